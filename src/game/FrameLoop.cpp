@@ -1,0 +1,85 @@
+#include "FrameLoop.h"
+
+#include <cmath>
+
+namespace tc {
+
+FrameLoop::FrameLoop(Host& host, Layers layers, double nowMs, std::uint64_t seed) : random_(seed) {
+    scheduler_.setNow(nowMs);
+    game_ = std::make_unique<Game>(host, layers, scheduler_, random_);
+    msPrev = nowMs;
+}
+
+bool FrameLoop::tick(double msNow) {
+    scheduler_.setNow(msNow);
+    // The gate: at most one tick per period. A late callback is accepted once and the whole
+    // periods it missed are dropped; no tick ever runs to catch up.
+    const double passed = msNow - msPrev;
+    if (passed < msPerFrame) return false;
+    msPrev = msNow - std::fmod(passed, msPerFrame);
+    ++acceptedTicks;
+
+    FPSCalc();
+    game_->audio.songMuteBrains();
+    if (game_->debug.lag)
+        delayedTick(game_->random.next() * 100);
+    else
+        finishTick();
+    return true;
+}
+
+Sequence FrameLoop::delayedTick(double ms) {
+    co_await scheduler_.sleep(ms);
+    finishTick();
+}
+
+void FrameLoop::finishTick() {
+    Game& g = *game_;
+    g.gameDisplayer.drawGameFrame();
+    if (g.debug.playerHitbox) g.player.drawHitbox();
+    if (g.debug.mapBuilder) g.mapEdit.drawHitbox();
+    if (g.menu.check) {
+        updateGame();
+        if (lastFrameMenu) {
+            g.audio.menuSound();
+            g.audio.playSound();
+            g.audio.playSongLoop();
+            lastFrameMenu = false;
+            g.gameDisplayer.targetR = 167;
+            g.gameDisplayer.targetG = 167;
+            g.gameDisplayer.targetB = 167;
+        }
+    } else {
+        g.menu.drawMenu();
+        if (g.keyManager.wasKeyJustPressed("KeyW") && !g.menu.checkDos) g.menu.fade();
+    }
+    g.keyManager.update();
+}
+
+void FrameLoop::updateGame() {
+    Game& g = *game_;
+    // Orbs made during this step are first updated in the next one.
+    for (std::size_t i = 0, n = g.player.orb.size(); i < n; ++i) g.player.orb[i].update();
+    g.camera.update();
+    g.map.sign->update(g.player, g.keyManager);
+    g.player.update();
+    for (auto& e : g.enemy.value) e.update();
+    g.debug.update();
+    if (g.debug.mapBuilder) g.mapEdit.update();
+    g.hook.update();
+    g.hookII.update();
+    g.storage.update();
+}
+
+void FrameLoop::FPSCalc() {
+    fps += 1;
+    fpsExpire();
+}
+
+Sequence FrameLoop::fpsExpire() {
+    co_await scheduler_.sleep(1000);
+    fps -= 1;
+    game_->debug.fpsCount = fps;
+}
+
+}  // namespace tc

@@ -1,0 +1,77 @@
+// The game root: owns exactly one of every subsystem, built in a fixed order, and the
+// services they share (the host, the layers, the timed-sequence scheduler, random numbers,
+// the window's input handlers). Subsystems reach each other through the root.
+#pragma once
+
+#include "audio/Sound.h"
+#include "core/Host.h"
+#include "core/Random.h"
+#include "core/Scheduler.h"
+#include "debug/Debug.h"
+#include "editor/Edit.h"
+#include "enemy/Spawn.h"
+#include "input/KeyManager.h"
+#include "input/WindowEvents.h"
+#include "menu/Menu.h"
+#include "player/Camera.h"
+#include "player/Hook.h"
+#include "player/Player.h"
+#include "render/DrawUtils.h"
+#include "render/GameDisplayer.h"
+#include "render/Layers.h"
+#include "storage/Storage.h"
+#include "world/Background.h"
+#include "world/Keys.h"
+#include "world/Map.h"
+
+namespace tc {
+
+// The root's member carries the class's own name, which C++ only allows through an alias.
+using BackgroundScenery = Background;
+
+class Game {
+public:
+    Game(Host& host, Layers layers, Scheduler& scheduler, Random& random);
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // A wait of `ms` milliseconds inside a timed sequence.
+    Scheduler::Wait sleep(double ms) { return scheduler.sleep(ms); }
+
+    // The on-screen rectangle of the game_screen layer: its bitmap, centred in the window.
+    Rect layerRect() const;
+
+    // The arrow pointer replaces the hidden one, for the rest of the run.
+    void showPointer();
+    bool pointerShown() const { return pointerShown_; }
+
+    // Services, set up before any subsystem.
+    Host& host;
+    Layers layers;
+    Scheduler& scheduler;
+    Random& random;
+    WindowEvents events;
+
+    // The subsystems, in the order they are built.
+    KeyManager keyManager;
+    Debug debug;
+    Menu menu;
+    DrawUtils drawUtils;
+    Storage storage;
+    Camera camera;
+    Edit mapEdit;
+    Keys keys;
+    BackgroundScenery Background;
+    Sound audio;
+    Map map;
+    Hook hook;
+    HookII hookII;
+    Player player;
+    GameDisplayer gameDisplayer;
+    Spawn enemy;
+
+private:
+    bool pointerShown_ = false;
+};
+
+}  // namespace tc

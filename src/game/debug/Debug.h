@@ -1,0 +1,57 @@
+// The developer switches: plain on/off fields flipped by key chords during play (most of
+// them while Backslash is held) and read by many subsystems every tick.
+#pragma once
+
+namespace tc {
+
+class Game;
+class KeyManager;
+
+class Debug {
+public:
+    Debug(KeyManager& keyManager, Game& game);
+
+    // Reads this tick's chords and flips the switches; runs once per world step.
+    void update();
+
+    void hideBean();
+    void flipNoClip();
+    void flipMapMaker();
+    void flipGrappleHookTest();
+    void flipBackGrid();
+    void flipEnum();
+    void flipC();
+    void flipGP();
+    void flipL();
+    void flipMouse();
+    void flipFPS();
+    void flipPlayerHitbox();
+    void flipFreeCam();
+    void flipMute();
+
+    KeyManager& keyManager;
+    Game& game;
+    double fpsCount = 0;
+
+    bool bean = true;
+    bool noClip = false;
+    bool playerHitbox = false;
+    bool freeCam = false;
+    bool mapBuilder = false;
+    bool grappleHookTest = true;
+    bool backGrid = false;
+    bool shortsMap = false;
+    bool enum_ = false;  // "enum": every rectangle shows its index
+    bool extraEnum = false;
+    bool cursorCamera = false;
+    bool getPos = false;
+    bool lag = false;
+    bool FPS = true;
+    bool mute = false;
+
+private:
+    bool chord(const char* key);
+    void flip(bool& sw, const char* logLine);
+};
+
+}  // namespace tc

@@ -1,0 +1,65 @@
+// The game's one view of the keyboard and the pointer. Key events write a live state when
+// they arrive; the roll-over at the end of every accepted tick copies it into the snapshot
+// that game logic reads, so a tick sees one consistent state and a press is "just pressed"
+// in exactly one tick. The mouse buttons fire and release the grappling hooks directly.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace tc {
+
+class Game;
+struct PointerEvent;
+
+struct MousePos {
+    double x = 0, y = 0;    // pointer in world coordinates at its last movement
+    double cx = 0, cy = 0;  // camera offset used for that conversion
+};
+
+struct Rect {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+
+class KeyManager {
+public:
+    static constexpr std::size_t kKeyCount = 40;
+
+    explicit KeyManager(Game& game);
+
+    bool isKeyPressed(std::string_view code);
+    bool wasKeyJustPressed(std::string_view code);
+    void setKeyPressed(std::string_view code, bool pressed);
+    // The roll-over; the frame loop calls it as the last step of every accepted tick.
+    void update();
+
+    static MousePos mouseSetup() { return {}; }
+    // The pointer's window position relative to the layer's on-screen rectangle.
+    static PointerEvent getMousePos(const Rect& layer, const PointerEvent& event);
+    struct Shape {
+        double width, height;
+    };
+    static Shape canvasShapeSet();
+
+    // The slot of a key name, or nothing for a key outside the table.
+    static std::optional<std::size_t> slotOf(std::string_view code);
+
+    std::array<bool, kKeyCount> keyBuffer{};
+    std::array<bool, kKeyCount> keysCurrentlyPressed{};
+    std::array<bool, kKeyCount> keysPressedLastFrame{};
+
+    MousePos mousePos;
+    double camX = 0;
+    double camY = 0;
+    Shape canvasShape;
+    Game& game;
+
+private:
+    void pointerMoved(const PointerEvent& e);
+    void buttonDown(const PointerEvent& e);
+    void buttonUp(const PointerEvent& e);
+    std::optional<std::size_t> knownSlot(std::string_view code);
+};
+
+}  // namespace tc

@@ -1,0 +1,31 @@
+// The title: the game's name and "Press W To Start" over the standing world, fading out
+// in twenty steps when W is pressed. Once the fade ends the game is in play for good.
+#pragma once
+
+#include "core/Scheduler.h"
+#include "render/DrawUtils.h"
+
+namespace tc {
+
+class Game;
+
+class Menu {
+public:
+    explicit Menu(Game& game);
+
+    void drawMenu();
+    // The fade, a timed sequence; the frame loop starts it and does not wait for it.
+    Sequence fade();
+    Scheduler::Wait sleep(double ms);
+
+    Game& game;
+    DrawUtils draw;
+    double opacity = 1;
+    bool checkDos = false;  // the fade has begun
+    bool check = false;     // the fade has ended: in play
+};
+
+// Spaces a text out as the title does: a hair space between letters, a blank between words.
+std::string spacedTitle(std::string_view text);
+
+}  // namespace tc

@@ -1,0 +1,358 @@
+#include "player/Player.h"
+
+#include <cmath>
+
+#include "Game.h"
+#include "debug/Debug.h"
+#include "input/KeyManager.h"
+#include "player/Camera.h"
+#include "world/Map.h"
+
+namespace tc {
+namespace {
+constexpr int kWholeBody = 100;
+}
+
+Player::Player(double x_, double y_, KeyManager& km, Debug& d, Map& m, Camera& c, Game& g)
+    : x(x_), y(y_), respawnX(x_), respawnY(y_), debug(d), camera(c), keyManager(km), map(m), game(g) {
+    buildHitbox(-25, -75, 50, 125);
+}
+
+Scheduler::Wait Player::sleep(double ms) { return game.scheduler.sleep(ms); }
+
+const Hitbox& Player::part(int index) const {
+    return playerHitbox[index == kWholeBody ? 6 : static_cast<std::size_t>(index)];
+}
+
+// The seven body parts, as offsets from the reference point in world orientation (y down).
+void Player::buildHitbox(double bx, double by, double w, double h) {
+    playerHitbox = {
+        Hitbox(bx + 5, by + h - 10, w - 10, 10),   // 0 bottom strip
+        Hitbox(bx + 5, by, w - 10, 10),            // 1 top strip
+        Hitbox(bx, by + 50, 10, h - 100),          // 2 short left strip
+        Hitbox(bx + w - 10, by + 50, 10, h - 100), // 3 short right strip
+        Hitbox(bx, by + 30, 10, h - 60),           // 4 tall left strip
+        Hitbox(bx + w - 10, by + 30, 10, h - 60),  // 5 tall right strip
+        Hitbox(bx, by, w, h),                      // 100 whole body
+    };
+}
+
+void Player::update() {
+    if (debug.noClip) {
+        updateVelocityNoclip();
+        moveNoclip();
+    } else if (!death) {
+        updateVelocity();
+        move();
+    }
+    if (jump > 0) {
+        wallJumpAmmountLeft = 1;
+        wallJumpAmmountRight = 1;
+    }
+    if (keyManager.wasKeyJustPressed("KeyR") && !keyManager.isKeyPressed("ShiftLeft") &&
+        !keyManager.isKeyPressed("AltLeft"))
+        die();
+    hidden = death;
+    pickupProgress();
+}
+
+void Player::updateVelocity() {
+    bool check = false;
+    if (keyManager.isKeyPressed("KeyD")) {
+        check = true;
+        velX -= velChange;
+        // The cap also turns a fast leftward swing into full rightward speed.
+        if (std::fabs(velX) > maxVelX) velX = -maxVelX;
+        if (velY < 0 && wallJumpRight) velY /= 2;
+    }
+    if (keyManager.isKeyPressed("KeyA")) {
+        check = true;
+        velX += velChange;
+        if (velX > maxVelX) velX = maxVelX;
+        if (velY < 0 && wallJumpLeft) {
+            velY /= 2;
+            game.host.log("wallslide");
+        }
+    }
+    if (keyManager.isKeyPressed("KeyW") || keyManager.isKeyPressed("Space")) {
+        velY += float_;
+        velY += float_;
+        if (velY <= 0 && jump > 0) {
+            // Walking off a ledge and jumping late: the silent jump.
+            velY += jumpVel;
+        } else if (keyManager.wasKeyJustPressed("KeyW") || keyManager.wasKeyJustPressed("Space")) {
+            if (jump > 0) {
+                velY += jumpVel;
+                game.audio.jumpSound();
+            } else if (wallJumpLeft) {
+                const double boost = (wallJumpVelY - 10) / (wallJumpAmmountLeft / 2 + 0.4);
+                velY += velY < 0 ? boost : boost / 1.3;
+                velX -= wallJumpVelX;
+                game.audio.wallJumpSound();
+                wallJumpAmmountLeft += 0.5;
+                wallJumpAmmountRight = 1;
+            } else if (wallJumpRight) {
+                const double boost = (wallJumpVelY - 10) / (wallJumpAmmountRight / 2 + 0.4);
+                velY += velY < 0 ? boost : boost / 1.3;
+                velX += wallJumpVelX;
+                game.audio.wallJumpSound();
+                wallJumpAmmountRight += 0.5;
+                wallJumpAmmountLeft = 1;
+            }
+        }
+        jump = 0;
+    }
+    if (keyManager.isKeyPressed("KeyS")) {
+        velY -= 2;
+        avgVelY += 4;
+    }
+    if (game.hook.enabled || game.hookII.enabled)
+        velX *= hookFriction;
+    else if (jump == 5)
+        velX *= check ? friction : stopFriction;
+    else
+        velX *= airFriction;
+    velY -= gravity;
+    velY *= 0.997;
+    if (velY > maxVelY + 50) velY = 100;
+    if (velY < -maxVelY) {
+        velY = -50;
+        game.host.log("fixed velocity");
+    }
+    avgVelY = (avgVelY + velY + std::fabs(velX)) / 3;
+}
+
+void Player::move() {
+    x += velX;
+    y += velY;
+    jump -= 1;
+    colide();
+}
+
+// A corner of the part lies inside the row or on its border.
+bool Player::collisionCheck(int partIndex, std::size_t i, const MapLayer& type) const {
+    const Hitbox& p = part(partIndex);
+    const Hitbox& r = type.hitboxes[i];
+    const double top = p.y - y, bottom = p.y + p.height - y;
+    const double left = p.x - x, right = p.x + p.width - x;
+    const bool vertical = (top >= r.y && top <= r.y + r.height) || (bottom >= r.y && bottom <= r.y + r.height);
+    const bool horizontal =
+        (left >= r.x && left <= r.x + r.width) || (right >= r.x && right <= r.x + r.width);
+    return vertical && horizontal;
+}
+
+void Player::colide() {
+    wallJumpLeft = false;
+    wallJumpRight = false;
+    const MapLayer& ground = *map.ground;
+    const auto& rows = ground.hitboxes;
+    const std::size_t n = rows.size();
+
+    // Stuck inside a rectangle: out along the axis of the larger speed, and nothing else acts.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(0, i, ground) && collisionCheck(1, i, ground) && collisionCheck(2, i, ground) &&
+            collisionCheck(3, i, ground)) {
+            const Hitbox& r = rows[i];
+            if (std::fabs(velX) > std::fabs(velY)) {
+                if (velX > 0) {
+                    velX = 0;
+                    x = -r.x - 25 - r.width;
+                } else {
+                    if (velX < 0) velX = 0;
+                    x = -r.x + 25;
+                }
+            } else {
+                if (velY > 0) {
+                    velY = 0;
+                    y = -r.y - 75 - r.height;
+                } else {
+                    if (velY < 0) velY = 0;
+                    y = -r.y + 50;
+                    jump = coyoteTime;
+                }
+            }
+            return;
+        }
+    }
+    // Left wall: the body's left side on the row's right face.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(2, i, ground) && !collisionCheck(3, i, ground)) {
+            if (velX > 0) velX = 0;
+            x = -rows[i].x - 25 - rows[i].width;
+            wallJumpLeft = true;
+        }
+    }
+    // Right wall: the body's right side on the row's left face.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(3, i, ground) && !collisionCheck(2, i, ground)) {
+            if (velX < 0) velX = 0;
+            x = -rows[i].x + 25;
+            wallJumpRight = true;
+        }
+    }
+    // Ground: feet on the row's top.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(0, i, ground) && !collisionCheck(1, i, ground)) {
+            if (velY < 0) velY = 0;
+            y = -rows[i].y + 50;
+            jump = coyoteTime;
+        }
+    }
+    // Ceiling: head against the row's underside.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(1, i, ground) && !collisionCheck(0, i, ground)) {
+            if (velY > 0) velY = 0;
+            y = -rows[i].y - 75 - rows[i].height;
+        }
+    }
+    // Tall strips: they stop the body at ledges from 30 units up but make no wall to slide on.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(4, i, ground)) {
+            if (velX > 0) velX = 0;
+            x = -rows[i].x - 25 - rows[i].width;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(5, i, ground)) {
+            if (velX < 0) velX = 0;
+            x = -rows[i].x + 25;
+        }
+    }
+    triggers();
+}
+
+void Player::triggers() {
+    const MapLayer& lava = *map.lava;
+    for (std::size_t i = 0; i < lava.hitboxes.size(); ++i)
+        if (!death && collisionCheck(kWholeBody, i, lava)) die();
+
+    const MapLayer& enabler = *map.enabler;
+    for (std::size_t i = 0; i < enabler.hitboxes.size(); ++i)
+        if (collisionCheck(kWholeBody, i, enabler))
+            check(enabler.hitboxes[i].extraInfoI.text(), enabler.hitboxes[i].extraInfoII);
+
+    const MapLayer& checkpoint = *map.checkpoint;
+    for (std::size_t i = 0; i < checkpoint.hitboxes.size(); ++i) {
+        if (collisionCheck(kWholeBody, i, checkpoint)) {
+            respawnX = x;
+            respawnY = y;
+        }
+    }
+
+    const MapLayer& teleport = *map.teleport;
+    for (std::size_t i = 0; i < teleport.hitboxes.size(); ++i) {
+        if (collisionCheck(kWholeBody, i, teleport)) {
+            const Hitbox& t = teleport.hitboxes[i];
+            x = t.extraInfoI.number();
+            y = t.extraInfoII.number();
+            velX = t.extraInfoIII.number();
+        }
+    }
+}
+
+void Player::updateVelocityNoclip() {
+    if (keyManager.isKeyPressed("KeyD")) velX -= noclipVelChange;
+    if (keyManager.isKeyPressed("KeyA")) velX += noclipVelChange;
+    if (keyManager.isKeyPressed("KeyW") || keyManager.isKeyPressed("Space")) {
+        velY += noclipVelChange;
+        if (velY > maxVelY) velY = maxVelY;
+    }
+    // The editor's S chords go with these modifiers and must not move the flight down.
+    if (keyManager.isKeyPressed("KeyS") && !keyManager.isKeyPressed("ShiftLeft") &&
+        !keyManager.isKeyPressed("ShiftRight") && !keyManager.isKeyPressed("AltLeft")) {
+        velY -= noclipVelChange;
+        if (std::fabs(velY) > maxVelY) velY = -maxVelY;
+    }
+    if (velY < -maxVelY) velY = -maxVelY;
+}
+
+void Player::moveNoclip() {
+    x += velX;
+    y += velY;
+    velX *= 0.8;
+    velY *= 0.8;
+}
+
+void Player::drawHitbox() {
+    Canvas& c = game.layers.gameScreen;
+    const double ox = -x + camera.x, oy = -y + camera.y;
+    part(kWholeBody).draw(c, ox, oy, "#909090");
+    part(4).draw(c, ox, oy, "#c0c0c0");
+    part(5).draw(c, ox, oy, "#c0c0c0");
+    for (int i = 0; i < 4; ++i) part(i).draw(c, ox, oy, "#f0f0f0");
+}
+
+Sequence Player::die() {
+    death = true;
+    game.hook.enabled = false;
+    game.hook.visibility = false;
+    game.hookII.enabled = false;
+    game.hookII.visibility = false;
+    game.audio.hurtSound();
+    co_await sleep(500);
+    x = respawnX;
+    velX = 0;
+    y = respawnY;
+    velY = 0;
+    death = false;
+    game.hook.enabled = false;
+    game.hook.visibility = false;
+    game.hookII.enabled = false;
+    game.hookII.visibility = false;
+}
+
+Sequence Player::check(std::string valC, Payload) {
+    if (valC == "hook" && !anim && !hookHeld) {
+        orbAlpha = 1;
+        anim = true;
+        co_await sleep(750);
+        game.audio.powerUpSound();
+        co_await sleep(750);
+        change = "hook";
+        game.showPointer();
+    } else if (valC == "hookII" && !anim && !hookHeldII) {
+        orbAlpha = 1;
+        anim = true;
+        co_await sleep(1500);
+        game.audio.powerUpSound();
+        change = "hookII";
+        game.showPointer();
+    }
+}
+
+// A ring of eight orbs around the player, 1000 to 1500 units out.
+void Player::spawnRing() {
+    static constexpr double kOffsets[8][2] = {{-1000, 1000}, {0, 1500},    {0, -1500}, {-1000, -1000},
+                                              {-1500, 0},    {1500, 0},    {1000, -1000}, {1000, 1000}};
+    for (const auto& o : kOffsets)
+        orb.emplace_back(x + o[0], y + o[1], 20, *this, game.drawUtils, "rgba(255,255,255,1)");
+}
+
+void Player::pickupProgress() {
+    orbAlpha -= 0.001;
+    if (anim && orbAlpha >= 0) {
+        spawnRing();
+        orbAlpha -= 0.01;
+    }
+    auto& shown = game.gameDisplayer;
+    if (orbAlpha <= 0 && anim && !hookHeld && change == "hook") {
+        hookHeld = true;
+        shown.targetR = 167;
+        shown.targetG = 199;
+        shown.targetB = 216;
+        shown.gradMinTarget = 300;
+        shown.gradMaxTarget = 1500;
+        anim = false;
+    }
+    if (orbAlpha <= 0 && anim && !hookHeldII && change == "hookII") {
+        hookHeldII = true;
+        shown.targetR = 216;
+        shown.targetG = 199;
+        shown.targetB = 167;
+        shown.gradMinTarget = 700;
+        shown.gradMaxTarget = 2000;
+        anim = false;
+    }
+}
+
+}  // namespace tc

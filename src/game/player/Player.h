@@ -1,0 +1,92 @@
+// The player's body: position and velocity in negated form (fields (px, py) stand for world
+// (-px, -py); a positive velX moves left, a positive velY up), the run / jump / wall-slide /
+// wall-jump model, collision against the ground rectangles, no-clip flight, and the death,
+// respawn, trigger and power-up pickup logic.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Scheduler.h"
+#include "player/Orb.h"
+#include "world/Hitbox.h"
+
+namespace tc {
+
+class Camera;
+class Debug;
+class Game;
+class KeyManager;
+class Map;
+class MapLayer;
+
+class Player {
+public:
+    Player(double x, double y, KeyManager& keyManager, Debug& debug, Map& map, Camera& camera, Game& game);
+
+    // One tick of play.
+    void update();
+    // The body parts over the frame, for the playerHitbox switch.
+    void drawHitbox();
+    Scheduler::Wait sleep(double ms);
+    // Death: hidden and still for 500 ms, then back at the respawn point. A timed sequence.
+    Sequence die();
+    // Starts a power-up pickup ("hook" or "hookII"). A timed sequence.
+    Sequence check(std::string valC, Payload valS);
+
+    // The part of the body box with the given index (0-5, or 100 for the whole body).
+    const Hitbox& part(int index) const;
+
+    double x, y;
+    double velX = 0;
+    double maxVelX = 100;
+    double velY = 0;
+    double maxVelY = 50;
+    double avgVelY = 0;
+    double noclipVelChange = 10;
+    double velChange = 4;
+    double friction = 0.8;
+    double stopFriction = 0.5;
+    double airFriction = 0.85;
+    double hookFriction = 0.95;
+    double jump = 0;
+    double coyoteTime = 5;
+    double jumpVel = 30;
+    double float_ = 0.35;  // "float": lift added twice per tick while a jump key is held
+    double gravity = 1.5;
+    bool wallJumpLeft = false;
+    bool wallJumpRight = false;
+    double wallJumpAmmountLeft = 0;
+    double wallJumpAmmountRight = 0;
+    double wallJumpVelY = 40;
+    double wallJumpVelX = 60;
+    double respawnX, respawnY;
+    Debug& debug;
+    Camera& camera;
+    KeyManager& keyManager;
+    Map& map;
+    Game& game;
+    bool death = false;
+    bool hidden = false;
+    std::vector<Hitbox> playerHitbox;  // parts 0-5, then the whole body at index 6
+    bool hookHeld = false;
+    bool hookHeldII = false;
+    std::string change;  // "", "hook" or "hookII"
+    std::vector<Orb> orb;
+    bool anim = false;
+    double orbAlpha = 1;
+
+private:
+    void buildHitbox(double bx, double by, double w, double h);
+    void updateVelocity();
+    void move();
+    void colide();
+    bool collisionCheck(int part, std::size_t i, const MapLayer& type) const;
+    void updateVelocityNoclip();
+    void moveNoclip();
+    void triggers();
+    void pickupProgress();
+    void spawnRing();
+};
+
+}  // namespace tc

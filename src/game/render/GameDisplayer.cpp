@@ -1,0 +1,200 @@
+#include "render/GameDisplayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game.h"
+#include "core/NumberText.h"
+
+namespace tc {
+
+GameDisplayer::GameDisplayer(Game& gm, Map& m, Camera& c, Player& p, Debug& d, Background& bg)
+    : game(gm), map(m), camera(c), player(p), debug(d), background(bg), drawUtils(gm.layers),
+      originalWidth(gm.layers.gameScreen.width()), originalHeight(gm.layers.gameScreen.height()) {}
+
+void GameDisplayer::drawGameFrame() {
+    Layers& L = game.layers;
+    resizeCanvasForWindowSize(L.ui);
+    resizeCanvasForWindowSize(L.gameScreen);
+    resizeCanvasForWindowSize(L.balls);
+    resizeCanvasForWindowSize(L.postProcessing);
+
+    bgFade(targetR, targetG, targetB);
+    r += rC;
+    g += gC;
+    b += bC;
+
+    Canvas& screen = L.gameScreen;
+    if (!debug.backGrid) {
+        if (auto col = colorFromChannels(r, g, b)) screen.setFillColor(*col);
+        screen.fillRect(0, 0, 100000, 10000);
+        background.Draw(screen, r, g, b);
+    } else {
+        screen.drawImage(grid, 0, 0, originalWidth, 625 * originalWidth / 1000);
+    }
+
+    map.teleport->drawLayer(screen, camera.x, camera.y);
+    for (const auto& s : map.sign->signs) s.nDraw(screen, camera.x, camera.y);
+    drawTheBeanPeople();
+    map.door->drawLayer(screen, camera.x, camera.y);
+    map.lava->drawLayer(screen, camera.x, camera.y);
+    map.checkpoint->drawLayer(screen, camera.x, camera.y);
+    map.ground->drawLayer(screen, camera.x, camera.y);
+    drawText();
+    debugDraw();
+    game.keys.drawKeys();
+    orbDraw();
+    PostGrad();
+    signDraw();
+}
+
+void GameDisplayer::resizeCanvasForWindowSize(Canvas& layer) {
+    const WindowSize win = game.host.windowSize();
+    const double W = std::max(0.0, win.width), H = std::max(0.0, win.height);
+    const double A = originalWidth / originalHeight;
+    double width = std::floor(W), height = std::floor(W / A);
+    double s;
+    if (height >= H) {
+        height = std::floor(H);
+        width = std::floor(H * A);
+        s = H / originalHeight;
+    } else {
+        s = W / originalWidth;
+    }
+    layer.setSize(static_cast<int>(width), static_cast<int>(height));
+    layer.setScale(s * camera.zoom);
+}
+
+void GameDisplayer::bgFade(double tR, double tG, double tB) {
+    const double dR = tR - r, dG = tG - g, dB = tB - b;
+    loops = std::max({std::fabs(dR), std::fabs(dG), std::fabs(dB)});
+    if (loops != 0) {
+        rC = dR / loops;
+        gC = dG / loops;
+        bC = dB / loops;
+    } else {
+        rC = gC = bC = 0;
+    }
+}
+
+void GameDisplayer::PostGrad() {
+    if (game.menu.check) {
+        gradX = (12 * gradX + player.x + 1.5 * camera.mouseX) / 13;
+        gradY = (12 * gradY + player.y + 1.5 * camera.mouseY) / 13;
+        gradMin = (12 * gradMin + gradMinTarget) / 13;
+        gradMax = (12 * gradMax + gradMaxTarget) / 13;
+    }
+    const double cx = camera.x - gradX, cy = camera.y - gradY;
+    if (!(gradMin >= 0) || !(gradMax >= 0) || !std::isfinite(gradMin) || !std::isfinite(gradMax) ||
+        !std::isfinite(cx) || !std::isfinite(cy) || gradMin == gradMax)
+        return;
+    RadialGradient grad;
+    grad.cx = cx;
+    grad.cy = cy;
+    grad.r0 = gradMin;
+    grad.r1 = gradMax;
+    grad.stops = {{0, Color{0, 0, 0, 0}}, {0.05, Color{0, 0, 5, 0}}, {1, Color{5, 5, 5, 0.7}}};
+    Canvas& post = game.layers.postProcessing;
+    post.setFillGradient(std::move(grad));
+    post.fillRect(0, 0, 10000000, 10000000);
+}
+
+std::size_t GameDisplayer::shownSign() const {
+    if (signText.size() < 7) return 100;
+    return static_cast<std::size_t>(std::strtoul(signText[6].c_str(), nullptr, 10));
+}
+
+void GameDisplayer::signDraw() {
+    auto& signs = map.sign->signs;
+    for (std::size_t i = 0; i < signs.size(); ++i) {
+        if (signs[i].interact) {
+            auto& own = signs[i].text;
+            if (own.size() < 7) own.resize(7);
+            own[6] = std::to_string(i);
+            signText = own;
+            signDisplayPos = 9 * signDisplayPos / 10;
+            signTextPos = 12 * signDisplayPos / 13;
+        } else if (i == shownSign()) {
+            signDisplayPos = (9 * signDisplayPos + 800) / 10;
+            signTextPos = (12 * signDisplayPos + 800) / 13;
+        }
+    }
+    Canvas* ui = &game.layers.ui;
+    drawUtils.Rect(0, 675 + signDisplayPos, 10000, 10000, "#33363f", ui);
+    drawUtils.Rect(0, 700 + signDisplayPos, 10000, 10000, "#d8d8d8", ui);
+    const auto& lines = signText;
+    for (std::size_t j = 0; j < 6; ++j) {
+        const std::string& line = j < lines.size() ? lines[j] : std::string();
+        drawUtils.Text(line, 100, 800 + 100 * double(j) + signTextPos * (double(j) / 2 + 1), "#73767f", "#33363f",
+                       ui);
+    }
+}
+
+void GameDisplayer::drawTheBeanPeople() {
+    for (const auto& e : game.enemy.value)
+        drawUtils.Bean(camera.x - e.x, camera.y - e.y, 50 + e.avgVelY / 2, 100 - e.avgVelY, "#cf9f9f");
+    if (debug.bean && !player.hidden) {
+        drawHeld();
+        const double v = std::clamp(player.avgVelY, -20.0, 20.0);
+        drawUtils.Bean(camera.x - player.x, camera.y - player.y, 50 + v / 2, 100 - v, "#afbfaf");
+    }
+}
+
+void GameDisplayer::drawHeld() {
+    const auto& h = game.hook;
+    if (h.visibility)
+        drawUtils.Line(h.x1, h.y1, h.x2 + camera.x, h.y2 + camera.y, "#A06000", 30 - h.length / 70, true, "#6b4101");
+    const auto& h2 = game.hookII;
+    if (h2.visibility)
+        drawUtils.Line(h2.x1, h2.y1, h2.x2 + camera.x, h2.y2 + camera.y, "#6b4101", 30 - h2.length / 70, true,
+                       "#A06000");
+}
+
+void GameDisplayer::drawText() {
+    const std::string s = shortestNumber(game.storage.saveAlpha);
+    const std::string l = shortestNumber(game.storage.loadAlpha);
+    drawUtils.Text("saved", 1100, 100, "rgba(0,0,0," + s + ")", "rgba(255,255,255," + s + ")");
+    drawUtils.Text("loaded", 1100, 100, "rgba(0,0,0," + l + ")", "rgba(255,255,255," + l + ")");
+}
+
+void GameDisplayer::debugDraw() {
+    enumerate();
+    getPos();
+    fps();
+}
+
+void GameDisplayer::enumerate() {
+    if (!debug.enum_) return;
+    const auto& ground = map.ground->hitboxes;
+    for (std::size_t i = 0; i < ground.size(); ++i) {
+        const Hitbox& h = ground[i];
+        drawUtils.Text(double(i), h.x + camera.x, h.y + camera.y, "white", "#0f0f0f");
+        if (debug.extraEnum)
+            drawUtils.Text(shortestNumber(h.x) + ", " + shortestNumber(h.y), h.x + camera.x + 150, h.y + camera.y,
+                           "white", "#0f0f0f");
+    }
+    auto label = [&](const MapLayer& layer, const char* fill) {
+        for (std::size_t i = 0; i < layer.hitboxes.size(); ++i)
+            drawUtils.Text(double(i), layer.hitboxes[i].x + camera.x, layer.hitboxes[i].y + camera.y, "white", fill);
+    };
+    label(*map.lava, "#500000");
+    label(*map.checkpoint, "rgba(0, 255, 50, 1)");
+    label(*map.teleport, "#dbb000");
+}
+
+void GameDisplayer::getPos() {
+    if (!debug.getPos) return;
+    drawUtils.Text(roundHalfUp(player.x), 100, 300, "white", "black");
+    drawUtils.Text(roundHalfUp(player.y), 100, 400, "white", "black");
+}
+
+void GameDisplayer::fps() {
+    if (!debug.FPS) return;
+    drawUtils.Text(roundHalfUp(debug.fpsCount), 30, 90, "white", "black");
+}
+
+void GameDisplayer::orbDraw() {
+    for (const auto& o : player.orb) o.Draw(game.layers.balls, camera.x, camera.y);
+}
+
+}  // namespace tc

@@ -1,0 +1,66 @@
+// Draws the whole picture once per accepted tick: refits the four layers to the window,
+// fades the background colour, draws the scenery, the world's layers, the bodies and hook
+// lines, the notices and debug overlays, the key hints, the orbs, the vignette around the
+// player and the sign panel.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render/DrawUtils.h"
+
+namespace tc {
+
+class Background;
+class Camera;
+class Debug;
+class Game;
+class Map;
+class Player;
+
+class GameDisplayer {
+public:
+    GameDisplayer(Game& game, Map& map, Camera& camera, Player& player, Debug& debug, Background& background);
+
+    void drawGameFrame();
+    void resizeCanvasForWindowSize(Canvas& layer);
+    void bgFade(double tR, double tG, double tB);
+    void PostGrad();
+    void signDraw();
+    void drawTheBeanPeople();
+    void drawHeld();
+    void drawText();
+    void debugDraw();
+    void enumerate();  // "enum": the rectangle index labels
+    void getPos();
+    void fps();
+    void orbDraw();
+
+    Game& game;
+    Map& map;
+    Camera& camera;
+    Player& player;
+    Debug& debug;
+    Background& background;
+    DrawUtils drawUtils;
+    static constexpr const char* grid = "/assets/images/grid.png";
+    double originalWidth, originalHeight;
+    double r = 167, g = 199, b = 216;
+    double targetR = 167, targetG = 199, targetB = 216;
+    double rC = 0, gC = 0, bC = 0;
+    double loops = 0;
+    double gradX = -350, gradY = 0;
+    double gradMin = 2000, gradMax = 2000;
+    double gradMinTarget = 50, gradMaxTarget = 1000;
+    double signDisplayPos = 800;
+    double signTextPos = 800;
+    // The six lines on the panel and, as element 6, the index of the sign they belong to
+    // (also written into that sign's own list). Until a sign opens: six empty lines and 100,
+    // which matches no sign.
+    std::vector<std::string> signText{"", "", "", "", "", "", "100"};
+
+private:
+    std::size_t shownSign() const;
+};
+
+}  // namespace tc

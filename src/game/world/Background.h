@@ -1,0 +1,37 @@
+// The scenery behind the rock: six far layers of grey bars moving at fractions of the
+// camera's movement, each dimmed by veils in the current background colour, and one near
+// layer of dark panels in the world plane.
+#pragma once
+
+#include <vector>
+
+#include "world/Hitbox.h"
+
+namespace tc {
+
+class Camera;
+class Canvas;
+
+class Background {
+public:
+    explicit Background(Camera& cam);
+
+    void Draw(Canvas& layer, double r, double g, double b) const;
+
+    // The far layer n (1-6), or the near layer 0.
+    std::vector<Hitbox>& layer(int n);
+
+    std::vector<Hitbox> layer1, layer2, layer3, layer4, layer5, layer6, layer0;
+    Camera& camera;
+
+private:
+    void createLayer1();
+    void createLayer2();
+    void createLayer3();
+    void createLayer4();
+    void createLayer5();
+    void createLayer6();
+    void createlayer0();
+};
+
+}  // namespace tc

@@ -1,0 +1,42 @@
+// Key hints painted on the rock: the keys to press at a place, lava warnings, and icons of
+// the two tools that show whether the player already holds them.
+#pragma once
+
+#include <string_view>
+
+namespace tc {
+
+class Camera;
+class Game;
+
+class Keys {
+public:
+    Keys(Camera& cam, Game& root);
+
+    void drawKeys();
+    void drawMisc();
+    void jump(double x, double y);
+    void hookTip(double x, double y, std::string_view type);
+    // Both take surface coordinates (the camera offset already added).
+    void hookState(double x, double y);
+    void pickaxeState(double x, double y);
+    // At world (x, y); natural size unless a size is given.
+    void drawImage(std::string_view img, double x, double y, double width = -1, double height = -1);
+
+    Camera& camera;
+    Game& game;
+
+    static constexpr const char* keyD = "/assets/images/keys/D_Key_Dark.png";
+    static constexpr const char* keyW = "/assets/images/keys/W_Key_Dark.png";
+    static constexpr const char* keyS = "/assets/images/keys/S_Key_Dark.png";
+    static constexpr const char* keySpace = "/assets/images/keys/Space_Key_Dark.png";
+    static constexpr const char* leftClick = "/assets/images/keys/Mouse_Left_Key_Dark.png";
+    static constexpr const char* rightClick = "/assets/images/keys/Mouse_Right_Key_Dark.png";
+    static constexpr const char* warnLava = "/assets/images/warn.png";
+    static constexpr const char* hookEnabled = "/assets/images/hookEnabled.png";
+    static constexpr const char* hookDisabled = "/assets/images/hookDisabled.png";
+    static constexpr const char* pickaxeEnabled = "/assets/images/pickaxeEnabled.png";
+    static constexpr const char* pickaxeDisabled = "/assets/images/pickaxeDisabled.png";
+};
+
+}  // namespace tc

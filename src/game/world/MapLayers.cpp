@@ -1,0 +1,23 @@
+#include "world/MapLayers.h"
+
+#include "render/Canvas.h"
+#include "world/LevelTables.h"
+
+namespace tc {
+
+MainGround::MainGround() { hitboxes = tables::mainGround(); }
+MainLava::MainLava() { hitboxes = tables::mainLava(); }
+MainCheckpoint::MainCheckpoint() { hitboxes = tables::mainCheckpoint(); }
+MainTeleport::MainTeleport() { hitboxes = tables::mainTeleport(); }
+MainEnabler::MainEnabler() { hitboxes = tables::mainEnabler(); }
+MainDoor::MainDoor() { hitboxes = tables::mainDoor(); }
+ShortsGround::ShortsGround() { hitboxes = tables::shortsGround(); }
+ShortsLava::ShortsLava() { hitboxes = tables::shortsLava(); }
+ShortsCheckpoint::ShortsCheckpoint() { hitboxes = tables::shortsCheckpoint(); }
+ShortsTeleport::ShortsTeleport() { hitboxes = tables::shortsTeleport(); }
+
+void MainLava::drawLayer(Canvas& layer, double cameraX, double cameraY) const {
+    for (const auto& h : hitboxes) h.draw(layer, cameraX, cameraY, h.extraInfoI.isSet() ? "#300000" : "#700000");
+}
+
+}  // namespace tc

@@ -1,0 +1,110 @@
+#include "headless/CommandLine.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace tc {
+namespace {
+
+long wholeNumber(const std::string& opt, const std::string& v, long min) {
+    std::size_t used = 0;
+    long n = 0;
+    try {
+        n = std::stol(v, &used);
+    } catch (const std::logic_error&) {
+        used = 0;
+    }
+    if (used != v.size() || v.empty() || n < min)
+        throw std::invalid_argument(opt + " needs a whole number of at least " + std::to_string(min) + ", not \"" + v + "\"");
+    return n;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "usage:\n"
+           "  tumblecrag [--record FILE] [--sound-dir DIR]\n"
+           "      play in a window; --record writes what the player does as a replay,\n"
+           "      --sound-dir plays sounds from a folder instead of the built-in store\n"
+           "  tumblecrag --headless --ticks N [--replay FILE] [--size WxH] [--seed N]\n"
+           "             [--clipboard FILE] [--state FILE|-] [--trace FILE] [--screenshot FILE.png]\n"
+           "             [--render] [--dump-level FILE|-] [--level-map FILE.png]\n"
+           "      run N ticks on a virtual clock with no window and no audio device\n"
+           "  tumblecrag --list-assets | --asset PATH\n"
+           "  tumblecrag --help | --version\n";
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine c;
+    bool headless = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            c.mode = CommandLine::Help;
+            return c;
+        } else if (a == "--version") {
+            c.mode = CommandLine::Version;
+            return c;
+        } else if (a == "--headless") {
+            headless = true;
+        } else if (a == "--ticks") {
+            c.ticks = wholeNumber(a, value(), 0);
+        } else if (a == "--replay") {
+            c.replayPath = value();
+        } else if (a == "--size") {
+            const std::string& v = value();
+            auto x = v.find('x');
+            if (x == std::string::npos) throw std::invalid_argument("--size needs WxH, such as 800x600");
+            c.size.width = double(wholeNumber(a, v.substr(0, x), 1));
+            c.size.height = double(wholeNumber(a, v.substr(x + 1), 1));
+            if (c.size.width > 16384 || c.size.height > 16384)
+                throw std::invalid_argument("--size is limited to 16384x16384");
+        } else if (a == "--clipboard") {
+            c.clipboardPath = value();
+        } else if (a == "--state") {
+            c.statePath = value();
+        } else if (a == "--trace") {
+            c.tracePath = value();
+        } else if (a == "--screenshot") {
+            c.screenshotPath = value();
+        } else if (a == "--render") {
+            c.render = true;
+        } else if (a == "--dump-level") {
+            c.dumpLevelPath = value();
+        } else if (a == "--level-map") {
+            c.levelMapPath = value();
+        } else if (a == "--seed") {
+            c.seed = static_cast<std::uint64_t>(wholeNumber(a, value(), 0));
+            c.seedGiven = true;
+        } else if (a == "--record") {
+            c.recordPath = value();
+        } else if (a == "--sound-dir") {
+            c.soundDir = value();
+        } else if (a == "--list-assets") {
+            c.mode = CommandLine::ListAssets;
+        } else if (a == "--asset") {
+            c.mode = CommandLine::Asset;
+            c.assetPath = value();
+        } else {
+            throw std::invalid_argument("unknown option \"" + a + "\" (see --help)");
+        }
+    }
+    if (headless) {
+        if (c.mode != CommandLine::Window) throw std::invalid_argument("--headless cannot be combined with that option");
+        c.mode = CommandLine::Headless;
+        if (c.ticks < 0) throw std::invalid_argument("--headless needs --ticks N");
+        if (!c.recordPath.empty()) throw std::invalid_argument("--record belongs to the windowed game");
+    } else if (c.mode == CommandLine::Window) {
+        if (c.ticks >= 0 || !c.replayPath.empty() || !c.statePath.empty() || !c.tracePath.empty() ||
+            !c.screenshotPath.empty() || c.render || !c.dumpLevelPath.empty() || !c.clipboardPath.empty() ||
+            !c.levelMapPath.empty())
+            throw std::invalid_argument("that option needs --headless");
+    }
+    return c;
+}
+
+}  // namespace tc

@@ -1,0 +1,41 @@
+// The program's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Host.h"
+
+namespace tc {
+
+struct CommandLine {
+    enum Mode { Window, Headless, Help, Version, ListAssets, Asset } mode = Window;
+    // Headless
+    long ticks = -1;
+    std::string replayPath;
+    WindowSize size{800, 600};
+    std::string clipboardPath;
+    std::string statePath;
+    std::string tracePath;
+    std::string screenshotPath;
+    std::string dumpLevelPath;
+    std::string levelMapPath;
+    bool render = false;
+    std::uint64_t seed = 1;
+    bool seedGiven = false;
+    // Window
+    std::string recordPath;
+    std::string soundDir;
+    // Assets
+    std::string assetPath;
+};
+
+// Reads the arguments (without the program name). Throws std::invalid_argument with a
+// one-line message for anything it does not understand.
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+std::string usageText();
+
+}  // namespace tc

@@ -1,0 +1,113 @@
+#include "headless/HeadlessRun.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+
+#include "FrameLoop.h"
+#include "headless/State.h"
+
+namespace tc {
+
+HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : options_(options), layers_(layers) {
+    host_.size = options.size;
+    host_.clipboard = options.clipboard;
+    loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed);
+    host_.attach(loop_->scheduler());
+}
+
+HeadlessRun::~HeadlessRun() = default;
+
+void HeadlessRun::deliver(const ReplayEvent& e) {
+    const WindowEvents& ev = loop_->game().events;
+    PointerEvent p{e.x, e.y, e.button};
+    switch (e.kind) {
+        case ReplayEvent::KeyDown: ev.keyDown(e.code); break;
+        case ReplayEvent::KeyUp: ev.keyUp(e.code); break;
+        case ReplayEvent::Press: {
+            // A press happens where the pointer is: the last move's position.
+            p.x = lastPointer_.x;
+            p.y = lastPointer_.y;
+            ev.mouseDown(p);
+            break;
+        }
+        case ReplayEvent::Release:
+            p.x = lastPointer_.x;
+            p.y = lastPointer_.y;
+            ev.mouseUp(p);
+            if (p.button == 0) ev.click(p);
+            break;
+        case ReplayEvent::Move:
+            lastPointer_ = {e.x, e.y};
+            ev.pointerMove(p);
+            break;
+    }
+}
+
+void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick) {
+    const long target = loop_->acceptedTicks + ticks;
+    while (loop_->acceptedTicks < target) {
+        // The next callback comes exactly one period after the gate's time base.
+        double t = loop_->msPrev + FrameLoop::msPerFrame;
+        while (t - loop_->msPrev < FrameLoop::msPerFrame) t = std::nextafter(t, INFINITY);
+        now_ = t;
+        loop_->runTimers(now_);
+        const long next = loop_->acceptedTicks + 1;
+        while (nextEvent_ < options_.replay.size() && options_.replay[nextEvent_].tick <= next)
+            deliver(options_.replay[nextEvent_++]);
+        host_.currentTick = next;
+        if (loop_->tick(now_)) {
+            layers_.frameDrawn(host_.size);
+            if (onTick) onTick(*loop_);
+        }
+    }
+}
+
+namespace {
+
+bool writeTo(const std::string& path, const std::string& text, std::ostream& err) {
+    if (path == "-") {
+        std::cout << text;
+        std::cout.flush();
+        return bool(std::cout);
+    }
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+    if (!f) {
+        err << "tumblecrag: cannot write " << path << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::ostream& err) {
+    HeadlessRun run(options, layers);
+    run.host().logSink = [](std::string_view line) { std::cerr << line << '\n'; };
+
+    std::string trace;
+    if (!options.tracePath.empty()) trace = traceHeader() + "\n";
+    run.run(options.ticks, [&](FrameLoop& loop) {
+        if (!options.tracePath.empty()) trace += traceRow(loop) + "\n";
+    });
+
+    bool ok = true;
+    if (!options.tracePath.empty()) ok = writeTo(options.tracePath, trace, err) && ok;
+    if (!options.statePath.empty())
+        ok = writeTo(options.statePath, gameState(run.loop(), run.host()).dump(2) + "\n", err) && ok;
+    if (!options.dumpLevelPath.empty()) {
+        Game& g = run.loop().game();
+        ok = writeTo(options.dumpLevelPath, levelDump(g.map, g.Background).dump() + "\n", err) && ok;
+    }
+    if (!options.screenshotPath.empty()) {
+        std::string why;
+        if (!layers.screenshot(options.screenshotPath, options.size, why)) {
+            err << "tumblecrag: cannot write the screenshot " << options.screenshotPath << ": " << why << "\n";
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
+
+}  // namespace tc

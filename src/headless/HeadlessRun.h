@@ -1,0 +1,76 @@
+// A run of the game on a virtual clock, with no window and no audio device: the clock moves
+// one frame period per accepted tick, replay events arrive between ticks, and at the end the
+// state, the trace and a screenshot can be written.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Host.h"
+#include "headless/HeadlessHost.h"
+#include "headless/Replay.h"
+#include "render/Layers.h"
+
+namespace tc {
+
+class FrameLoop;
+
+// Where a headless run draws: recording layers, or real pictures for --render / --screenshot.
+class LayerSet {
+public:
+    virtual ~LayerSet() = default;
+    virtual Layers layers() = 0;
+    // Called after every accepted tick's frame has been drawn.
+    virtual void frameDrawn(const WindowSize&) {}
+    // Writes the last frame, all four layers composited, as a PNG. Answers false on failure.
+    virtual bool screenshot(const std::string& path, const WindowSize& size, std::string& error) = 0;
+};
+
+struct HeadlessOptions {
+    long ticks = 0;
+    WindowSize size{800, 600};
+    std::uint64_t seed = 1;
+    std::vector<ReplayEvent> replay;
+    std::string clipboard;
+    std::string statePath;       // "-" for standard output
+    std::string tracePath;
+    std::string screenshotPath;
+    std::string dumpLevelPath;   // "-" for standard output
+};
+
+class HeadlessRun {
+public:
+    HeadlessRun(const HeadlessOptions& options, LayerSet& layers);
+    ~HeadlessRun();
+
+    // Runs until `ticks` more ticks have been accepted. Each accepted tick calls onTick.
+    void run(long ticks, const std::function<void(FrameLoop&)>& onTick = {});
+    // Delivers one input event now, as the window would.
+    void deliver(const ReplayEvent& e);
+
+    FrameLoop& loop() { return *loop_; }
+    HeadlessHost& host() { return host_; }
+    const HeadlessHost& host() const { return host_; }
+    double now() const { return now_; }
+
+private:
+    HeadlessOptions options_;
+    LayerSet& layers_;
+    HeadlessHost host_;
+    std::unique_ptr<FrameLoop> loop_;
+    double now_ = 0;
+    std::size_t nextEvent_ = 0;
+    struct {
+        double x = 0, y = 0;
+    } lastPointer_;
+};
+
+// The whole --headless command: runs, then writes what the options ask for. Answers the
+// process exit status; errors go to `err` as one line.
+int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::ostream& err);
+
+}  // namespace tc

@@ -1,0 +1,58 @@
+// A game on a virtual clock for the tests: recording layers, a headless host, and helpers
+// to press keys and run ticks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FrameLoop.h"
+#include "headless/HeadlessRun.h"
+#include "headless/RecordingCanvas.h"
+
+namespace tc::test {
+
+class RecordingLayers : public LayerSet {
+public:
+    explicit RecordingLayers(bool record = true)
+        : gameScreen(record), balls(record), postProcessing(record), ui(record) {}
+    RecordingCanvas gameScreen, balls, postProcessing, ui;
+    Layers layers() override { return Layers{gameScreen, balls, postProcessing, ui}; }
+    bool screenshot(const std::string&, const WindowSize&, std::string& error) override {
+        error = "no pictures in the tests";
+        return false;
+    }
+};
+
+// A running game. Keys pressed through press()/release() go through the window handlers,
+// as the host delivers them.
+struct TestWorld {
+    explicit TestWorld(HeadlessOptions options = {}) : run(options, layers) { run.host().keepLog = true; }
+
+    Game& game() { return run.loop().game(); }
+    FrameLoop& loop() { return run.loop(); }
+    HeadlessHost& host() { return run.host(); }
+    Player& player() { return game().player; }
+
+    void down(const std::string& code) { game().events.keyDown(code); }
+    void up(const std::string& code) { game().events.keyUp(code); }
+    void ticks(long n) { run.run(n); }
+    // Presses W in the title and runs until play has begun (the first world step has run).
+    void startPlay() {
+        down("KeyW");
+        ticks(1);
+        up("KeyW");
+        while (!game().menu.check) ticks(1);
+        ticks(1);
+    }
+    bool logged(const std::string& line) const {
+        for (const auto& l : run.host().logLines)
+            if (l == line) return true;
+        return false;
+    }
+
+    RecordingLayers layers;
+    HeadlessRun run;
+};
+
+}  // namespace tc::test
