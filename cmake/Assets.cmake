@@ -61,6 +61,33 @@ add_custom_command(
   COMMENT "Painting the pictures"
   VERBATIM)
 
-set(TUMBLECRAG_GENERATED_ASSET_FILES ${_tc_picture_files})
+# ---- Sounds: the effects in one run, each song in its own so that two cores share them.
+tumblecrag_asset_tool(gen_audio ${_tc_root}/tools/gen_audio.cpp)
+
+set(_tc_audio_dir ${TUMBLECRAG_GENERATED_ASSET_DIR}/assets/audio)
+set(_tc_effect_files)
+foreach(e break hook hookHit hurt jump menu powerup wallJump)
+  list(APPEND _tc_effect_files ${_tc_audio_dir}/${e}.wav)
+endforeach()
+add_custom_command(
+  OUTPUT ${_tc_effect_files}
+  COMMAND gen_audio ${TUMBLECRAG_GENERATED_ASSET_DIR} effects
+  DEPENDS gen_audio
+  COMMENT "Synthesising the sound effects"
+  VERBATIM)
+
+set(_tc_song_files)
+foreach(n RANGE 1 10)
+  set(_song ${_tc_audio_dir}/music/song${n}.WAV)
+  add_custom_command(
+    OUTPUT ${_song}
+    COMMAND gen_audio ${TUMBLECRAG_GENERATED_ASSET_DIR} song ${n}
+    DEPENDS gen_audio
+    COMMENT "Composing song ${n}"
+    VERBATIM)
+  list(APPEND _tc_song_files ${_song})
+endforeach()
+
+set(TUMBLECRAG_GENERATED_ASSET_FILES ${_tc_picture_files} ${_tc_effect_files} ${_tc_song_files})
 
 add_custom_target(tumblecrag_generated_assets ALL DEPENDS ${TUMBLECRAG_GENERATED_ASSET_FILES})
