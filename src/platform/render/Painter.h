@@ -1,0 +1,109 @@
+// Draws resolved shapes through an SDL renderer, anti-aliased, in window pixels.
+//
+// With SDL's software renderer every shape goes where the software blitter is fast: whole-
+// pixel fills (opaque ones without blending), and discs and glyphs as pre-rendered
+// anti-aliased masks copied at 1:1 (the software renderer snaps triangle corners to whole
+// pixels and samples textures nearest-neighbour, so anything scaled or rotated would show
+// jagged edges). With a GPU renderer the solid shapes are batched into few geometry calls,
+// their edges feathered by vertex opacity.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Raster.h"
+#include "platform/render/SdlLayers.h"
+
+namespace tc {
+
+class Painter {
+public:
+    explicit Painter(AssetLookup assets);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Drops every texture made for the previous renderer.
+    void setRenderer(SDL_Renderer* renderer);
+    SDL_Renderer* renderer() const { return renderer_; }
+    bool software() const { return software_; }
+
+    void beginFrame();
+    void endFrame();
+    int drawCalls() const { return drawCalls_; }
+
+    // Where the layer's pixel (0, 0) lies in the window, and the window rectangle it may touch.
+    void setLayer(int ox, int oy, const SDL_Rect& clip);
+
+    // Shapes in the layer's pixels, in straight colour (0..255 channels, 0..1 opacity).
+    void rect(double x, double y, double w, double h, const Color& c);
+    void disc(double cx, double cy, double r, int half, const Color& c);
+    void segment(double x1, double y1, double x2, double y2, double width, const Color& c);
+    void text(const std::string& s, double x, double y, double px, double outlinePx, const Color& c);
+    // w, h negative: the picture's natural size times `scale`.
+    void image(const std::string& key, double x, double y, double w, double h, double scale);
+
+    // The blurred layer over the whole window. `direct`, when given, is the software
+    // renderer's target surface and the layer is blended straight into it.
+    void blurred(const BlurredLayer& layer, SDL_Surface* direct, int winW, int winH);
+
+    // Sends the batched geometry.
+    void flush();
+
+private:
+    struct Tex {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        int ascent = 0;  // text only: baseline's distance from the texture's top
+        long used = 0;
+    };
+    struct FontSet {
+        TTF_Font* fill = nullptr;
+        std::map<int, TTF_Font*> outline;
+    };
+
+    SDL_Color rgba(const Color& c, double cover = 1) const;
+    void fillBox(const PixelBox& b, const Color& c);
+    void quad(const SDL_FPoint p[4], SDL_Color c0, SDL_Color c1, SDL_Color c2, SDL_Color c3);
+    void gpuDisc(double cx, double cy, double r, int half, const Color& c);
+    const Tex* discTexture(double cx, double cy, double r, int half, int& ix, int& iy);
+    TTF_Font* font(int px, int outline);
+    const Tex* textTexture(const std::string& s, int px, int outline);
+    const Tex* picture(const std::string& key);
+    void dropTextures();
+    void evict(std::unordered_map<std::string, Tex>& cache, long maxAge);
+    void evict(std::unordered_map<std::uint64_t, Tex>& cache, long maxAge);
+    void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst);
+
+    AssetLookup assets_;
+    SDL_Renderer* renderer_ = nullptr;
+    bool software_ = true;
+    int ox_ = 0, oy_ = 0;
+    SDL_Rect clip_{0, 0, 0, 0};
+    long frame_ = 0;
+    int drawCalls_ = 0;
+
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> index_;
+
+    std::unordered_map<std::uint64_t, Tex> discs_;
+    std::unordered_map<std::string, Tex> texts_;
+    std::unordered_map<std::string, Tex> pictures_;
+    std::vector<std::uint8_t> fontBytes_;
+    bool fontLoaded_ = false;
+    std::map<int, FontSet> fonts_;
+    bool ttf_ = false;
+
+    SDL_Texture* blurTex_ = nullptr;
+    int blurW_ = 0, blurH_ = 0;
+    std::vector<std::uint32_t> blurPixels_;
+    std::vector<std::uint8_t> mask_;
+};
+
+}  // namespace tc

@@ -1,0 +1,351 @@
+#include "platform/render/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tc {
+
+void rasterDisc(double cx, double cy, double r, int half, int size, std::vector<std::uint8_t>& mask) {
+    mask.assign(std::size_t(size) * std::size_t(size), 0);
+    for (int j = 0; j < size; ++j) {
+        const double py = j + 0.5;
+        double hcov = 1;
+        // The straight edge of a half disc runs along the centre line, which may cut a pixel.
+        if (half == 1) hcov = std::clamp(cy - j, 0.0, 1.0);
+        if (half == 2) hcov = std::clamp(j + 1 - cy, 0.0, 1.0);
+        if (hcov <= 0) continue;
+        for (int i = 0; i < size; ++i) {
+            const double px = i + 0.5;
+            const double d = std::hypot(px - cx, py - cy);
+            // The share of the pixel inside the circle, from its distance to the rim.
+            double cov = std::clamp(r - d + 0.5, 0.0, 1.0);
+            if (r < 0.5) cov *= 2 * r;  // a disc smaller than a pixel covers less of it
+            mask[std::size_t(j) * size + i] = std::uint8_t(std::lround(cov * hcov * 255));
+        }
+    }
+}
+
+namespace {
+
+struct Span {
+    int start, len;
+    double cover;
+};
+
+// One axis of a rectangle: up to three runs of pixels (the partial first pixel, the full
+// inside, the partial last pixel).
+int spans(double a0, double a1, Span out[3]) {
+    const double f0 = std::floor(a0), f1 = std::floor(a1);
+    const int i0 = int(f0), i1 = int(f1);
+    int n = 0;
+    if (i0 == i1) {
+        out[n++] = {i0, 1, a1 - a0};
+        return n;
+    }
+    const double c0 = f0 + 1 - a0;
+    if (c0 >= 1) {
+        out[n++] = {i0, i1 - i0, 1};
+    } else {
+        out[n++] = {i0, 1, c0};
+        if (i1 > i0 + 1) out[n++] = {i0 + 1, i1 - i0 - 1, 1};
+    }
+    if (a1 > f1) out[n++] = {i1, 1, a1 - f1};
+    return n;
+}
+
+}  // namespace
+
+int splitRect(double x0, double y0, double x1, double y1, PixelBox out[9]) {
+    if (!(x1 > x0) || !(y1 > y0)) return 0;
+    Span sx[3], sy[3];
+    const int nx = spans(x0, x1, sx), ny = spans(y0, y1, sy);
+    int n = 0;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const double c = sx[i].cover * sy[j].cover;
+            if (c < 0.5 / 255) continue;
+            out[n++] = {sx[i].start, sy[j].start, sx[i].len, sy[j].len, c};
+        }
+    return n;
+}
+
+void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma) {
+    if (w <= 0 || h <= 0 || sigma <= 0) return;
+    // Three box widths whose combined variance matches the Gaussian's.
+    constexpr int passes = 3;
+    const double ideal = std::sqrt(12 * sigma * sigma / passes + 1);
+    int wl = int(std::floor(ideal));
+    if (wl % 2 == 0) --wl;
+    const int wu = wl + 2;
+    const int m = int(std::lround((12 * sigma * sigma - passes * wl * wl - 4.0 * passes * wl - 3.0 * passes) /
+                                  (-4.0 * wl - 4)));
+    std::vector<float> tmp(plane.size());
+    std::vector<float> sum(std::size_t(w), 0.f);
+    for (int p = 0; p < passes; ++p) {
+        const int r = ((p < m ? wl : wu) - 1) / 2;
+        const float inv = 1.f / float(2 * r + 1);
+        // Along the rows.
+        for (int y = 0; y < h; ++y) {
+            const float* src = &plane[std::size_t(y) * w];
+            float* dst = &tmp[std::size_t(y) * w];
+            float acc = 0;
+            for (int x = 0; x < std::min(r, w); ++x) acc += src[x];
+            for (int x = 0; x < w; ++x) {
+                if (x + r < w) acc += src[x + r];
+                dst[x] = acc * inv;
+                if (x - r >= 0) acc -= src[x - r];
+            }
+        }
+        // Down the columns, a whole row at a time.
+        std::fill(sum.begin(), sum.end(), 0.f);
+        for (int y = 0; y < std::min(r, h); ++y) {
+            const float* src = &tmp[std::size_t(y) * w];
+            for (int x = 0; x < w; ++x) sum[x] += src[x];
+        }
+        for (int y = 0; y < h; ++y) {
+            if (y + r < h) {
+                const float* add = &tmp[std::size_t(y + r) * w];
+                for (int x = 0; x < w; ++x) sum[x] += add[x];
+            }
+            float* dst = &plane[std::size_t(y) * w];
+            for (int x = 0; x < w; ++x) dst[x] = sum[x] * inv;
+            if (y - r >= 0) {
+                const float* sub = &tmp[std::size_t(y - r) * w];
+                for (int x = 0; x < w; ++x) sum[x] -= sub[x];
+            }
+        }
+    }
+}
+
+namespace {
+
+// Premultiplied colour of a gradient at parameter t: stops interpolated with their opacity
+// folded in, so a transparent stop lends no colour of its own.
+void gradientAt(const std::vector<GradientStop>& stops, double t, float out[4]) {
+    auto pm = [](const Color& c, float o[4]) {
+        const double a = std::clamp(c.a, 0.0, 1.0);
+        o[0] = float(c.r / 255 * a), o[1] = float(c.g / 255 * a), o[2] = float(c.b / 255 * a), o[3] = float(a);
+    };
+    if (stops.empty()) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        return;
+    }
+    if (t <= stops.front().offset) return pm(stops.front().color, out);
+    if (t >= stops.back().offset) return pm(stops.back().color, out);
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        if (t <= stops[i].offset) {
+            float a[4], b[4];
+            pm(stops[i - 1].color, a);
+            pm(stops[i].color, b);
+            const double span = stops[i].offset - stops[i - 1].offset;
+            const float f = span > 0 ? float((t - stops[i - 1].offset) / span) : 1.f;
+            for (int k = 0; k < 4; ++k) out[k] = a[k] + (b[k] - a[k]) * f;
+            return;
+        }
+    }
+    pm(stops.back().color, out);
+}
+
+bool grey(const Color& c) { return c.a <= 0 || (c.r == c.g && c.g == c.b); }
+
+// Per-cell share of [a0, a1) along one axis of cells of kCell pixels starting at cell c0.
+void axisCover(double a0, double a1, int c0, int n, std::vector<float>& cover) {
+    cover.assign(std::size_t(n), 0.f);
+    const int cell = BlurredLayer::kCell;
+    for (int i = 0; i < n; ++i) {
+        const double lo = double(c0 + i) * cell, hi = lo + cell;
+        const double o = std::min(hi, a1) - std::max(lo, a0);
+        if (o > 0) cover[i] = float(o / cell);
+    }
+}
+
+}  // namespace
+
+bool BlurredLayer::build(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH,
+                         double sigma) {
+    gw_ = gh_ = 0;
+    // The layer's part of the window.
+    const int lx0 = std::max(0, ox), ly0 = std::max(0, oy);
+    const int lx1 = std::min(winW, ox + lw), ly1 = std::min(winH, oy + lh);
+    if (lx1 <= lx0 || ly1 <= ly0 || ops.empty()) return false;
+
+    grey_ = true;
+    bool any = false;
+    for (const RenderOp& op : ops) {
+        if (op.kind == RenderOp::Rect) {
+            any = true;
+            grey_ = grey_ && grey(op.color);
+        } else if (op.kind == RenderOp::GradientRect) {
+            const auto& g = op.gradient;
+            if (g.r0 < 0 || g.r1 < 0 || g.r0 == g.r1 || g.stops.empty()) continue;
+            any = true;
+            for (const auto& s : g.stops) grey_ = grey_ && grey(s.color);
+        }
+    }
+    if (!any) return false;
+
+    // Nothing reaches further than 3.5 standard deviations past the layer.
+    const int margin = int(std::ceil(3.5 * sigma));
+    const int rx0 = std::max(0, lx0 - margin), ry0 = std::max(0, ly0 - margin);
+    const int rx1 = std::min(winW, lx1 + margin), ry1 = std::min(winH, ly1 + margin);
+    gx0_ = rx0 / kCell, gy0_ = ry0 / kCell;
+    gw_ = (rx1 + kCell - 1) / kCell - gx0_;
+    gh_ = (ry1 + kCell - 1) / kCell - gy0_;
+    const std::size_t cells = std::size_t(gw_) * std::size_t(gh_);
+    const int planes = grey_ ? 2 : 4;
+    for (int p = 0; p < 4; ++p) plane_[p].clear();
+    for (int p = 0; p < planes; ++p) plane_[p == 1 && grey_ ? 3 : p].assign(cells, 0.f);
+    float* pr = plane_[0].data();
+    float* pg = grey_ ? nullptr : plane_[1].data();
+    float* pb = grey_ ? nullptr : plane_[2].data();
+    float* pa = plane_[3].data();
+
+    std::vector<float> cx, cy;
+    for (const RenderOp& op : ops) {
+        if (op.kind != RenderOp::Rect && op.kind != RenderOp::GradientRect) continue;
+        const auto& g = op.gradient;
+        if (op.kind == RenderOp::GradientRect && (g.r0 < 0 || g.r1 < 0 || g.r0 == g.r1 || g.stops.empty())) continue;
+        // The op's box in window pixels, clipped to the layer.
+        const double x0 = std::max<double>(lx0, op.x + ox), x1 = std::min<double>(lx1, op.x + op.w + ox);
+        const double y0 = std::max<double>(ly0, op.y + oy), y1 = std::min<double>(ly1, op.y + op.h + oy);
+        if (!(x1 > x0) || !(y1 > y0)) continue;
+        axisCover(x0, x1, gx0_, gw_, cx);
+        axisCover(y0, y1, gy0_, gh_, cy);
+        float solid[4] = {0, 0, 0, 0};
+        if (op.kind == RenderOp::Rect) {
+            const double a = std::clamp(op.color.a, 0.0, 1.0);
+            solid[0] = float(op.color.r / 255 * a), solid[1] = float(op.color.g / 255 * a);
+            solid[2] = float(op.color.b / 255 * a), solid[3] = float(a);
+        }
+        const double dr = g.r1 - g.r0;
+        for (int j = 0; j < gh_; ++j) {
+            if (cy[j] <= 0) continue;
+            // Cell centres, in the layer's pixels.
+            const double py = double(gy0_ + j) * kCell + kCell / 2.0 - oy;
+            for (int i = 0; i < gw_; ++i) {
+                const float cov = cx[i] * cy[j];
+                if (cov <= 0) continue;
+                float c[4];
+                if (op.kind == RenderOp::GradientRect) {
+                    const double px = double(gx0_ + i) * kCell + kCell / 2.0 - ox;
+                    const double d = std::hypot(px - g.cx, py - g.cy);
+                    gradientAt(g.stops, (d - g.r0) / dr, c);
+                } else {
+                    std::copy(solid, solid + 4, c);
+                }
+                const std::size_t k = std::size_t(j) * gw_ + i;
+                const float sa = c[3] * cov, keep = 1 - sa;
+                pa[k] = sa + pa[k] * keep;
+                pr[k] = c[0] * cov + pr[k] * keep;
+                if (!grey_) {
+                    pg[k] = c[1] * cov + pg[k] * keep;
+                    pb[k] = c[2] * cov + pb[k] * keep;
+                }
+            }
+        }
+    }
+    const double s = sigma / kCell;
+    for (int p = 0; p < 4; ++p)
+        if (!plane_[p].empty()) gaussianBlur(plane_[p], gw_, gh_, s);
+    return true;
+}
+
+void BlurredLayer::sampleRow(int py, int x0, int x1, float* r, float* g, float* b, float* a) const {
+    // Cell centres sit at cell * 4 + 2; window pixel centres at px + 0.5.
+    const double v = (py + 0.5 - kCell / 2.0) / kCell - gy0_;
+    int j0 = int(std::floor(v));
+    float fv = float(v - j0);
+    int j1 = j0 + 1;
+    if (j0 < 0) j0 = j1 = 0, fv = 0;
+    if (j1 >= gh_) j0 = j1 = gh_ - 1, fv = 0;
+    const float* R = plane_[0].data();
+    const float* G = grey_ ? R : plane_[1].data();
+    const float* B = grey_ ? R : plane_[2].data();
+    const float* A = plane_[3].data();
+    const std::size_t o0 = std::size_t(j0) * gw_, o1 = std::size_t(j1) * gw_;
+    for (int px = x0; px < x1; ++px) {
+        const double u = (px + 0.5 - kCell / 2.0) / kCell - gx0_;
+        int i0 = int(std::floor(u));
+        float fu = float(u - i0);
+        int i1 = i0 + 1;
+        if (i0 < 0) i0 = i1 = 0, fu = 0;
+        if (i1 >= gw_) i0 = i1 = gw_ - 1, fu = 0;
+        auto lerp2 = [&](const float* P) {
+            const float top = P[o0 + i0] + (P[o0 + i1] - P[o0 + i0]) * fu;
+            const float bot = P[o1 + i0] + (P[o1 + i1] - P[o1 + i0]) * fu;
+            return top + (bot - top) * fv;
+        };
+        const int k = px - x0;
+        a[k] = lerp2(A);
+        r[k] = lerp2(R);
+        g[k] = grey_ ? r[k] : lerp2(G);
+        b[k] = grey_ ? r[k] : lerp2(B);
+    }
+}
+
+void BlurredLayer::sample(int px, int py, float out[4]) const {
+    if (gw_ <= 0) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        return;
+    }
+    sampleRow(py, px, px + 1, &out[0], &out[1], &out[2], &out[3]);
+}
+
+void BlurredLayer::blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const {
+    if (gw_ <= 0) return;
+    const int x0 = std::max(0, left()), x1 = std::min(winW, left() + gw_ * kCell);
+    const int y0 = std::max(0, top()), y1 = std::min(winH, top() + gh_ * kCell);
+    if (x1 <= x0) return;
+    std::vector<float> r(std::size_t(x1 - x0)), g(r.size()), b(r.size()), a(r.size());
+    for (int py = y0; py < y1; ++py) {
+        sampleRow(py, x0, x1, r.data(), g.data(), b.data(), a.data());
+        std::uint32_t* row = pixels + std::size_t(py) * pitchPixels;
+        for (int px = x0; px < x1; ++px) {
+            const int k = px - x0;
+            const float al = a[k];
+            if (al < 0.5f / 255) continue;
+            const std::uint32_t d = row[px];
+            const float keep = 1 - al;
+            auto ch = [&](int shift, float src) {
+                const float v = src * 255 + float((d >> shift) & 0xff) * keep;
+                return std::uint32_t(std::min(255.f, v + 0.5f)) << shift;
+            };
+            row[px] = (d & 0xff000000u) | ch(16, r[k]) | ch(8, g[k]) | ch(0, b[k]);
+        }
+    }
+}
+
+namespace {
+
+std::uint32_t straightArgb(float r, float g, float b, float a) {
+    if (a < 0.5f / 255) return 0;
+    const float inv = 1 / a;
+    auto c = [&](float v) { return std::uint32_t(std::clamp(v * inv * 255 + 0.5f, 0.f, 255.f)); };
+    return (std::uint32_t(std::clamp(a * 255 + 0.5f, 0.f, 255.f)) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+}  // namespace
+
+void BlurredLayer::cellsArgb(std::vector<std::uint32_t>& out) const {
+    out.resize(std::size_t(gw_) * std::size_t(gh_));
+    const float* R = plane_[0].data();
+    const float* G = grey_ ? R : plane_[1].data();
+    const float* B = grey_ ? R : plane_[2].data();
+    const float* A = plane_[3].data();
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = straightArgb(R[k], G[k], B[k], A[k]);
+}
+
+void BlurredLayer::windowArgb(int winW, int winH, int& x0, int& y0, int& w, int& h,
+                              std::vector<std::uint32_t>& out) const {
+    x0 = std::max(0, left()), y0 = std::max(0, top());
+    w = std::max(0, std::min(winW, left() + gw_ * kCell) - x0);
+    h = std::max(0, std::min(winH, top() + gh_ * kCell) - y0);
+    out.resize(std::size_t(w) * std::size_t(h));
+    std::vector<float> r(static_cast<std::size_t>(w)), g(r.size()), b(r.size()), a(r.size());
+    for (int y = 0; y < h; ++y) {
+        sampleRow(y0 + y, x0, x0 + w, r.data(), g.data(), b.data(), a.data());
+        for (int x = 0; x < w; ++x) out[std::size_t(y) * w + x] = straightArgb(r[x], g[x], b[x], a[x]);
+    }
+}
+
+}  // namespace tc

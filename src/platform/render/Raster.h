@@ -1,0 +1,70 @@
+// The pixel arithmetic behind the window's drawing, kept apart from SDL so it can be checked
+// on its own: anti-aliased disc masks, rectangles with fractional edges split into whole-pixel
+// pieces, and the blurred vignette layer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/DisplayList.h"
+
+namespace tc {
+
+// Coverage (0..255) of a disc of radius r centred at (cx, cy) over the pixels of a
+// size x size mask; half: 0 the whole disc, 1 the half above the centre line, 2 the half below.
+void rasterDisc(double cx, double cy, double r, int half, int size, std::vector<std::uint8_t>& mask);
+
+// A rectangle with fractional edges, as whole-pixel boxes and the share of each pixel that
+// the rectangle covers: the inside at 1, the four edge strips and four corner pixels at their
+// coverage. Boxes of no coverage are left out.
+struct PixelBox {
+    int x, y, w, h;
+    double cover;
+};
+int splitRect(double x0, double y0, double x1, double y1, PixelBox out[9]);
+
+// The PostProcessing layer as the window shows it: its content, clipped to the layer, blurred
+// with a Gaussian of the given standard deviation (in window pixels) that spreads past the
+// layer's edges. The work is done on a grid of 4 x 4 window-pixel cells; the result is read
+// back per window pixel with bilinear interpolation.
+class BlurredLayer {
+public:
+    static constexpr int kCell = 4;
+
+    // Builds the blurred picture of `ops` (a layer of lw x lh pixels placed at (ox, oy) in a
+    // window of winW x winH). Solid and gradient rectangles are what this layer holds; other
+    // shapes are not drawn on it. Answers false when nothing shows.
+    bool build(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH, double sigma);
+
+    // The window-pixel rectangle the result covers.
+    int left() const { return gx0_ * kCell; }
+    int top() const { return gy0_ * kCell; }
+    int cols() const { return gw_; }
+    int rows() const { return gh_; }
+
+    // Premultiplied colour and opacity at window pixel (px, py), all 0..1.
+    void sample(int px, int py, float out[4]) const;
+
+    // One window row [x0, x1) as premultiplied 0..1 planes (r, g, b, a), ready to blend.
+    void sampleRow(int py, int x0, int x1, float* r, float* g, float* b, float* a) const;
+
+    // The cell grid itself as straight-alpha ARGB8888 pixels (for a GPU to scale up).
+    void cellsArgb(std::vector<std::uint32_t>& out) const;
+
+    // Blends the result over an XRGB8888/ARGB8888 pixel buffer of the window.
+    void blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const;
+
+    // Straight-alpha ARGB8888 window pixels of the result, row by row from (left(), top()).
+    void windowArgb(int winW, int winH, int& x0, int& y0, int& w, int& h, std::vector<std::uint32_t>& out) const;
+
+private:
+    int gx0_ = 0, gy0_ = 0, gw_ = 0, gh_ = 0;
+    bool grey_ = true;  // every visible colour is grey: one colour plane instead of three
+    std::vector<float> plane_[4];  // premultiplied r, g, b, a per cell
+};
+
+// Blurs a w x h plane with three box passes per axis approximating a Gaussian of `sigma`
+// cells; values outside the plane count as 0.
+void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma);
+
+}  // namespace tc

@@ -1,0 +1,121 @@
+#include "platform/render/SdlLayers.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/DisplayList.h"
+#include "platform/render/Painter.h"
+#include "platform/render/Raster.h"
+
+namespace tc {
+
+namespace {
+
+// The page behind game_screen, which shows wherever the game has not drawn.
+constexpr Color kScreenBackground{0x55, 0x55, 0xff, 1};
+// The vignette's blur, in window pixels.
+constexpr double kBlurSigma = 30;
+
+}  // namespace
+
+struct SdlLayers::Impl {
+    explicit Impl(AssetLookup assets) : painter(std::move(assets)) {}
+
+    LayerCanvas gameScreen, balls, postProcessing, ui;
+    Painter painter;
+    SDL_Surface* direct = nullptr;
+    BlurredLayer blur;
+
+    void replay(LayerCanvas& layer, bool opaqueBase);
+    void drawOp(const RenderOp& op, const Tint& tint);
+};
+
+SdlLayers::SdlLayers(SDL_Renderer* renderer, AssetLookup assets) : impl_(std::make_unique<Impl>(std::move(assets))) {
+    IMG_Init(IMG_INIT_PNG);
+    impl_->painter.setRenderer(renderer);
+}
+
+SdlLayers::~SdlLayers() = default;
+
+Layers SdlLayers::layers() { return Layers{impl_->gameScreen, impl_->balls, impl_->postProcessing, impl_->ui}; }
+
+void SdlLayers::setRenderer(SDL_Renderer* renderer, SDL_Surface* direct) {
+    impl_->painter.setRenderer(renderer);
+    impl_->direct = direct;
+}
+
+int SdlLayers::lastDrawCalls() const { return impl_->painter.drawCalls(); }
+bool SdlLayers::software() const { return impl_->painter.software(); }
+
+void SdlLayers::Impl::drawOp(const RenderOp& op, const Tint& tint) {
+    const Color c = tint.identity() ? op.color : tint.apply(op.color);
+    switch (op.kind) {
+        case RenderOp::Rect: painter.rect(op.x, op.y, op.w, op.h, c); break;
+        case RenderOp::GradientRect: break;  // only the blurred layer holds gradients
+        case RenderOp::Disc: painter.disc(op.x, op.y, op.w, 0, c); break;
+        case RenderOp::UpperHalfDisc: painter.disc(op.x, op.y, op.w, 1, c); break;
+        case RenderOp::LowerHalfDisc: painter.disc(op.x, op.y, op.w, 2, c); break;
+        case RenderOp::Segment: painter.segment(op.x, op.y, op.w, op.h, op.size, c); break;
+        case RenderOp::Text: painter.text(op.text, op.x, op.y, op.size, op.outline, c); break;
+        case RenderOp::Image: painter.image(op.text, op.x, op.y, op.w, op.h, op.imageScale); break;
+    }
+}
+
+void SdlLayers::Impl::replay(LayerCanvas& layer, bool opaqueBase) {
+    const double w = layer.width(), h = layer.height();
+    RenderOp base;
+    base.kind = RenderOp::Rect;
+    base.w = w, base.h = h;
+    base.color = kScreenBackground;
+    std::vector<const RenderOp*> ops;
+    ops.reserve(layer.ops.size() + 1);
+    if (opaqueBase) ops.push_back(&base);
+    for (const RenderOp& op : layer.ops) ops.push_back(&op);
+
+    // The scenery's veils become tints of what lies under them, and whatever an opaque fill
+    // of the whole layer hides is not drawn at all.
+    const ReplayPlan plan = planReplay(ops, w, h);
+    for (std::size_t i = plan.first; i < ops.size(); ++i) {
+        if (plan.folded[i] || ops[i]->outside(w, h)) continue;
+        drawOp(*ops[i], plan.tint[i]);
+    }
+    painter.flush();
+}
+
+void SdlLayers::composite(int windowW, int windowH) {
+    Impl& m = *impl_;
+    SDL_Renderer* r = m.painter.renderer();
+    if (!r || windowW <= 0 || windowH <= 0) return;
+    m.painter.beginFrame();
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+
+    LayerCanvas* order[] = {&m.gameScreen, &m.balls, &m.postProcessing, &m.ui};
+    for (LayerCanvas* layer : order) {
+        const int lw = layer->width(), lh = layer->height();
+        // Centred, as the page centres its layers; a layer larger than the window overhangs
+        // it evenly on both sides.
+        const int ox = int(std::floor((windowW - lw) / 2.0)), oy = int(std::floor((windowH - lh) / 2.0));
+        if (layer == &m.postProcessing) {
+            const SDL_Rect whole{0, 0, windowW, windowH};
+            m.painter.setLayer(0, 0, whole);
+            if (m.blur.build(layer->ops, ox, oy, lw, lh, windowW, windowH, kBlurSigma))
+                m.painter.blurred(m.blur, m.direct, windowW, windowH);
+            continue;
+        }
+        SDL_Rect clip{std::max(0, ox), std::max(0, oy), 0, 0};
+        clip.w = std::min(windowW, ox + lw) - clip.x;
+        clip.h = std::min(windowH, oy + lh) - clip.y;
+        if (clip.w <= 0 || clip.h <= 0) continue;
+        m.painter.setLayer(ox, oy, clip);
+        m.replay(*layer, layer == &m.gameScreen);
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    m.painter.endFrame();
+}
+
+}  // namespace tc
