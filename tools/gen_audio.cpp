@@ -274,7 +274,8 @@ int main(int argc, char** argv) {
             const std::string name = "song" + std::to_string(n);
             writeWav(audio / "music" / (name + ".WAV"), s, 2, 22050);
             levels(name.c_str(), s);
-            std::printf(", %.1f bpm, form %s\n", c.bpm(), c.form().c_str());
+            std::printf(", %.1f bpm, form %s (intro %d bars, outro %d)\n", c.bpm(), c.form().c_str(), c.introBars(),
+                        c.outroBars());
             return 0;
         }
         std::fprintf(stderr, "gen_audio: unknown request '%s'\n", what.c_str());

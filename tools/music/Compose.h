@@ -119,6 +119,8 @@ public:
 
     double bpm() const { return bpm_; }
     const std::string& form() const { return form_; }
+    int introBars() const { return introBars_; }
+    int outroBars() const { return outroBars_; }
 
 private:
     // ---------------------------------------------------------------- the plan
@@ -139,7 +141,8 @@ private:
             for (int in : {4, 8})
                 for (int out : {4, 8}) {
                     const int total = in + m * s_.sectionBars + out;
-                    const double miss = std::abs(total - target) + 0.01 * (in + out);
+                    // Ties go to the shorter intro: better to linger at the end than at the start.
+                    const double miss = std::abs(total - target) + 0.01 * (2 * in + out);
                     if (miss < best) best = miss, middle = m, introBars_ = in, outroBars_ = out;
                 }
         form_ = "I";
