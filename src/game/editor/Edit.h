@@ -1,9 +1,16 @@
 // The in-game map editor: draw rectangles with the mouse, commit them, and write them to
-// the clipboard as ready-made table lines while adding them to the live layer.
+// the clipboard as ready-made table lines while adding them to the live layer: the ground
+// of the map set (layer 0) or one of the six far scenery layers (1-6).
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/Scheduler.h"
+#include "input/KeyManager.h"
 #include "world/Hitbox.h"
 
 namespace tc {
@@ -11,23 +18,58 @@ namespace tc {
 class Camera;
 class DrawUtils;
 class Game;
-class KeyManager;
+struct PointerEvent;
 
 class Edit {
 public:
     Edit(Camera& camera, KeyManager& keyMan, DrawUtils& drawUtils, Game& game);
 
+    // One world step while the editor is on. An output pass holds the rest of the step back
+    // until the clipboard has taken every line.
     void update();
+    // The rectangles (committed and being drawn) in black, and the selected layer's number.
     void drawHitbox();
+    void layerOffsetSet() { layerOffset = layer + 1; }
+    // Appends a copy of committed rectangle Q to the selected layer's live list.
+    void addToMap(std::size_t Q);
+    // Turns a rectangle drawn up or left into one with positive width and height.
+    void fix(std::size_t hitnum);
+    // "all": forget every committed rectangle; "last": the `num` newest committed ones.
+    void delete_(std::string_view peram, int num = 1);
+
+    // The table line of a rectangle for a layer: rounded numbers, halves upwards. `index` is
+    // the scenery layer's row number (unused for the ground, whose lines append at the end).
+    static std::string tableLine(const Hitbox& h, int layer, std::size_t index);
+    // The pointer at a window position, in the selected layer's coordinates.
+    struct Point {
+        double x, y;
+    };
+    Point mapped(const PointerEvent& e);
 
     Camera& camera;
     KeyManager& keyMan;
     DrawUtils& drawUtlils;
     Game& game;
+    // The anchor corner, from the last click; until the first click there is none and no
+    // rectangle is being drawn.
+    double x = 0, y = 0;
+    bool anchored = false;
+    double currentX = 0, currentY = 0;
+    std::optional<Rect> rect;
+    KeyManager::Shape canvasShape{2514, 1377};
+    // Entries 0 to hitNum - 1 are committed; entry hitNum, when present, is being drawn.
     std::vector<Hitbox> tempHitboxes;
-    int hitNum = 0;
+    std::size_t hitNum = 0;
     int layer = 0;
     int layerOffset = 1;
+    bool first = true;
+    std::string text;
+    std::size_t total = 0;
+
+private:
+    Sequence step();
+    bool drawing() const { return tempHitboxes.size() > hitNum; }
+    std::vector<Hitbox>& target();
 };
 
 }  // namespace tc

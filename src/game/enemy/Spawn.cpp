@@ -1,9 +1,221 @@
 #include "enemy/Spawn.h"
 
-namespace tc {
+#include <cmath>
 
-Spawn::Spawn(Game&, bool execute) {
-    if (execute) value.push_back(Enemy{-438, -509, 0});
+#include "Game.h"
+#include "core/NumberText.h"
+
+namespace tc {
+namespace {
+constexpr int kWholeBody = 100;
+}
+
+Spawn::Spawn(Game& game, bool execute) {
+    if (execute) value.emplace_back(-438, -509, game);
+}
+
+Enemy::Enemy(double x0, double y0, Game& g) : x(x0), y(y0), game(g), keyManager(g.keyManager), map(g.map) {
+    buildHitbox(-25, -75, 50, 125);
+}
+
+const Hitbox& Enemy::part(int index) const {
+    return playerHitbox[index == kWholeBody ? 6 : static_cast<std::size_t>(index)];
+}
+
+// The same seven parts as the player's body, as offsets from the origin (y down).
+void Enemy::buildHitbox(double bx, double by, double w, double h) {
+    playerHitbox = {
+        Hitbox(bx + 5, by + h - 10, w - 10, 10),    // 0 bottom strip
+        Hitbox(bx + 5, by, w - 10, 10),             // 1 top strip
+        Hitbox(bx, by + 50, 10, h - 100),           // 2 short left strip
+        Hitbox(bx + w - 10, by + 50, 10, h - 100),  // 3 short right strip
+        Hitbox(bx, by + 30, 10, h - 60),            // 4 tall left strip
+        Hitbox(bx + w - 10, by + 30, 10, h - 60),   // 5 tall right strip
+        Hitbox(bx, by, w, h),                       // 100 whole body
+    };
+}
+
+void Enemy::update() {
+    updateVelocity();
+    move();
+    // On the ground (or just off it) both walls are fresh again.
+    if (jump > 0) {
+        wallJumpAmmountLeft = 1;
+        wallJumpAmmountRight = 1;
+    }
+}
+
+void Enemy::updateVelocity() {
+    const Player& player = game.player;
+    game.host.log(shortestNumber(x) + " " + shortestNumber(player.x));
+
+    // Run toward the player's side.
+    if (x > player.x) {
+        velX -= velChange;
+        if (std::fabs(velX) > maxVelX) velX = -maxVelX;
+        if (velY < 0 && wallJumpRight) velY /= 2;
+    } else if (x < player.x) {
+        velX += velChange;
+        if (velX > maxVelX) velX = maxVelX;
+        if (velY < 0 && wallJumpLeft) velY /= 2;
+    }
+
+    // Below the player: float up, and jump or wall-jump when it can.
+    if (y < player.y) {
+        velY += float_;
+        velY += float_;
+        if (velY <= 0 && jump > 0) {
+            velY += jumpVel;  // already falling inside the jump window: a silent jump
+        } else if (jump > 0) {
+            velY += jumpVel;
+            game.audio.jumpSound();
+        } else if (wallJumpLeft) {
+            const double boost = (wallJumpVelY - 10) / (wallJumpAmmountLeft / 2 + 0.4);
+            velY += velY < 0 ? boost : boost / 1.3;
+            velX -= wallJumpVelX;
+            game.audio.wallJumpSound();
+            wallJumpAmmountLeft += 0.5;
+            wallJumpAmmountRight = 1;
+        } else if (wallJumpRight) {
+            const double boost = (wallJumpVelY - 10) / (wallJumpAmmountRight / 2 + 0.4);
+            velY += velY < 0 ? boost : boost / 1.3;
+            velX += wallJumpVelX;
+            game.audio.wallJumpSound();
+            wallJumpAmmountRight += 0.5;
+            wallJumpAmmountLeft = 1;
+        }
+        jump = 0;
+    }
+
+    // The player's fast-fall key pulls every enemy down too.
+    if (keyManager.isKeyPressed("KeyS")) {
+        velY -= 2;
+        avgVelY += 4;
+    }
+
+    if (jump == 5)
+        velX *= friction;
+    else if (game.hook.enabled)
+        velX *= hookFriction;
+    else
+        velX *= airFriction;
+
+    velY -= gravity;
+    velY *= 0.997;
+
+    if (velY > maxVelY + 50) velY = maxVelY + 50;
+    if (velY < -maxVelY) {
+        velY = -maxVelY;
+        game.host.log("fixed velocity");
+    }
+    avgVelY = (avgVelY + velY + std::fabs(velX)) / 3;
+}
+
+void Enemy::move() {
+    x += velX;
+    y += velY;
+    jump -= 1;
+    colide();
+}
+
+bool Enemy::collisionCheck(int partIndex, std::size_t i, const MapLayer& type) const {
+    const Hitbox& p = part(partIndex);
+    const Hitbox& r = type.hitboxes[i];
+    const double top = p.y - y, bottom = p.y + p.height - y;
+    const double left = p.x - x, right = p.x + p.width - x;
+    const bool vertical = (top >= r.y && top <= r.y + r.height) || (bottom >= r.y && bottom <= r.y + r.height);
+    const bool horizontal = (left >= r.x && left <= r.x + r.width) || (right >= r.x && right <= r.x + r.width);
+    return vertical && horizontal;
+}
+
+void Enemy::colide() {
+    wallJumpLeft = false;
+    wallJumpRight = false;
+    const MapLayer& ground = *map.ground;
+    const auto& rows = ground.hitboxes;
+    const std::size_t n = rows.size();
+
+    // Stuck inside a rectangle: out along the axis of the larger speed, and nothing else acts
+    // this step.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(0, i, ground) && collisionCheck(1, i, ground) && collisionCheck(2, i, ground) &&
+            collisionCheck(3, i, ground)) {
+            const Hitbox& r = rows[i];
+            if (std::fabs(velX) > std::fabs(velY)) {
+                if (velX > 0) {
+                    velX = 0;
+                    x = -(r.x + r.width) - 25;
+                } else {
+                    if (velX < 0) velX = 0;
+                    x = -r.x + 25;
+                }
+            } else {
+                if (velY > 0) {
+                    velY = 0;
+                    y = -(r.y + r.height) - 75;
+                } else {
+                    if (velY < 0) velY = 0;
+                    y = -r.y + 50;
+                    jump = coyoteTime;
+                }
+            }
+            return;
+        }
+    }
+    // Left wall: the body's left side on the row's right face.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(2, i, ground) && !collisionCheck(3, i, ground)) {
+            if (velX > 0) velX = 0;
+            x = -(rows[i].x + rows[i].width) - 25;
+            wallJumpLeft = true;
+        }
+    }
+    // Right wall: the body's right side on the row's left face.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(3, i, ground) && !collisionCheck(2, i, ground)) {
+            if (velX < 0) velX = 0;
+            x = -rows[i].x + 25;
+            wallJumpRight = true;
+        }
+    }
+    // Ground: feet on the row's top.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(0, i, ground) && !collisionCheck(1, i, ground)) {
+            if (velY < 0) velY = 0;
+            y = -rows[i].y + 50;
+            jump = coyoteTime;
+        }
+    }
+    // Ceiling: head against the row's underside.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(1, i, ground) && !collisionCheck(0, i, ground)) {
+            if (velY > 0) velY = 0;
+            y = -(rows[i].y + rows[i].height) - 75;
+        }
+    }
+    // Tall strips: ledges from 30 units up stop the body but make no wall to jump off.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(4, i, ground)) {
+            if (velX > 0) velX = 0;
+            x = -(rows[i].x + rows[i].width) - 25;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (collisionCheck(5, i, ground)) {
+            if (velX < 0) velX = 0;
+            x = -rows[i].x + 25;
+        }
+    }
+    // Teleports carry enemies exactly as they carry the player.
+    const MapLayer& teleport = *map.teleport;
+    for (std::size_t i = 0; i < teleport.hitboxes.size(); ++i) {
+        if (collisionCheck(kWholeBody, i, teleport)) {
+            const Hitbox& t = teleport.hitboxes[i];
+            x = t.extraInfoI.number();
+            y = t.extraInfoII.number();
+            velX = t.extraInfoIII.number();
+        }
+    }
 }
 
 }  // namespace tc

@@ -1,6 +1,12 @@
 // Saving and restoring progress through the system clipboard: left Ctrl with C copies an
-// eleven-line record, left Ctrl with V reads one back.
+// eleven-line record, left Ctrl with V reads one back. A short "saved" or "loaded" notice
+// confirms each chord.
 #pragma once
+
+#include <string_view>
+
+#include "core/Scheduler.h"
+#include "storage/Record.h"
 
 namespace tc {
 
@@ -10,11 +16,27 @@ class Storage {
 public:
     explicit Storage(Game& game);
 
+    // One world step: the chords and the fading of the notices. A save holds the rest of the
+    // step back for two seconds (a timed sequence), so its fade step and its load test come
+    // then.
     void update();
+    // The record of the live game.
+    SaveRecord setData() const;
+    // Builds the record again, keeps it in Data and writes it to the clipboard; "save" is
+    // logged once the write has gone through.
+    void save();
+    // Reads the clipboard and applies the record it holds, or refuses it whole.
+    void load();
+    // Applies a clipboard text as a load does when the read completes.
+    void apply(std::string_view text);
 
     Game& game;
+    SaveRecord Data;
     double saveAlpha = 0;
     double loadAlpha = 0;
+
+private:
+    Sequence step();
 };
 
 }  // namespace tc
