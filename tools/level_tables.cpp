@@ -140,6 +140,17 @@ void translate(const Table& t, std::ostream& out) {
     long lineNo = 0;
     long count = 0;
     std::optional<long> layerNo;
+    std::vector<std::string> plain;
+    int batch = 0;
+    auto flush = [&] {
+        if (plain.empty()) return;
+        out << "    static constexpr PlainRow batch" << batch << "[] = {\n";
+        for (const auto& p : plain) out << "        " << p << ",\n";
+        out << "    };\n    for (const PlainRow& p : batch" << batch
+            << ") rows.push_back(Hitbox(p.x, p.y, p.width, p.height, p.hidden));\n";
+        ++batch;
+        plain.clear();
+    };
     while (std::getline(in, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -154,6 +165,7 @@ void translate(const Table& t, std::ostream& out) {
                     if (x.kind != Arg::Number) r.fail("stairs takes numbers");
                 long steps = std::strtol(a[4].text.c_str(), nullptr, 10);
                 if (steps < 0) r.fail("a negative step count");
+                flush();
                 out << "    appendStairs(rows, " << a[0].text << ", " << a[1].text << ", " << a[2].text << ", "
                     << a[3].text << ", " << a[4].text << ", " << a[5].text << ");\n";
                 count += steps;
@@ -178,7 +190,16 @@ void translate(const Table& t, std::ostream& out) {
                 r.expect("new");
                 r.expect("Hitbox");
                 auto a = r.args();
-                out << "    rows.push_back(" << hitboxCall(a, r) << ");\n";
+                const std::string call = hitboxCall(a, r);
+                if (a.size() <= 5) {
+                    // Plain rows go into a data table: a long run of constructor calls takes
+                    // the compiler minutes, a table of numbers a moment.
+                    plain.push_back("{" + a[0].text + ", " + a[1].text + ", " + a[2].text + ", " + a[3].text + ", " +
+                                    (a.size() == 5 ? a[4].text : std::string("false")) + "}");
+                } else {
+                    flush();
+                    out << "    rows.push_back(" << call << ");\n";
+                }
                 ++count;
             }
             r.eat(";");
@@ -187,6 +208,7 @@ void translate(const Table& t, std::ostream& out) {
             throw Failure{t.file + ":" + std::to_string(lineNo) + ": " + f.message};
         }
     }
+    flush();
     if (t.rows && *t.rows != count)
         throw Failure{t.file + ": " + std::to_string(count) + " rows where the table needs " + std::to_string(*t.rows)};
     out << "    return rows;\n}\n\n";
@@ -219,7 +241,8 @@ int main(int argc, char** argv) {
     std::ostringstream out;
     out << "// Made from the level tables under levels/ by tools/level_tables.cpp. Edit the tables, not this.\n"
         << "#include \"world/LevelTables.h\"\n#include \"world/Layer.h\"\n#include <string>\n\n"
-        << "namespace tc::tables {\n\n";
+        << "namespace tc::tables {\n\n"
+        << "namespace {\nstruct PlainRow {\n    double x, y, width, height;\n    bool hidden;\n};\n}  // namespace\n\n";
     try {
         for (const auto& t : tables) translate(t, out);
     } catch (const Failure& f) {

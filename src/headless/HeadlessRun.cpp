@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "FrameLoop.h"
+#include "headless/LevelMap.h"
 #include "headless/State.h"
 
 namespace tc {
@@ -99,6 +100,13 @@ int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::os
     if (!options.dumpLevelPath.empty()) {
         Game& g = run.loop().game();
         ok = writeTo(options.dumpLevelPath, levelDump(g.map, g.Background).dump() + "\n", err) && ok;
+    }
+    if (!options.levelMapPath.empty()) {
+        std::string why;
+        if (!writeLevelMap(options.levelMapPath, why)) {
+            err << "tumblecrag: cannot write the level map " << options.levelMapPath << ": " << why << "\n";
+            ok = false;
+        }
     }
     if (!options.screenshotPath.empty()) {
         std::string why;

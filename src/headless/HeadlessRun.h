@@ -40,6 +40,7 @@ struct HeadlessOptions {
     std::string tracePath;
     std::string screenshotPath;
     std::string dumpLevelPath;   // "-" for standard output
+    std::string levelMapPath;    // the designers' map of the whole level, a PNG
 };
 
 class HeadlessRun {

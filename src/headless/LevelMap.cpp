@@ -1,0 +1,334 @@
+#include "headless/LevelMap.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <map>
+
+#include "FrameLoop.h"
+#include "headless/HeadlessRun.h"
+#include "headless/RecordingCanvas.h"
+
+namespace tc {
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+
+// A 5 x 7 pixel font for the labels: each glyph is seven rows of five bits.
+const std::map<char, std::array<const char*, 7>>& glyphs() {
+    static const std::map<char, std::array<const char*, 7>> g = {
+        {'0', {"01110", "10001", "10011", "10101", "11001", "10001", "01110"}},
+        {'1', {"00100", "01100", "00100", "00100", "00100", "00100", "01110"}},
+        {'2', {"01110", "10001", "00001", "00010", "00100", "01000", "11111"}},
+        {'3', {"11110", "00001", "00001", "01110", "00001", "00001", "11110"}},
+        {'4', {"00010", "00110", "01010", "10010", "11111", "00010", "00010"}},
+        {'5', {"11111", "10000", "11110", "00001", "00001", "10001", "01110"}},
+        {'6', {"00110", "01000", "10000", "11110", "10001", "10001", "01110"}},
+        {'7', {"11111", "00001", "00010", "00100", "01000", "01000", "01000"}},
+        {'8', {"01110", "10001", "10001", "01110", "10001", "10001", "01110"}},
+        {'9', {"01110", "10001", "10001", "01111", "00001", "00010", "01100"}},
+        {'A', {"01110", "10001", "10001", "11111", "10001", "10001", "10001"}},
+        {'B', {"11110", "10001", "10001", "11110", "10001", "10001", "11110"}},
+        {'C', {"01110", "10001", "10000", "10000", "10000", "10001", "01110"}},
+        {'D', {"11100", "10010", "10001", "10001", "10001", "10010", "11100"}},
+        {'E', {"11111", "10000", "10000", "11110", "10000", "10000", "11111"}},
+        {'F', {"11111", "10000", "10000", "11110", "10000", "10000", "10000"}},
+        {'G', {"01110", "10001", "10000", "10111", "10001", "10001", "01111"}},
+        {'H', {"10001", "10001", "10001", "11111", "10001", "10001", "10001"}},
+        {'I', {"01110", "00100", "00100", "00100", "00100", "00100", "01110"}},
+        {'J', {"00111", "00010", "00010", "00010", "00010", "10010", "01100"}},
+        {'K', {"10001", "10010", "10100", "11000", "10100", "10010", "10001"}},
+        {'L', {"10000", "10000", "10000", "10000", "10000", "10000", "11111"}},
+        {'M', {"10001", "11011", "10101", "10101", "10001", "10001", "10001"}},
+        {'N', {"10001", "10001", "11001", "10101", "10011", "10001", "10001"}},
+        {'O', {"01110", "10001", "10001", "10001", "10001", "10001", "01110"}},
+        {'P', {"11110", "10001", "10001", "11110", "10000", "10000", "10000"}},
+        {'Q', {"01110", "10001", "10001", "10001", "10101", "10010", "01101"}},
+        {'R', {"11110", "10001", "10001", "11110", "10100", "10010", "10001"}},
+        {'S', {"01111", "10000", "10000", "01110", "00001", "00001", "11110"}},
+        {'T', {"11111", "00100", "00100", "00100", "00100", "00100", "00100"}},
+        {'U', {"10001", "10001", "10001", "10001", "10001", "10001", "01110"}},
+        {'V', {"10001", "10001", "10001", "10001", "10001", "01010", "00100"}},
+        {'W', {"10001", "10001", "10001", "10101", "10101", "10101", "01010"}},
+        {'X', {"10001", "10001", "01010", "00100", "01010", "10001", "10001"}},
+        {'Y', {"10001", "10001", "01010", "00100", "00100", "00100", "00100"}},
+        {'Z', {"11111", "00001", "00010", "00100", "01000", "10000", "11111"}},
+        {'-', {"00000", "00000", "00000", "11111", "00000", "00000", "00000"}},
+        {'.', {"00000", "00000", "00000", "00000", "00000", "01100", "01100"}},
+        {':', {"00000", "01100", "01100", "00000", "01100", "01100", "00000"}},
+        {'/', {"00001", "00010", "00010", "00100", "01000", "01000", "10000"}},
+        {'!', {"00100", "00100", "00100", "00100", "00100", "00000", "00100"}},
+        {'>', {"01000", "00100", "00010", "00001", "00010", "00100", "01000"}},
+    };
+    return g;
+}
+
+class Picture {
+public:
+    Picture(int w, int h, Rgb fill) : w_(w), h_(h), px_(std::size_t(w) * h * 3) {
+        for (int i = 0; i < w * h; ++i) put(i, fill);
+    }
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+    void blend(int x, int y, Rgb c, double a) {
+        if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+        const std::size_t i = (std::size_t(y) * w_ + x) * 3;
+        px_[i] = channel(px_[i] * (1 - a) + c.r * a);
+        px_[i + 1] = channel(px_[i + 1] * (1 - a) + c.g * a);
+        px_[i + 2] = channel(px_[i + 2] * (1 - a) + c.b * a);
+    }
+    // Pixel rectangle [x0, x1) x [y0, y1), at least one pixel each way.
+    void fill(double x0, double y0, double x1, double y1, Rgb c, double a = 1) {
+        int ix0 = int(std::floor(x0)), iy0 = int(std::floor(y0));
+        int ix1 = std::max(ix0 + 1, int(std::round(x1))), iy1 = std::max(iy0 + 1, int(std::round(y1)));
+        ix0 = std::max(ix0, 0);
+        iy0 = std::max(iy0, 0);
+        ix1 = std::min(ix1, w_);
+        iy1 = std::min(iy1, h_);
+        for (int y = iy0; y < iy1; ++y)
+            for (int x = ix0; x < ix1; ++x) blend(x, y, c, a);
+    }
+    void outline(double x0, double y0, double x1, double y1, Rgb c, int t = 2) {
+        fill(x0 - t, y0 - t, x1 + t, y0, c);
+        fill(x0 - t, y1, x1 + t, y1 + t, c);
+        fill(x0 - t, y0, x0, y1, c);
+        fill(x1, y0, x1 + t, y1, c);
+    }
+    void hatch(double x0, double y0, double x1, double y1, Rgb c, int spacing = 8) {
+        for (int y = std::max(0, int(y0)); y < std::min(h_, int(y1)); ++y)
+            for (int x = std::max(0, int(x0)); x < std::min(w_, int(x1)); ++x)
+                if ((x + y) % spacing == 0) blend(x, y, c, 0.9);
+    }
+    void line(double x0, double y0, double x1, double y1, Rgb c, int t = 3) {
+        const double len = std::hypot(x1 - x0, y1 - y0);
+        const int n = std::max(1, int(len));
+        for (int i = 0; i <= n; ++i) {
+            const double x = x0 + (x1 - x0) * i / n, y = y0 + (y1 - y0) * i / n;
+            fill(x - t / 2.0, y - t / 2.0, x + t / 2.0 + 1, y + t / 2.0 + 1, c);
+        }
+    }
+    // Text with its top left corner at (x, y), each font pixel `s` pixels, with a dark rim.
+    void text(double x, double y, const std::string& s, Rgb c, int scale = 3) {
+        for (int pass = 0; pass < 2; ++pass) {
+            double cx = x;
+            for (char ch : s) {
+                auto it = glyphs().find(char(std::toupper(static_cast<unsigned char>(ch))));
+                if (it != glyphs().end()) {
+                    for (int row = 0; row < 7; ++row)
+                        for (int col = 0; col < 5; ++col) {
+                            if (it->second[row][col] != '1') continue;
+                            const double px = cx + col * scale, py = y + row * scale;
+                            if (pass == 0)
+                                fill(px - 1, py - 1, px + scale + 1, py + scale + 1, Rgb{0, 0, 0});
+                            else
+                                fill(px, py, px + scale, py + scale, c);
+                        }
+                }
+                cx += 6 * scale;
+            }
+        }
+    }
+
+    bool writePng(const std::string& path, std::string& error) const {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) {
+            error = "cannot open " + path;
+            return false;
+        }
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (!png || !info || setjmp(png_jmpbuf(png))) {
+            png_destroy_write_struct(&png, &info);
+            std::fclose(f);
+            error = "cannot encode " + path;
+            return false;
+        }
+        png_init_io(png, f);
+        png_set_IHDR(png, info, w_, h_, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < h_; ++y)
+            png_write_row(png, const_cast<png_bytep>(px_.data() + std::size_t(y) * w_ * 3));
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        const bool ok = std::fclose(f) == 0;
+        if (!ok) error = "cannot write " + path;
+        return ok;
+    }
+
+private:
+    static std::uint8_t channel(double v) { return std::uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
+    void put(int i, Rgb c) {
+        px_[std::size_t(i) * 3] = channel(c.r);
+        px_[std::size_t(i) * 3 + 1] = channel(c.g);
+        px_[std::size_t(i) * 3 + 2] = channel(c.b);
+    }
+    int w_, h_;
+    std::vector<std::uint8_t> px_;
+};
+
+// Layers that draw nothing but remember the pictures of the hint painter.
+class QuietLayers : public LayerSet {
+public:
+    QuietLayers() : gameScreen(true), balls(false), postProcessing(false), ui(false) {}
+    RecordingCanvas gameScreen, balls, postProcessing, ui;
+    Layers layers() override { return Layers{gameScreen, balls, postProcessing, ui}; }
+    bool screenshot(const std::string&, const WindowSize&, std::string& error) override {
+        error = "no pictures";
+        return false;
+    }
+};
+
+// The natural size of a hint picture: the warning triangle is larger than a key.
+double naturalSize(const std::string& image) { return image.find("warn") != std::string::npos ? 125 : 100; }
+
+std::string hintLetter(const std::string& image) {
+    auto has = [&](const char* s) { return image.find(s) != std::string::npos; };
+    if (has("Mouse_Left")) return "L";
+    if (has("Mouse_Right")) return "R";
+    if (has("Space")) return "-";
+    if (has("warn")) return "!";
+    if (has("pickaxe")) return "P";
+    if (has("hook")) return "H";
+    auto slash = image.rfind('/');
+    return slash == std::string::npos || slash + 1 >= image.size() ? "?" : image.substr(slash + 1, 1);
+}
+
+}  // namespace
+
+std::vector<HintPicture> keyHintPictures() {
+    QuietLayers layers;
+    HeadlessOptions options;
+    HeadlessRun run(options, layers);
+    Game& g = run.loop().game();
+    layers.gameScreen.clear();
+    g.keys.drawKeys();
+    std::vector<HintPicture> out;
+    for (const DrawOp& op : layers.gameScreen.ops) {
+        if (op.kind != DrawOp::Image) continue;
+        HintPicture h;
+        h.image = op.text;
+        h.x = op.x - g.camera.x;
+        h.y = op.y - g.camera.y;
+        h.width = op.w < 0 ? naturalSize(op.text) : op.w;
+        h.height = op.h < 0 ? naturalSize(op.text) : op.h;
+        out.push_back(h);
+    }
+    return out;
+}
+
+bool writeLevelMap(const std::string& path, std::string& error, const std::vector<WorldPoint>& trace) {
+    QuietLayers layers;
+    HeadlessOptions options;
+    HeadlessRun run(options, layers);
+    Game& g = run.loop().game();
+    const Map& map = g.map;
+
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (const Hitbox& h : map.ground->hitboxes) {
+        minX = std::min(minX, h.x);
+        minY = std::min(minY, h.y);
+        maxX = std::max(maxX, h.x + h.width);
+        maxY = std::max(maxY, h.y + h.height);
+    }
+    const double margin = 400;
+    minX -= margin;
+    minY -= margin;
+    maxX += margin;
+    maxY += margin;
+    const double s = 4000.0 / (maxX - minX);
+    const int legendH = 60;
+    Picture pic(4000, int(std::ceil((maxY - minY) * s)) + legendH, Rgb{167, 167, 167});
+    auto px = [&](double x) { return (x - minX) * s; };
+    auto py = [&](double y) { return (y - minY) * s; };
+    auto rect = [&](const Hitbox& h, Rgb c, double a = 1) {
+        pic.fill(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), c, a);
+    };
+
+    // The far scenery as it shows with the camera at rest, each layer under its veils.
+    const Background& bg = g.Background;
+    const std::vector<Hitbox>* far[] = {&bg.layer6, &bg.layer5, &bg.layer4, &bg.layer3, &bg.layer2, &bg.layer1};
+    for (int i = 0; i < 6; ++i) {
+        const double keep = std::pow(0.7, 6 - i);
+        const double v = 95 * keep + 167 * (1 - keep);
+        for (const Hitbox& h : *far[i]) rect(h, Rgb{v, v, v});
+    }
+    for (const Hitbox& h : bg.layer0) rect(h, Rgb{63, 63, 63});
+
+    const Rgb lava{170, 10, 10}, hiddenLava{255, 60, 60}, green{40, 230, 70}, gold{219, 176, 0};
+    for (const Hitbox& h : map.lava->hitboxes)
+        if (!h.hidden) rect(h, lava);
+    for (const Hitbox& h : map.checkpoint->hitboxes) rect(h, green, 0.55);
+    for (const Hitbox& h : map.teleport->hitboxes) rect(h, gold);
+    for (const Hitbox& h : map.ground->hitboxes) rect(h, Rgb{15, 15, 15});
+    // The invisible kill zones: hatched, over the rock, so that their open parts show.
+    for (const Hitbox& h : map.lava->hitboxes)
+        if (h.hidden) {
+            pic.hatch(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), hiddenLava);
+            pic.outline(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), hiddenLava, 1);
+        }
+
+    const Rgb white{255, 255, 255}, cyan{80, 230, 255}, magenta{255, 70, 230}, orange{255, 170, 40};
+    for (const Hitbox& h : map.enabler->hitboxes) {
+        pic.outline(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), magenta, 3);
+        pic.text(px(h.x), py(h.y) - 50, h.extraInfoI.text() == "hook" ? "HOOK" : "PICKAXE", magenta);
+    }
+    for (std::size_t i = 0; i < map.checkpoint->hitboxes.size(); ++i) {
+        const Hitbox& h = map.checkpoint->hitboxes[i];
+        pic.outline(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), green, 1);
+        pic.text(px(h.x + h.width) + 4, py(h.y) - 10, std::to_string(i), green, 4);
+    }
+    for (const Hitbox& h : map.teleport->hitboxes) {
+        const double dx = -h.extraInfoI.number(), dy = -h.extraInfoII.number();
+        pic.line(px(h.x + h.width / 2), py(h.y + h.height / 2), px(dx), py(dy), gold, 3);
+        pic.fill(px(dx) - 6, py(dy) - 6, px(dx) + 6, py(dy) + 6, gold);
+        pic.text(px(h.x) - 20, py(h.y) - 30, "TP", gold);
+        pic.text(px(dx) + 10, py(dy) - 30, "TP>", gold);
+    }
+    for (std::size_t i = 0; i < map.sign->signs.size(); ++i) {
+        const Sign& sg = map.sign->signs[i];
+        pic.outline(px(sg.x), py(sg.y), px(sg.x + sg.width), py(sg.y + sg.height), orange, 2);
+        pic.text(px(sg.x), py(sg.y) - 28, "S" + std::to_string(i), orange);
+    }
+    for (const HintPicture& h : keyHintPictures()) {
+        pic.fill(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), cyan);
+        pic.text(px(h.x) + 1, py(h.y + h.height) + 3, hintLetter(h.image), cyan, 2);
+    }
+    const double sx = -g.player.x, sy = -g.player.y;
+    pic.fill(px(sx - 25), py(sy - 75), px(sx + 25), py(sy + 50), white);
+    pic.text(px(sx) - 40, py(sy) - 60, "START", white);
+
+    for (std::size_t i = 1; i < trace.size(); ++i) {
+        const WorldPoint &a = trace[i - 1], &b = trace[i];
+        if (std::hypot(b.x - a.x, b.y - a.y) > 3000) continue;  // a teleport or a respawn
+        pic.line(px(a.x), py(a.y), px(b.x), py(b.y), Rgb{255, 255, 0}, 2);
+    }
+
+    const double ly = pic.height() - legendH + 18;
+    double lx = 20;
+    auto legend = [&](Rgb c, const std::string& label) {
+        pic.fill(lx, ly, lx + 30, ly + 24, c);
+        pic.text(lx + 40, ly + 2, label, white);
+        lx += 60 + 18.0 * double(label.size()) + 30;
+    };
+    legend(Rgb{15, 15, 15}, "GROUND");
+    legend(lava, "LAVA");
+    legend(hiddenLava, "HIDDEN LAVA");
+    legend(green, "CHECKPOINT");
+    legend(gold, "TELEPORT");
+    legend(orange, "SIGN");
+    legend(cyan, "KEY HINT");
+    legend(magenta, "POWER-UP");
+    legend(Rgb{63, 63, 63}, "NEAR SCENERY");
+    pic.text(lx + 40, ly + 2, "1 PX = " + std::to_string(int(std::round(1 / s))) + " UNITS", white);
+    return pic.writePng(path, error);
+}
+
+}  // namespace tc

@@ -1,0 +1,292 @@
+// The route maker: plays a route plan against the real game and writes the replay that the
+// plan produced, with every event at the tick where the plan's condition came true.
+//
+//   route PLAN OUT.replay [--map MAP.png] [--jitter N] [--quiet]
+//
+// A plan is a list of steps, one per line (# starts a comment):
+//   down KEY | up KEY          key down / up now
+//   press B | release B        mouse button B (0 left, 2 right) down / up now
+//   aim X Y                    move the pointer onto world point (X, Y) as the screen shows it now
+//   aimrel DX DY               move the pointer DX, DY layer units away from the player's figure
+//   wait N                     let N ticks pass
+//   until COND [and COND...] [max N]
+//                              let ticks pass until the conditions hold (at most N, 3000 by default)
+//   mark TEXT                  print where the player is
+// Conditions: x, y (world position of the player's reference point), vx, vy (world velocity,
+// right and down positive), jump, tick, compared with <, <=, >, >= to a number; or one of
+// ground, air, dead, alive, hook, hookII, attached, attachedII, play.
+// With --jitter N the written replay is also played N times with every event moved by a
+// random -2..+2 ticks, and the tool says how many of those trials reach every goal.
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "RouteCheck.h"
+#include "headless/LevelMap.h"
+#include "render/Layers.h"
+
+namespace {
+
+using namespace tc;
+
+struct Plan {
+    std::vector<std::vector<std::string>> steps;
+    std::vector<int> lines;
+};
+
+Plan readPlan(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    Plan p;
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (auto h = line.find('#'); h != std::string::npos) line.erase(h);
+        std::istringstream ls(line);
+        std::vector<std::string> words;
+        for (std::string w; ls >> w;) words.push_back(w);
+        if (words.empty()) continue;
+        p.steps.push_back(words);
+        p.lines.push_back(n);
+    }
+    return p;
+}
+
+class Maker {
+public:
+    Maker() : run_(options_, layers_) {}
+
+    void execute(const Plan& plan, bool quiet) {
+        for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+            line_ = plan.lines[i];
+            step(plan.steps[i], quiet);
+        }
+    }
+    const std::vector<ReplayEvent>& events() const { return events_; }
+    const std::vector<WorldPoint>& trace() const { return trace_; }
+
+private:
+    Game& game() { return run_.loop().game(); }
+    long tick() { return run_.loop().acceptedTicks; }
+
+    [[noreturn]] void fail(const std::string& why) {
+        const Player& p = game().player;
+        throw std::runtime_error("plan line " + std::to_string(line_) + ": " + why + " (tick " +
+                                 std::to_string(tick()) + ", player at " + std::to_string(-p.x) + ", " +
+                                 std::to_string(-p.y) + ")");
+    }
+
+    void emit(ReplayEvent e) {
+        e.tick = tick() + 1;
+        run_.deliver(e);
+        events_.push_back(e);
+    }
+
+    void advance() {
+        run_.run(1);
+        Game& g = game();
+        watcher_.observe(g, tick());
+        while (reported_ < watcher_.reached) {
+            std::cerr << "  goal " << route::goalName(reported_) << " at tick " << watcher_.tickOf[reported_] << "\n";
+            ++reported_;
+        }
+        trace_.push_back({-g.player.x, -g.player.y});
+    }
+
+    double number(const std::string& s) {
+        try {
+            std::size_t used = 0;
+            double v = std::stod(s, &used);
+            if (used == s.size()) return v;
+        } catch (const std::logic_error&) {
+        }
+        fail("\"" + s + "\" is not a number");
+    }
+
+    bool condition(const std::string& c) {
+        Game& g = game();
+        const Player& p = g.player;
+        if (c == "ground") return p.jump == p.coyoteTime && !p.death;
+        if (c == "air") return p.jump < p.coyoteTime;
+        if (c == "dead") return p.death;
+        if (c == "alive") return !p.death;
+        if (c == "hook") return p.hookHeld;
+        if (c == "hookII") return p.hookHeldII;
+        if (c == "attached") return g.hook.enabled;
+        if (c == "attachedII") return g.hookII.enabled;
+        if (c == "play") return g.menu.check;
+        static const char* ops[] = {"<=", ">=", "<", ">"};
+        for (const char* op : ops) {
+            auto at = c.find(op);
+            if (at == std::string::npos) continue;
+            const std::string var = c.substr(0, at);
+            const double v = number(c.substr(at + std::string(op).size()));
+            double have = 0;
+            if (var == "x") have = -p.x;
+            else if (var == "y") have = -p.y;
+            else if (var == "vx") have = -p.velX;
+            else if (var == "vy") have = -p.velY;
+            else if (var == "jump") have = p.jump;
+            else if (var == "tick") have = double(tick());
+            else fail("unknown quantity \"" + var + "\"");
+            const std::string o = op;
+            return o == "<=" ? have <= v : o == ">=" ? have >= v : o == "<" ? have < v : have > v;
+        }
+        fail("unknown condition \"" + c + "\"");
+    }
+
+    void pointerAt(double designX, double designY) {
+        const Rect r = game().layerRect();
+        ReplayEvent e;
+        e.kind = ReplayEvent::Move;
+        e.x = std::round((r.left + designX * r.width / kDesignWidth) * 100) / 100;
+        e.y = std::round((r.top + designY * r.height / kDesignHeight) * 100) / 100;
+        emit(e);
+    }
+
+    void step(const std::vector<std::string>& w, bool quiet) {
+        const std::string& verb = w[0];
+        auto need = [&](std::size_t n) {
+            if (w.size() != n + 1) fail(verb + " takes " + std::to_string(n) + " argument(s)");
+        };
+        if (verb == "down" || verb == "up") {
+            need(1);
+            ReplayEvent e;
+            e.kind = verb == "down" ? ReplayEvent::KeyDown : ReplayEvent::KeyUp;
+            e.code = w[1];
+            emit(e);
+        } else if (verb == "press" || verb == "release") {
+            need(1);
+            ReplayEvent e;
+            e.kind = verb == "press" ? ReplayEvent::Press : ReplayEvent::Release;
+            e.button = int(number(w[1]));
+            emit(e);
+        } else if (verb == "aim") {
+            need(2);
+            const Camera& c = game().camera;
+            pointerAt(number(w[1]) + c.x, number(w[2]) + c.y);
+        } else if (verb == "aimrel") {
+            need(2);
+            const Camera& c = game().camera;
+            const Player& p = game().player;
+            pointerAt(-p.x + c.x + number(w[1]), -p.y + c.y + number(w[2]));
+        } else if (verb == "wait") {
+            need(1);
+            for (long n = long(number(w[1])); n > 0; --n) advance();
+        } else if (verb == "until") {
+            std::vector<std::string> conds;
+            long max = 3000;
+            for (std::size_t i = 1; i < w.size(); ++i) {
+                if (w[i] == "and") continue;
+                if (w[i] == "max" && i + 1 < w.size()) {
+                    max = long(number(w[++i]));
+                    continue;
+                }
+                conds.push_back(w[i]);
+            }
+            if (conds.empty()) fail("until needs a condition");
+            for (long n = 0;; ++n) {
+                bool all = true;
+                for (const auto& c : conds) all = all && condition(c);
+                if (all) break;
+                if (n >= max) fail("condition not met within " + std::to_string(max) + " ticks");
+                advance();
+            }
+        } else if (verb == "mark") {
+            const Player& p = game().player;
+            if (!quiet)
+                std::cerr << "  mark";
+            if (!quiet) {
+                for (std::size_t i = 1; i < w.size(); ++i) std::cerr << " " << w[i];
+                std::cerr << ": tick " << tick() << " at " << -p.x << ", " << -p.y << " v " << -p.velX << ", "
+                          << -p.velY << (p.death ? " dead" : "") << "\n";
+            }
+        } else {
+            fail("unknown step \"" + verb + "\"");
+        }
+    }
+
+    HeadlessOptions options_;
+    route::SilentLayers layers_;
+    HeadlessRun run_;
+    std::vector<ReplayEvent> events_;
+    std::vector<WorldPoint> trace_;
+    route::GoalWatcher watcher_;
+    int reported_ = 0;
+    int line_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string planPath, outPath, mapPath;
+    int trials = 0, showTrial = 0;
+    bool quiet = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--map" && i + 1 < args.size()) mapPath = args[++i];
+        else if (args[i] == "--jitter" && i + 1 < args.size()) trials = std::atoi(args[++i].c_str());
+        else if (args[i] == "--quiet") quiet = true;
+        else if (args[i] == "--show-trial" && i + 1 < args.size()) showTrial = std::atoi(args[++i].c_str());
+        else if (planPath.empty()) planPath = args[i];
+        else if (outPath.empty()) outPath = args[i];
+        else {
+            std::cerr << "usage: route PLAN OUT.replay [--map MAP.png] [--jitter N] [--quiet]\n";
+            return 2;
+        }
+    }
+    if (planPath.empty() || outPath.empty()) {
+        std::cerr << "usage: route PLAN OUT.replay [--map MAP.png] [--jitter N] [--quiet]\n";
+        return 2;
+    }
+    Maker maker;
+    int status = 0;
+    try {
+        maker.execute(readPlan(planPath), quiet);
+    } catch (const std::exception& e) {
+        std::cerr << "route: " << e.what() << "\n";
+        status = 1;
+    }
+    {
+        std::ofstream out(outPath);
+        out << "# Made by tools/route from " << planPath << "; play from a fresh start.\n";
+        for (const auto& e : maker.events()) out << replayLine(e) << "\n";
+    }
+    if (!mapPath.empty()) {
+        std::string why;
+        if (!writeLevelMap(mapPath, why, maker.trace())) std::cerr << "route: " << why << "\n";
+    }
+    if (status) return status;
+
+    const auto events = route::readReplay(outPath);
+    const route::Outcome straight = route::play(events);
+    std::cerr << "replay: " << straight.reached << "/" << route::GoalCount << " goals, last at tick "
+              << straight.lastGoalTick << ", " << straight.deaths << " deaths\n";
+    if (showTrial) {
+        // Plays one jittered trial and prints where the player goes, to see where it fails.
+        route::SilentLayers layers;
+        HeadlessOptions options;
+        options.replay = route::jitter(events, std::uint64_t(showTrial));
+        HeadlessRun run(options, layers);
+        for (long t = 1; t <= route::lastTick(options.replay) + 100; ++t) {
+            run.run(1);
+            const Player& p = run.loop().game().player;
+            if (t % 10 == 0) std::cerr << t << ": " << -p.x << ", " << -p.y << " v " << -p.velX << ", " << -p.velY << "\n";
+        }
+        for (const auto& e : options.replay) std::cout << replayLine(e) << "\n";
+    }
+    int passed = 0;
+    for (int s = 1; s <= trials; ++s) {
+        const route::Outcome o = route::play(route::jitter(events, std::uint64_t(s)));
+        passed += o.reached == route::GoalCount;
+        std::cerr << "  trial " << s << ": " << (o.reached == route::GoalCount ? "ok" : "stuck before ")
+                  << (o.reached == route::GoalCount ? "" : route::goalName(o.reached)) << ", " << o.deaths
+                  << " deaths, ends at " << o.x << ", " << o.y << "\n";
+    }
+    if (trials) std::cerr << "jitter: " << passed << "/" << trials << " trials reach every goal\n";
+    return straight.reached == route::GoalCount ? 0 : 3;
+}
