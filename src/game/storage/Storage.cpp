@@ -81,7 +81,9 @@ void Storage::apply(std::string_view text) {
         if (shown.size() > 1) shown += ", ";
         shown += "\"" + logExcerpt(line, 40) + "\"";
     }
-    host.log(shown + "]");
+    shown += "]";
+    if (shown.size() > 600) shown = shown.substr(0, 600) + "...";
+    host.log(shown);
 
     const RecordReading reading = readRecord(text);
     if (!reading.record) {
