@@ -122,8 +122,12 @@ Sequence Edit::step() {
             first = false;
             if (hitNum == 0)
                 host.writeClipboard(" ", [](bool) {});
-            else
-                co_await ClipboardWrite{host, " "};
+            else {
+                // Named awaiters: temporaries with strings across a suspension are a known
+                // source of miscompiled frames in this compiler.
+                ClipboardWrite space{host, " "};
+                co_await space;
+            }
         }
         bool failed = false;
         std::size_t i = 0;
@@ -132,7 +136,8 @@ Sequence Edit::step() {
             const Hitbox& h = tempHitboxes[i];
             host.log("this.hitboxes[ this.hitboxes.length ] = new Hitbox( " + integerText(h.x) + " , " +
                      integerText(h.y) + " , " + integerText(h.width) + " , " + integerText(h.height) + "  )");
-            auto read = co_await ClipboardRead{host, std::nullopt};
+            ClipboardRead reader{host, std::nullopt};
+            std::optional<std::string> read = co_await reader;
             if (!read) {
                 failed = true;
                 break;
@@ -140,7 +145,9 @@ Sequence Edit::step() {
             text = std::move(*read);
             if (i >= tempHitboxes.size()) break;  // dropped while the clipboard was read
             const std::size_t index = layer == 0 ? 0 : game.Background.layer(layer).size();
-            if (!co_await ClipboardWrite{host, text + tableLine(tempHitboxes[i], layer, index)}) {
+            ClipboardWrite writer{host, text + tableLine(tempHitboxes[i], layer, index)};
+            const bool written = co_await writer;
+            if (!written) {
                 failed = true;
                 break;
             }
