@@ -284,8 +284,9 @@ const Painter::Tex* Painter::textTexture(const std::string& s, int px, int outli
             if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255})) {
                 t.tex = SDL_CreateTextureFromSurface(renderer_, surf);
                 t.w = surf->w, t.h = surf->h;
-                // An outlined glyph is drawn `outline` pixels further down and right.
-                t.ascent = TTF_FontAscent(f) + outline;
+                // An outlined face reports its ascent grown by the outline above and below,
+                // while its glyphs sit `outline` pixels down and right of the plain ones.
+                t.ascent = TTF_FontAscent(f) - outline;
                 SDL_FreeSurface(surf);
                 if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
             }

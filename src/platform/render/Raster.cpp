@@ -71,8 +71,9 @@ int splitRect(double x0, double y0, double x1, double y1, PixelBox out[9]) {
 
 void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma) {
     if (w <= 0 || h <= 0 || sigma <= 0) return;
-    // Three box widths whose combined variance matches the Gaussian's.
-    constexpr int passes = 3;
+    // Box widths whose combined variance matches the Gaussian; five passes keep the shape of
+    // a blurred edge within a level of the exact one.s.
+    constexpr int passes = 5;
     const double ideal = std::sqrt(12 * sigma * sigma / passes + 1);
     int wl = int(std::floor(ideal));
     if (wl % 2 == 0) --wl;
@@ -184,13 +185,14 @@ bool BlurredLayer::build(const std::vector<RenderOp>& ops, int ox, int oy, int l
     }
     if (!any) return false;
 
-    // Nothing reaches further than 3.5 standard deviations past the layer.
+    // Nothing reaches further than 3.5 standard deviations past the layer. The grid runs past
+    // the window's edges too: the blur passes carry what lies outside back in.
     const int margin = int(std::ceil(3.5 * sigma));
-    const int rx0 = std::max(0, lx0 - margin), ry0 = std::max(0, ly0 - margin);
-    const int rx1 = std::min(winW, lx1 + margin), ry1 = std::min(winH, ly1 + margin);
-    gx0_ = rx0 / kCell, gy0_ = ry0 / kCell;
-    gw_ = (rx1 + kCell - 1) / kCell - gx0_;
-    gh_ = (ry1 + kCell - 1) / kCell - gy0_;
+    const int rx0 = lx0 - margin, ry0 = ly0 - margin, rx1 = lx1 + margin, ry1 = ly1 + margin;
+    auto floorDiv = [](int a) { return a >= 0 ? a / kCell : -((-a + kCell - 1) / kCell); };
+    gx0_ = floorDiv(rx0), gy0_ = floorDiv(ry0);
+    gw_ = floorDiv(rx1 + kCell - 1) - gx0_;
+    gh_ = floorDiv(ry1 + kCell - 1) - gy0_;
     const std::size_t cells = std::size_t(gw_) * std::size_t(gh_);
     const int planes = grey_ ? 2 : 4;
     for (int p = 0; p < 4; ++p) plane_[p].clear();
@@ -228,7 +230,7 @@ bool BlurredLayer::build(const std::vector<RenderOp>& ops, int ox, int oy, int l
                 float c[4];
                 if (op.kind == RenderOp::GradientRect) {
                     const double px = double(gx0_ + i) * kCell + kCell / 2.0 - ox;
-                    const double d = std::hypot(px - g.cx, py - g.cy);
+                    const double ddx = px - g.cx, ddy = py - g.cy, d = std::sqrt(ddx * ddx + ddy * ddy);
                     gradientAt(g.stops, (d - g.r0) / dr, c);
                 } else {
                     std::copy(solid, solid + 4, c);
@@ -296,21 +298,65 @@ void BlurredLayer::blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, i
     const int x0 = std::max(0, left()), x1 = std::min(winW, left() + gw_ * kCell);
     const int y0 = std::max(0, top()), y1 = std::min(winH, top() + gh_ * kCell);
     if (x1 <= x0) return;
-    std::vector<float> r(std::size_t(x1 - x0)), g(r.size()), b(r.size()), a(r.size());
+    static_assert(kCell == 4, "the column weights below are in eighths of a 4-pixel cell");
+    const int n = x1 - x0;
+    // Each window column reads two neighbouring cells, weighted in eighths (pixel centres
+    // fall 1/8, 3/8, 5/8 and 7/8 of the way between cell centres); the same for every row.
+    std::vector<int> c0(static_cast<std::size_t>(n)), c1(c0.size()), w1(c0.size());
+    for (int px = x0; px < x1; ++px) {
+        const int q = px & 3;
+        int i = (px >> 2) - gx0_ - (q < 2 ? 1 : 0);
+        int w = q < 2 ? 5 + 2 * q : 2 * q - 3;
+        int j = i + 1;
+        if (i < 0) i = j = 0, w = 0;
+        if (j >= gw_) i = j = gw_ - 1, w = 0;
+        c0[px - x0] = i, c1[px - x0] = j, w1[px - x0] = w;
+    }
+    const int planes = grey_ ? 2 : 4;
+    const float* src[4] = {plane_[3].data(), plane_[0].data(), grey_ ? nullptr : plane_[1].data(),
+                           grey_ ? nullptr : plane_[2].data()};
+    // Per row: opacity in 0..2048 (256 * 8) and premultiplied colour in 0..2040 (255 * 8), per cell.
+    std::vector<std::int32_t> row[4];
+    for (int p = 0; p < planes; ++p) row[p].resize(static_cast<std::size_t>(gw_));
     for (int py = y0; py < y1; ++py) {
-        sampleRow(py, x0, x1, r.data(), g.data(), b.data(), a.data());
-        std::uint32_t* row = pixels + std::size_t(py) * pitchPixels;
-        for (int px = x0; px < x1; ++px) {
-            const int k = px - x0;
-            const float al = a[k];
-            if (al < 0.5f / 255) continue;
-            const std::uint32_t d = row[px];
-            const float keep = 1 - al;
-            auto ch = [&](int shift, float src) {
-                const float v = src * 255 + float((d >> shift) & 0xff) * keep;
-                return std::uint32_t(std::min(255.f, v + 0.5f)) << shift;
+        const double v = (py + 0.5 - kCell / 2.0) / kCell - gy0_;
+        int j0 = int(std::floor(v));
+        float fv = float(v - j0);
+        int j1 = j0 + 1;
+        if (j0 < 0) j0 = j1 = 0, fv = 0;
+        if (j1 >= gh_) j0 = j1 = gh_ - 1, fv = 0;
+        const std::size_t o0 = std::size_t(j0) * gw_, o1 = std::size_t(j1) * gw_;
+        std::int32_t peak = 0;
+        for (int p = 0; p < planes; ++p) {
+            const float* a = src[p] + o0;
+            const float* b = src[p] + o1;
+            const float unit = p == 0 ? 256.f * 8 : 255.f * 8;
+            std::int32_t* out = row[p].data();
+            for (int i = 0; i < gw_; ++i) out[i] = std::int32_t((a[i] + (b[i] - a[i]) * fv) * unit + 0.5f);
+        }
+        for (int i = 0; i < gw_; ++i) peak = std::max(peak, row[0][i]);
+        if (peak < 4) continue;  // below half a step of opacity everywhere
+        const std::int32_t* A = row[0].data();
+        const std::int32_t* R = row[1].data();
+        const std::int32_t* G = grey_ ? R : row[2].data();
+        const std::int32_t* B = grey_ ? R : row[3].data();
+        std::uint32_t* out = pixels + std::size_t(py) * pitchPixels + x0;
+        for (int k = 0; k < n; ++k) {
+            const int i = c0[k], j = c1[k], w = w1[k], u = 8 - w;
+            const int al = std::clamp((A[i] * u + A[j] * w + 32) >> 6, 0, 256);  // opacity, 0..256
+            if (al == 0) continue;
+            // Premultiplied colour in 0..255, never more than the opacity allows, so the sum
+            // below cannot carry from one channel into the next.
+            const int most = (255 * al) >> 8;
+            auto pm = [&](const std::int32_t* P) {
+                return std::uint32_t(std::clamp((P[i] * u + P[j] * w + 32) >> 6, 0, most));
             };
-            row[px] = (d & 0xff000000u) | ch(16, r[k]) | ch(8, g[k]) | ch(0, b[k]);
+            const std::uint32_t paint = grey_ ? pm(R) * 0x010101u : (pm(R) << 16) | (pm(G) << 8) | pm(B);
+            const std::uint32_t keep = std::uint32_t(256 - al), d = out[k];
+            // Red and blue share one multiply, each in its own 16-bit lane.
+            const std::uint32_t rb = (((d & 0xff00ffu) * keep) >> 8) & 0xff00ffu;
+            const std::uint32_t g = (((d & 0xff00u) * keep) >> 8) & 0xff00u;
+            out[k] = (d & 0xff000000u) | ((rb | g) + paint);
         }
     }
 }

@@ -1,0 +1,340 @@
+// The SDL drawing backend, checked on the pixels it produces with the software renderer.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "FrameLoop.h"
+#include "Game.h"
+#include "headless/HeadlessRun.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/render/Raster.h"
+#include "platform/render/SdlLayers.h"
+
+namespace tc {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A tiny PNG of one colour, made here so the tests need no picture files.
+std::vector<std::uint8_t> pngOf(int w, int h, Uint32 argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, argb);
+    std::vector<std::uint8_t> out(4096 + std::size_t(w) * h * 4);
+    SDL_RWops* rw = SDL_RWFromMem(out.data(), int(out.size()));
+    IMG_SavePNG_RW(s, rw, 0);
+    out.resize(std::size_t(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return out;
+}
+
+// The four layers composited by the software renderer into a window-sized surface.
+class Scene {
+public:
+    Scene(int w, int h, std::map<std::string, std::vector<std::uint8_t>> files = {})
+        : files_(std::move(files)),
+          surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888)),
+          renderer_(SDL_CreateSoftwareRenderer(surface_)),
+          layers_(renderer_, [this](std::string_view key) -> std::optional<std::vector<std::uint8_t>> {
+              asked.emplace_back(key);
+              if (auto it = files_.find(std::string(key)); it != files_.end()) return it->second;
+              return assetBytes(key);
+          }) {
+        layers_.setRenderer(renderer_, surface_);
+    }
+    ~Scene() {
+        layers_.setRenderer(nullptr);
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+    Layers layers() { return layers_.layers(); }
+    // Every layer w x h at scale 1, as the game refits them each frame.
+    void fit(int w, int h) {
+        Layers L = layers();
+        for (Canvas* c : {&L.gameScreen, &L.balls, &L.postProcessing, &L.ui}) c->setSize(w, h);
+    }
+    void composite() {
+        layers_.composite(surface_->w, surface_->h);
+        SDL_RenderFlush(renderer_);
+    }
+    Rgb at(int x, int y) const {
+        const Uint32 p = static_cast<const Uint32*>(surface_->pixels)[y * surface_->pitch / 4 + x];
+        return {int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)};
+    }
+    std::vector<std::string> asked;
+
+private:
+    std::map<std::string, std::vector<std::uint8_t>> files_;
+    SDL_Surface* surface_;
+    SDL_Renderer* renderer_;
+    SdlLayers layers_;
+};
+
+void expectNear(Rgb got, Rgb want, int tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+}
+
+TEST(RenderScene, LetterboxShapesAndOrderOfLayers) {
+    Scene scene(200, 200);
+    scene.fit(200, 100);  // centred: rows 50..149
+    Layers L = scene.layers();
+    L.gameScreen.setFillStyle("rgb(10, 200, 30)");
+    L.gameScreen.fillRect(0, 0, 200, 100);
+    L.gameScreen.setFillStyle("#ff0000");
+    L.gameScreen.fillDisc(50, 50, 20.5);
+    L.ui.setFillStyle("rgb(0, 0, 255)");
+    L.ui.fillRect(150, 10, 20, 20);
+    // Drawn on game_screen after the panel in call order, yet it stays under the panel.
+    L.gameScreen.setFillStyle("white");
+    L.gameScreen.fillRect(140, 0, 40, 40);
+    scene.composite();
+
+    expectNear(scene.at(100, 10), {0, 0, 0}, 0, "bar above");
+    expectNear(scene.at(100, 190), {0, 0, 0}, 0, "bar below");
+    expectNear(scene.at(5, 140), {10, 200, 30}, 0, "filled rectangle");
+    expectNear(scene.at(50, 100), {255, 0, 0}, 0, "disc centre");
+    expectNear(scene.at(50, 100 - 22), {10, 200, 30}, 0, "just outside the disc");
+    expectNear(scene.at(160, 70), {0, 0, 255}, 0, "panel over the later game_screen rectangle");
+    expectNear(scene.at(145, 55), {255, 255, 255}, 0, "rectangle beside the panel");
+    // The disc's rim is anti-aliased: some pixel on it is a blend of both colours.
+    bool blended = false;
+    for (int x = 50 + 18; x <= 50 + 22; ++x) {
+        const Rgb p = scene.at(x, 100);
+        blended = blended || (p.r > 20 && p.r < 240 && p.g > 10 && p.g < 190);
+    }
+    EXPECT_TRUE(blended);
+}
+
+TEST(RenderScene, FractionalRectangleEdgesAreAntiAliased) {
+    Scene scene(40, 40);
+    scene.fit(40, 40);
+    Layers L = scene.layers();
+    L.gameScreen.setFillStyle("black");
+    L.gameScreen.fillRect(0, 0, 40, 40);
+    L.gameScreen.setFillStyle("white");
+    L.gameScreen.fillRect(5.5, 10.25, 30, 10);  // x 5.5 .. 35.5, y 10.25 .. 20.25
+    scene.composite();
+    EXPECT_EQ(scene.at(20, 15).r, 255);
+    EXPECT_NEAR(scene.at(5, 15).r, 128, 2);
+    EXPECT_NEAR(scene.at(35, 15).r, 128, 2);
+    EXPECT_NEAR(scene.at(20, 10).r, 191, 2);
+    EXPECT_NEAR(scene.at(20, 20).r, 64, 2);
+    EXPECT_NEAR(scene.at(5, 10).r, 96, 2) << "corner: half of three quarters";
+    EXPECT_EQ(scene.at(4, 15).r, 0);
+    EXPECT_EQ(scene.at(20, 21).r, 0);
+}
+
+TEST(RenderScene, SceneryVeilsTintWhatIsUnderThem) {
+    struct Case {
+        int veils;
+        bool picture;  // a picture under the veils cannot be tinted: they are blended as drawn
+    };
+    for (const Case c : {Case{1, false}, Case{6, false}, Case{2, true}}) {
+        Scene scene(100, 60, {{"/p.png", pngOf(2, 2, 0xff0000ffu)}});
+        scene.fit(100, 60);
+        Layers L = scene.layers();
+        L.gameScreen.setFillStyle("rgb(167, 167, 167)");
+        L.gameScreen.fillRect(0, 0, 100000, 10000);
+        L.gameScreen.setFillStyle("#5f5f5f");
+        L.gameScreen.fillRect(10, 10, 20, 20);
+        if (c.picture) L.gameScreen.drawImage("p.png", 60, 10, 20, 20);
+        for (int v = 0; v < c.veils; ++v) {
+            L.gameScreen.setFillStyle("rgba(167, 167, 167, 0.3)");
+            L.gameScreen.fillRect(0, 0, 100000, 10000);
+        }
+        scene.composite();
+        const double keep = std::pow(0.7, c.veils);
+        const int bar = int(std::lround(167 + (0x5f - 167) * keep));
+        // Folded veils are exact; veils blended one by one lose a little to rounding.
+        const int tol = c.picture ? 3 : 1;
+        EXPECT_NEAR(scene.at(20, 20).r, bar, tol) << c.veils << " veils";
+        EXPECT_NEAR(scene.at(50, 20).r, 167, tol) << "background";
+        if (c.picture) {
+            const Rgb p = scene.at(70, 20);
+            EXPECT_NEAR(p.b, int(std::lround(167 + (255 - 167) * keep)), 3);
+            EXPECT_NEAR(p.r, int(std::lround(167 * (1 - keep))), 3);
+        }
+    }
+}
+
+TEST(RenderScene, TextDrawsInkAroundItsBaseline) {
+    Scene scene(300, 120);
+    scene.fit(300, 120);
+    Layers L = scene.layers();
+    L.gameScreen.setFillStyle("black");
+    L.gameScreen.fillRect(0, 0, 300, 120);
+    L.gameScreen.setScale(0.5);  // a 40 px face
+    L.gameScreen.setStrokeStyle("red");
+    L.gameScreen.setLineWidth(8);
+    L.gameScreen.strokeText("Hi", 40, 160);
+    L.gameScreen.setFillStyle("white");
+    L.gameScreen.fillText("Hi", 40, 160);
+    scene.composite();
+    int white = 0, red = 0, below = 0, left = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const Rgb p = scene.at(x, y);
+            if (p.r > 200 && p.g > 200) ++white;
+            if (p.r > 200 && p.g < 60) ++red;
+            if ((p.r > 0 || p.g > 0) && y > 82) ++below;
+            if ((p.r > 0 || p.g > 0) && x < 18) ++left;
+        }
+    EXPECT_GT(white, 100);
+    EXPECT_GT(red, 30);
+    EXPECT_EQ(below, 0) << "ink below the baseline at y 80 (no descenders in the text)";
+    EXPECT_EQ(left, 0);
+}
+
+TEST(RenderScene, PicturesScaledMissingOnesDrawNothing) {
+    Scene scene(100, 100, {{"/assets/images/red.png", pngOf(4, 4, 0xffff0000u)}});
+    scene.fit(100, 100);
+    Layers L = scene.layers();
+    L.gameScreen.setFillStyle("black");
+    L.gameScreen.fillRect(0, 0, 100, 100);
+    L.gameScreen.drawImage("assets/images/red.png", 10, 10, 40, 20);  // a path without its "/"
+    L.gameScreen.drawImage("/assets/images/none.png", 60, 60, 30, 30);
+    L.gameScreen.setScale(2);
+    L.gameScreen.drawImage("/assets/images/red.png", 40, 30);  // natural size 4 x 4, doubled
+    scene.composite();
+    expectNear(scene.at(30, 20), {255, 0, 0}, 0, "scaled picture");
+    expectNear(scene.at(30, 35), {0, 0, 0}, 0, "below the scaled picture");
+    expectNear(scene.at(75, 75), {0, 0, 0}, 0, "missing picture");
+    expectNear(scene.at(85, 65), {255, 0, 0}, 0, "natural size times the scale");
+    expectNear(scene.at(89, 65), {0, 0, 0}, 0, "past the natural size");
+    // Asked for once, though drawn again in a later frame.
+    scene.composite();
+    EXPECT_EQ(std::count(scene.asked.begin(), scene.asked.end(), "/assets/images/none.png"), 1);
+}
+
+TEST(RenderScene, WindowsWithNoAreaAndTinyOnes) {
+    for (const auto& [w, h] : {std::pair{0, 0}, {1, 1}, {3, 2}, {2, 300}}) {
+        Scene scene(std::max(w, 1), std::max(h, 1));
+        Layers L = scene.layers();
+        for (Canvas* c : {&L.gameScreen, &L.balls, &L.postProcessing, &L.ui}) {
+            c->setSize(w, h / 2);
+            c->setScale(0.001);
+            c->setFillStyle("white");
+            c->fillRect(0, 0, 100000, 10000);
+            c->fillDisc(1, 1, 500);
+            c->setLineWidth(4);
+            c->strokeSegment(0, 0, 900, 900);
+            c->fillText("x", 0, 10);
+        }
+        scene.composite();
+    }
+    auto set = makeSoftwareLayerSet([](std::string_view k) { return assetBytes(k); });
+    HeadlessOptions o;
+    o.size = {0, 0};
+    HeadlessRun run(o, *set);
+    run.run(3);
+    std::string error;
+    EXPECT_FALSE(set->screenshot("/nonexistent/x.png", o.size, error));
+    EXPECT_FALSE(error.empty());
+}
+
+// The blur against the exact Gaussian of a translucent layer (a closed form for a rectangle):
+// inside, at the edges, and spread past them into the bars.
+TEST(RenderBlur, MatchesExactGaussianOfTheLayer) {
+    const int W = 400, H = 300, ox = 20, oy = 60, lw = 360, lh = 180;
+    const double sigma = 30, alpha = 0.7;
+    RenderOp fill;
+    fill.kind = RenderOp::Rect;
+    fill.w = 1e6, fill.h = 1e6;
+    fill.color = Color{5, 5, 5, alpha};
+    BlurredLayer blur;
+    ASSERT_TRUE(blur.build({fill}, ox, oy, lw, lh, W, H, sigma));
+    auto phi = [&](double t) { return 0.5 * std::erfc(-t / (sigma * std::sqrt(2.0))); };
+    double worst = 0;
+    for (int y = 0; y < H; y += 3)
+        for (int x = 0; x < W; x += 3) {
+            const double X = x + 0.5, Y = y + 0.5;
+            const double exact = alpha * (phi(ox + lw - X) - phi(ox - X)) * (phi(oy + lh - Y) - phi(oy - Y));
+            float got[4];
+            blur.sample(x, y, got);
+            worst = std::max(worst, std::fabs(got[3] - exact));
+        }
+    // Three box passes on 4-pixel cells stay within three levels of 255 of the exact opacity.
+    EXPECT_LT(worst * 255, 3.0);
+    float centre[4], corner[4];
+    blur.sample(W / 2, H / 2, centre);
+    blur.sample(0, 0, corner);
+    EXPECT_NEAR(centre[3], alpha, 0.01);
+    EXPECT_GT(corner[3], 0.001) << "the blur spreads into the bars";
+}
+
+TEST(RenderRaster, SplitRectanglesKeepTheirArea) {
+    const double boxes[][4] = {{0, 0, 10, 10}, {0.25, 0.5, 3.75, 9.5}, {2.3, 2.6, 2.7, 2.9}, {-1.5, 4.2, 1.5, 5}};
+    for (const auto& b : boxes) {
+        PixelBox out[9];
+        const int n = splitRect(b[0], b[1], b[2], b[3], out);
+        double area = 0;
+        for (int i = 0; i < n; ++i) area += out[i].w * out[i].h * out[i].cover;
+        EXPECT_NEAR(area, (b[2] - b[0]) * (b[3] - b[1]), 1e-9) << b[0] << "," << b[1];
+    }
+}
+
+// The real game a few seconds into play: the vignette darkens the corners, not the player.
+TEST(RenderGame, VignetteInPlayAndScreenshots) {
+    auto set = makeSoftwareLayerSet([](std::string_view k) { return assetBytes(k); });
+    HeadlessOptions o;
+    o.size = {800, 600};
+    HeadlessRun run(o, *set);
+    run.run(2);
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string title = (dir / "tumblecrag-render-title.png").string();
+    const std::string play = (dir / "tumblecrag-render-play.png").string();
+    std::string error;
+    ASSERT_TRUE(set->screenshot(title, o.size, error)) << error;
+    run.loop().game().events.keyDown("KeyW");
+    run.run(1);
+    run.loop().game().events.keyUp("KeyW");
+    run.run(240);
+    ASSERT_TRUE(set->screenshot(play, o.size, error)) << error;
+
+    auto load = [](const std::string& path) {
+        SDL_Surface* s = IMG_Load(path.c_str());
+        SDL_Surface* c = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
+        SDL_FreeSurface(s);
+        std::remove(path.c_str());
+        return std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>(c, SDL_FreeSurface);
+    };
+    auto px = [](SDL_Surface* s, int x, int y) {
+        const Uint32 p = static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+        return Rgb{int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)};
+    };
+    auto t = load(title), p = load(play);
+    ASSERT_TRUE(t && p);
+    ASSERT_EQ(p->w, 800);
+    expectNear(px(p.get(), 400, 20), {0, 0, 0}, 0, "bar above the layers");
+    expectNear(px(p.get(), 400, 590), {0, 0, 0}, 0, "bar below the layers");
+
+    // Where the player stands the picture is as bright in play as the scene allows; at the
+    // layer's corners the vignette has darkened it compared with the title.
+    const Game& g = run.loop().game();
+    const double s = 800.0 / 2514;
+    const int cx = int((g.camera.x - g.player.x) * s), cy = 81 + int((g.camera.y - g.player.y - 60) * s);
+    ASSERT_GT(cx, 0);
+    ASSERT_LT(cy, 519);
+    const Rgb near = px(p.get(), cx, cy);
+    EXPECT_GT(near.r + near.g + near.b, 3 * 100) << "the player's surroundings stay clear";
+    int darker = 0;
+    for (const auto& [x, y] : {std::pair{4, 85}, {795, 85}, {4, 515}, {795, 515}}) {
+        const Rgb a = px(t.get(), x, y), b = px(p.get(), x, y);
+        if (b.r + b.g + b.b < a.r + a.g + a.b || b.r + b.g + b.b < 30) ++darker;
+    }
+    EXPECT_EQ(darker, 4);
+}
+
+}  // namespace
+}  // namespace tc
