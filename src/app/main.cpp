@@ -1,0 +1,160 @@
+// The program's entry: the windowed game by default, or one of the developer commands
+// (the headless driver, the asset store's listing and extraction, help, version).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "headless/CommandLine.h"
+#include "headless/HeadlessRun.h"
+#include "headless/RecordingCanvas.h"
+#include "headless/Replay.h"
+#include "platform/WindowRun.h"
+#include "platform/assets/AssetStore.h"
+
+#ifdef TUMBLECRAG_HAVE_SDL_LAYERS
+#include "platform/render/SdlLayers.h"
+#endif
+
+namespace {
+
+constexpr const char* kVersion = "0.0.0";
+
+// Layers that draw nothing: a headless run that only wants the state, the trace or the
+// level pays nothing for pictures.
+class NullLayerSet : public tc::LayerSet {
+public:
+    NullLayerSet() : a_(false), b_(false), c_(false), d_(false) {}
+    tc::Layers layers() override { return tc::Layers{a_, b_, c_, d_}; }
+    bool screenshot(const std::string&, const tc::WindowSize&, std::string& error) override {
+        error = "no pictures without --render";
+        return false;
+    }
+
+private:
+    tc::RecordingCanvas a_, b_, c_, d_;
+};
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string readWholeFile(const std::string& path, const char* what) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) throw UsageError(std::string("cannot read the ") + what + " " + path);
+    std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    if (f.bad()) throw UsageError(std::string("cannot read the ") + what + " " + path);
+    return text;
+}
+
+// "--quit-after-ms N" closes the window by itself after N ms, as its close button would;
+// the tests use it. It is not part of the usage text.
+double takeQuitAfter(std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--quit-after-ms") continue;
+        if (i + 1 >= args.size()) throw std::invalid_argument("--quit-after-ms needs a value");
+        std::size_t used = 0;
+        double ms = -1;
+        try {
+            ms = std::stod(args[i + 1], &used);
+        } catch (const std::logic_error&) {
+            used = 0;
+        }
+        if (used != args[i + 1].size() || !(ms >= 0))
+            throw std::invalid_argument("--quit-after-ms needs a number of milliseconds");
+        args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+        return ms;
+    }
+    return -1;
+}
+
+int listAssets() {
+    for (const std::string& key : tc::assetKeys()) std::cout << key << ' ' << tc::assetPlainSize(key) << '\n';
+    return std::cout ? 0 : 1;
+}
+
+int writeAsset(const std::string& key) {
+    auto bytes = tc::assetBytes(key);
+    if (!bytes) {
+        std::cerr << "tumblecrag: no asset \"" << key << "\" (see --list-assets)\n";
+        return 1;
+    }
+    std::fwrite(bytes->data(), 1, bytes->size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int runHeadless(const tc::CommandLine& c) {
+    tc::HeadlessOptions o;
+    o.ticks = c.ticks;
+    o.size = c.size;
+    o.seed = c.seed;
+    o.statePath = c.statePath;
+    o.tracePath = c.tracePath;
+    o.screenshotPath = c.screenshotPath;
+    o.dumpLevelPath = c.dumpLevelPath;
+    if (!c.levelMapPath.empty()) throw UsageError("--level-map is not available in this build");
+    if (!c.replayPath.empty()) {
+        std::istringstream in(readWholeFile(c.replayPath, "replay"));
+        try {
+            o.replay = tc::parseReplay(in);
+        } catch (const tc::ReplayError& e) {
+            throw UsageError("the replay " + c.replayPath + ", " + e.message);
+        }
+    }
+    if (!c.clipboardPath.empty()) o.clipboard = readWholeFile(c.clipboardPath, "clipboard file");
+
+    std::unique_ptr<tc::LayerSet> layers;
+    if (c.render || !c.screenshotPath.empty()) {
+#ifdef TUMBLECRAG_HAVE_SDL_LAYERS
+        layers = tc::makeSoftwareLayerSet([](std::string_view key) { return tc::assetBytes(key); });
+#else
+        throw UsageError("pictures are not available in this build (no drawing backend)");
+#endif
+    } else {
+        layers = std::make_unique<NullLayerSet>();
+    }
+    return tc::runHeadlessCommand(o, *layers, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        const double quitAfter = takeQuitAfter(args);
+        const tc::CommandLine c = tc::parseCommandLine(args);
+        switch (c.mode) {
+            case tc::CommandLine::Help: std::cout << tc::usageText(); return 0;
+            case tc::CommandLine::Version: std::cout << kVersion << '\n'; return 0;
+            case tc::CommandLine::ListAssets: return listAssets();
+            case tc::CommandLine::Asset: return writeAsset(c.assetPath);
+            case tc::CommandLine::Headless: return runHeadless(c);
+            case tc::CommandLine::Window: {
+                tc::WindowOptions w;
+                w.recordPath = c.recordPath;
+                w.soundFolder = c.soundDir;
+                if (w.soundFolder.empty())
+                    if (const char* env = std::getenv("TUMBLECRAG_SOUND_DIR")) w.soundFolder = env;
+                if (c.seedGiven) w.seed = c.seed;
+                w.quitAfterMs = quitAfter;
+                return tc::runWindow(w, std::cerr);
+            }
+        }
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "tumblecrag: " << e.what() << '\n';
+        return 2;
+    } catch (const UsageError& e) {
+        std::cerr << "tumblecrag: " << e.what() << '\n';
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "tumblecrag: " << e.what() << '\n';
+        return 1;
+    }
+    return 1;
+}

@@ -1,0 +1,254 @@
+#include "platform/SdlHost.h"
+
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "platform/SoundSource.h"
+#include "platform/assets/AssetStore.h"
+
+namespace tc {
+namespace {
+
+constexpr int kFirstChannels = 16;
+
+int mixerVolume(double v) {
+    if (!(v > 0)) return 0;  // NaN counts as silence
+    return int(std::lround(std::min(v, 1.0) * MIX_MAX_VOLUME));
+}
+
+// A song is decoded on a worker thread when its playback is made: the music task waits two
+// seconds before starting it, which covers the decoding, and the ticks never stall on it.
+bool isSong(std::string_view path) { return path.find("/music/") != std::string_view::npos; }
+
+SDL_Surface* surfaceFromStore(const char* key) {
+    auto bytes = assetBytes(key);
+    if (!bytes) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+    if (!rw) return nullptr;
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
+}
+
+void putPixel(SDL_Surface* s, int x, int y, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+    reinterpret_cast<Uint32*>(row)[x] = SDL_MapRGBA(s->format, r, g, b, a);
+}
+
+}  // namespace
+
+SDL_Surface* makeArrowSurface() {
+    if (SDL_Surface* s = surfaceFromStore("/native/arrow.png")) return s;
+    // A plain arrow, 12 x 19, white with a black rim, tip at (0, 0).
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 12, 19, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    auto inside = [](int x, int y) {
+        if (y < 0 || x < 0) return false;
+        if (y <= 15) return x <= y * 11 / 15 && !(y >= 12 && x >= 5 && x > 16 - y);  // head
+        return x >= 6 && x <= 8 && y <= 18;                                         // stem
+    };
+    for (int y = 0; y < 19; ++y)
+        for (int x = 0; x < 12; ++x) {
+            if (!inside(x, y)) continue;
+            const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            if (edge)
+                putPixel(s, x, y, 0, 0, 0, 255);
+            else
+                putPixel(s, x, y, 255, 255, 255, 255);
+        }
+    return s;
+}
+
+SDL_Surface* makeWindowIcon() {
+    if (SDL_Surface* s = surfaceFromStore("/native/icon.png")) return s;
+    // A blue square with a white bean, 32 x 32 RGBA.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double dx = x + 0.5 - 16, dy = std::clamp(y + 0.5, 11.0, 21.0) - (y + 0.5);
+            const bool bean = dx * dx + dy * dy < 49 && y >= 4 && y < 28;
+            if (bean)
+                putPixel(s, x, y, 255, 255, 255, 255);
+            else
+                putPixel(s, x, y, 0x55, 0x55, 0xff, 255);
+        }
+    return s;
+}
+
+SdlHost::SdlHost(SDL_Window* window, std::string soundFolder) : soundBaseAddress(std::move(soundFolder)), window_(window) {
+    if (SDL_WasInit(SDL_INIT_AUDIO) && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
+        audioOpen_ = true;
+        Mix_AllocateChannels(kFirstChannels);
+        channelOwner_.assign(kFirstChannels, 0);
+    }
+}
+
+SdlHost::~SdlHost() {
+    for (auto& [id, p] : playbacks_)
+        if (p.loading.valid()) p.loading.wait();
+    if (audioOpen_) Mix_HaltChannel(-1);
+    playbacks_.clear();
+    effects_.clear();
+    if (audioOpen_) Mix_CloseAudio();
+    if (arrow_) SDL_FreeCursor(arrow_);
+}
+
+void SdlHost::log(std::string_view line) {
+    std::cerr << line << '\n';
+}
+
+WindowSize SdlHost::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return WindowSize{double(w), double(h)};
+}
+
+SdlHost::Chunk SdlHost::loadChunk(const std::string& path) const {
+    auto bytes = loadSoundBytes(soundBaseAddress, path);
+    if (!bytes || bytes->empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+    if (!rw) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);  // copies and converts the samples
+    if (!chunk) return nullptr;
+    return Chunk(chunk, Mix_FreeChunk);
+}
+
+int SdlHost::createPlayback(std::string_view path) {
+    const int id = nextPlayback_++;
+    Playback& p = playbacks_[id];
+    p.path = std::string(path);
+    if (!audioOpen_) return id;
+    if (isSong(path)) {
+        p.loading = std::async(std::launch::async, [this, path = p.path] { return loadChunk(path); });
+    } else {
+        auto it = effects_.find(p.path);
+        if (it == effects_.end()) it = effects_.emplace(p.path, loadChunk(p.path)).first;
+        p.chunk = it->second;
+    }
+    return id;
+}
+
+void SdlHost::setPlaybackVolume(int playback, double volume) {
+    auto it = playbacks_.find(playback);
+    if (it == playbacks_.end()) return;  // played out and dropped
+    it->second.volume = volume;
+    const int ch = it->second.channel;
+    if (ch >= 0 && channelOwner_[std::size_t(ch)] == playback) Mix_Volume(ch, mixerVolume(volume));
+}
+
+void SdlHost::startPlayback(int playback) {
+    auto it = playbacks_.find(playback);
+    if (it == playbacks_.end() || it->second.started) return;
+    Playback& p = it->second;
+    p.started = true;
+    if (!audioOpen_) {
+        playbacks_.erase(it);
+        return;
+    }
+    if (p.loading.valid()) return;  // starts from pump() once decoded
+    play(playback, p);
+}
+
+void SdlHost::play(int id, Playback& p) {
+    if (!p.chunk) {
+        playbacks_.erase(id);  // a sound that cannot be loaded is silent
+        return;
+    }
+    int ch = Mix_GroupAvailable(-1);
+    if (ch < 0) {
+        // Every channel is busy: any number of sounds may play at once, so make more.
+        const int now = Mix_AllocateChannels(-1);
+        Mix_AllocateChannels(now * 2);
+        channelOwner_.resize(std::size_t(now) * 2, 0);
+        ch = Mix_GroupAvailable(-1);
+        if (ch < 0) {
+            playbacks_.erase(id);
+            return;
+        }
+    }
+    // A free channel may still name a playback that has just played out.
+    if (int old = channelOwner_[std::size_t(ch)]; old != 0 && old != id) playbacks_.erase(old);
+    Mix_Volume(ch, mixerVolume(p.volume));
+    if (Mix_PlayChannel(ch, p.chunk.get(), 0) < 0) {
+        channelOwner_[std::size_t(ch)] = 0;
+        playbacks_.erase(id);
+        return;
+    }
+    channelOwner_[std::size_t(ch)] = id;
+    p.channel = ch;
+}
+
+void SdlHost::pump() {
+    if (!audioOpen_) return;
+    std::vector<int> ready, done;
+    for (auto& [id, p] : playbacks_) {
+        if (p.loading.valid()) {
+            if (p.loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+            p.chunk = p.loading.get();
+            if (p.started) ready.push_back(id);
+        } else if (p.started && p.channel >= 0 && !Mix_Playing(p.channel)) {
+            done.push_back(id);
+        }
+    }
+    for (int id : done) {
+        auto it = playbacks_.find(id);
+        if (channelOwner_[std::size_t(it->second.channel)] == id) channelOwner_[std::size_t(it->second.channel)] = 0;
+        playbacks_.erase(it);
+    }
+    for (int id : ready) {
+        auto it = playbacks_.find(id);
+        if (it != playbacks_.end()) play(id, it->second);
+    }
+}
+
+void SdlHost::later(std::function<void()> fn) {
+    if (scheduler_)
+        scheduler_->after(0, std::move(fn));
+    else
+        fn();
+}
+
+void SdlHost::readClipboard(std::function<void(std::optional<std::string>)> done) {
+    std::optional<std::string> text;
+    if (char* t = SDL_GetClipboardText()) {
+        text = std::string(t);
+        SDL_free(t);
+    }
+    later([done = std::move(done), text = std::move(text)] { done(text); });
+}
+
+void SdlHost::writeClipboard(std::string text, std::function<void(bool)> done) {
+    // The clipboard holds text: a record with a NUL byte in it cannot be written whole.
+    const bool ok = text.find('\0') == std::string::npos && SDL_SetClipboardText(text.c_str()) == 0;
+    later([done = std::move(done), ok] { done(ok); });
+}
+
+void SdlHost::showArrowPointer() {
+    if (arrowShown_) return;
+    arrowShown_ = true;
+    if (SDL_Surface* s = makeArrowSurface()) {
+        arrow_ = SDL_CreateColorCursor(s, 0, 0);
+        SDL_FreeSurface(s);
+    }
+    if (!arrow_) arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (arrow_) SDL_SetCursor(arrow_);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlHost::pointerOverLayers(bool over) {
+    if (arrowShown_) return;
+    const int want = over ? SDL_DISABLE : SDL_ENABLE;
+    if (want == pointerShown_) return;
+    pointerShown_ = want;
+    SDL_ShowCursor(want);
+}
+
+}  // namespace tc

@@ -1,0 +1,89 @@
+// The machine as the windowed game sees it: the developer log on stderr, the window's size,
+// sound playbacks through SDL_mixer, the system clipboard and the mouse pointer.
+#pragma once
+
+#include <SDL.h>
+
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Host.h"
+#include "core/Scheduler.h"
+
+struct Mix_Chunk;
+
+namespace tc {
+
+class SdlHost : public Host {
+public:
+    // `soundFolder` empty: sounds come from the asset store. Opens the audio device if there
+    // is one; without it every sound is silent and nothing else changes.
+    SdlHost(SDL_Window* window, std::string soundFolder);
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Clipboard completions are handed to the game's timed sequences, so they run between
+    // ticks on the game thread.
+    void attach(Scheduler& scheduler) { scheduler_ = &scheduler; }
+
+    void log(std::string_view line) override;
+    WindowSize windowSize() const override;
+    int createPlayback(std::string_view path) override;
+    void setPlaybackVolume(int playback, double volume) override;
+    void startPlayback(int playback) override;
+    void readClipboard(std::function<void(std::optional<std::string>)> done) override;
+    void writeClipboard(std::string text, std::function<void(bool)> done) override;
+    void showArrowPointer() override;
+
+    // Once per pass of the window loop: starts songs whose decoding has finished and lets
+    // go of playbacks that have played to their end.
+    void pump();
+
+    // The pointer is hidden over the game's layers and shown over the black bars, until
+    // the arrow pointer takes over for good.
+    void pointerOverLayers(bool over);
+
+    bool audioOpen() const { return audioOpen_; }
+    std::size_t livePlaybacks() const { return playbacks_.size(); }
+
+    const std::string soundBaseAddress;
+
+private:
+    using Chunk = std::shared_ptr<Mix_Chunk>;
+    struct Playback {
+        std::string path;
+        double volume = 1;
+        bool started = false;
+        int channel = -1;
+        Chunk chunk;
+        std::future<Chunk> loading;  // songs decode off the game thread
+    };
+
+    Chunk loadChunk(const std::string& path) const;
+    void play(int id, Playback& p);
+    void later(std::function<void()> fn);
+
+    SDL_Window* window_;
+    Scheduler* scheduler_ = nullptr;
+    bool audioOpen_ = false;
+    int nextPlayback_ = 1;
+    std::map<int, Playback> playbacks_;
+    std::vector<int> channelOwner_;                      // playback id per mixer channel, 0 = none
+    std::unordered_map<std::string, Chunk> effects_;      // decoded effects, kept for the run
+    SDL_Cursor* arrow_ = nullptr;
+    bool arrowShown_ = false;
+    int pointerShown_ = -1;  // last SDL_ShowCursor state we set
+};
+
+// The arrow pointer picture: the store's "/native/arrow.png" or, without it, one drawn
+// here. The hot spot is the tip, at the top-left corner.
+SDL_Surface* makeArrowSurface();
+// The window icon: the store's "/native/icon.png" or, without it, one drawn here.
+SDL_Surface* makeWindowIcon();
+
+}  // namespace tc

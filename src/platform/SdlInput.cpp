@@ -1,0 +1,44 @@
+#include "platform/SdlInput.h"
+
+#include "input/WindowEvents.h"
+#include "platform/KeyNames.h"
+
+namespace tc {
+
+std::optional<ReplayEvent> gameEvent(const SDL_Event& e, long tick) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            // A held key repeats its down event; the game hears one down per press.
+            if (e.key.repeat) return std::nullopt;
+            return ReplayEvent{e.type == SDL_KEYDOWN ? ReplayEvent::KeyDown : ReplayEvent::KeyUp, tick,
+                               physicalKeyName(e.key.keysym.scancode)};
+        case SDL_MOUSEMOTION:
+            return ReplayEvent{ReplayEvent::Move, tick, {}, 0, double(e.motion.x), double(e.motion.y)};
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // SDL counts 1 left, 2 middle, 3 right, 4 and 5 the side buttons.
+            const int button = int(e.button.button) - 1;
+            if (button < 0 || button > 4) return std::nullopt;
+            return ReplayEvent{e.type == SDL_MOUSEBUTTONDOWN ? ReplayEvent::Press : ReplayEvent::Release, tick, {},
+                               button, double(e.button.x), double(e.button.y)};
+        }
+        default: return std::nullopt;
+    }
+}
+
+void deliverEvent(const WindowEvents& events, const ReplayEvent& e) {
+    const PointerEvent p{e.x, e.y, e.button};
+    switch (e.kind) {
+        case ReplayEvent::KeyDown: events.keyDown(e.code); break;
+        case ReplayEvent::KeyUp: events.keyUp(e.code); break;
+        case ReplayEvent::Press: events.mouseDown(p); break;
+        case ReplayEvent::Release:
+            events.mouseUp(p);
+            if (e.button == 0) events.click(p);
+            break;
+        case ReplayEvent::Move: events.pointerMove(PointerEvent{e.x, e.y, 0}); break;
+    }
+}
+
+}  // namespace tc

@@ -1,0 +1,22 @@
+// The windowed game: one window, its event loop, and the frame loop driven by the display.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace tc {
+
+struct WindowOptions {
+    std::string recordPath;   // write what the player does as a replay
+    std::string soundFolder;  // play sounds from this folder instead of the asset store
+    std::optional<std::uint64_t> seed;
+    double quitAfterMs = -1;  // close the window by itself after this long (for tests)
+};
+
+// Runs until the window is closed (or SIGINT / SIGTERM). Answers the process exit status;
+// when the window system cannot start it writes one line to `err` and answers 1.
+int runWindow(const WindowOptions& options, std::ostream& err);
+
+}  // namespace tc

@@ -1,0 +1,28 @@
+// The asset store: every file the game reads (pictures, sounds, the text face, the window
+// icon and the arrow pointer) travels inside the executable as one read-only table of Brotli
+// streams, keyed by path with a leading "/" and exact case, e.g. "/assets/audio/jump.wav".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tc {
+
+// The plain bytes of the entry whose key is exactly `key`, or nothing for an unknown key.
+std::optional<std::vector<std::uint8_t>> assetBytes(std::string_view key);
+
+// Every key of the store, sorted.
+std::vector<std::string> assetKeys();
+
+// The plain size of an entry (0 for an unknown key). The store keeps no sizes, so this
+// decompresses the entry without keeping it.
+std::size_t assetPlainSize(std::string_view key);
+
+// The size of an entry as stored (compressed), 0 for an unknown key.
+std::size_t assetStoredSize(std::string_view key);
+
+}  // namespace tc

@@ -1,0 +1,144 @@
+// The program as a command: its errors, its developer commands and the headless driver,
+// run as a separate process the way a script would.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "PlatformProcess.h"
+
+namespace {
+
+using tc::test::runProcess;
+using tc::test::tempPath;
+using tc::test::writeText;
+
+const std::string kExe = TUMBLECRAG_EXE;
+
+std::vector<std::string> withExe(std::vector<std::string> args) {
+    args.insert(args.begin(), kExe);
+    return args;
+}
+
+std::size_t lineCount(const std::string& s) { return std::size_t(std::count(s.begin(), s.end(), '\n')); }
+
+TEST(PlatformCommandLine, BadUseIsOneLineAndAFailingStatus) {
+    const std::string garbled = tempPath("garbled-replay");
+    writeText(garbled, "1 down KeyW\n2 jump KeyW\n");
+    const std::string backwards = tempPath("backwards-replay");
+    writeText(backwards, "5 down KeyW\n2 up KeyW\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--ticks"}, "--ticks"},
+        {{"--headless"}, "--ticks"},
+        {{"--ticks", "5"}, "--headless"},
+        {{"--headless", "--ticks", "-3"}, "--ticks"},
+        {{"--headless", "--ticks", "ten"}, "ten"},
+        {{"--headless", "--ticks", "5", "--size", "800"}, "--size"},
+        {{"--headless", "--ticks", "5", "--replay", "/no/such/replay"}, "/no/such/replay"},
+        {{"--headless", "--ticks", "5", "--replay", garbled}, "line 2"},
+        {{"--headless", "--ticks", "5", "--replay", backwards}, "line 2"},
+        {{"--headless", "--ticks", "5", "--clipboard", "/no/such/record"}, "/no/such/record"},
+        {{"--headless", "--ticks", "5", "--record", "x"}, "--record"},
+        {{"--quit-after-ms", "soon"}, "--quit-after-ms"},
+        {{"--asset", "/no/such/asset.png"}, "/no/such/asset.png"},
+    };
+    for (const Case& c : cases) {
+        auto r = runProcess(withExe(c.args));
+        std::string shown;
+        for (auto& a : c.args) shown += a + " ";
+        EXPECT_NE(r.status, 0) << shown;
+        EXPECT_LT(r.status, 128) << shown << "(crashed)";
+        EXPECT_EQ(lineCount(r.err), 1u) << shown << r.err;
+        EXPECT_EQ(r.err.rfind("tumblecrag: ", 0), 0u) << shown << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << shown << r.err;
+        EXPECT_EQ(r.out, "") << shown;
+    }
+    std::remove(garbled.c_str());
+    std::remove(backwards.c_str());
+}
+
+TEST(PlatformCommandLine, HelpVersionAndTheAssetCommands) {
+    auto version = runProcess(withExe({"--version"}));
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "0.0.0\n");
+
+    auto help = runProcess(withExe({"--help"}));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+
+    const std::string font = tc::test::slurp(std::string(TUMBLECRAG_SOURCE_DIR) + "/assets/native/DejaVuSans.ttf");
+    auto list = runProcess(withExe({"--list-assets"}));
+    EXPECT_EQ(list.status, 0);
+    EXPECT_NE(list.out.find("/native/DejaVuSans.ttf " + std::to_string(font.size()) + "\n"), std::string::npos);
+
+    auto asset = runProcess(withExe({"--asset", "/native/DejaVuSans.ttf"}));
+    EXPECT_EQ(asset.status, 0);
+    EXPECT_TRUE(asset.out == font) << "extracted " << asset.out.size() << " bytes of " << font.size();
+
+    auto wrongCase = runProcess(withExe({"--asset", "/native/dejavusans.ttf"}));
+    EXPECT_EQ(wrongCase.status, 1);
+    EXPECT_EQ(wrongCase.out, "");
+}
+
+// A headless run of the real executable: the replay reaches the game through its window
+// handlers and the state shows what it did.
+class PlatformHeadless : public ::testing::Test {
+protected:
+    nlohmann::json stateAfter(const std::string& replay, long ticks) {
+        const std::string path = tempPath("replay");
+        writeText(path, replay);
+        auto r = runProcess(withExe({"--headless", "--ticks", std::to_string(ticks), "--replay", path, "--state", "-"}));
+        std::remove(path.c_str());
+        EXPECT_EQ(r.status, 0) << r.err;
+        return nlohmann::json::parse(r.out, nullptr, false);
+    }
+};
+
+TEST_F(PlatformHeadless, KeyWLeavesTheTitleWithinASecond) {
+    auto title = stateAfter("", 60);
+    ASSERT_FALSE(title.is_discarded());
+    EXPECT_FALSE(title["menu"]["check"].get<bool>());
+    auto play = stateAfter("1 down KeyW\n", 60);
+    ASSERT_FALSE(play.is_discarded());
+    EXPECT_TRUE(play["menu"]["check"].get<bool>());
+}
+
+TEST_F(PlatformHeadless, BackslashWithNFlipsNoClip) {
+    const std::string start = "1 down KeyW\n2 up KeyW\n";
+    auto without = stateAfter(start + "70 down Backslash\n", 90);
+    auto with = stateAfter(start + "70 down Backslash\n72 down KeyN\n", 90);
+    auto twice = stateAfter(start + "70 down Backslash\n72 down KeyN\n74 up KeyN\n76 down KeyN\n", 90);
+    ASSERT_FALSE(without.is_discarded() || with.is_discarded() || twice.is_discarded());
+    EXPECT_FALSE(without["debug"]["noClip"].get<bool>());
+    EXPECT_TRUE(with["debug"]["noClip"].get<bool>());
+    EXPECT_FALSE(twice["debug"]["noClip"].get<bool>());
+}
+
+TEST_F(PlatformHeadless, DumpsTheWholeGroundLayer) {
+    auto r = runProcess(withExe({"--headless", "--ticks", "1", "--dump-level", "-"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto level = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(level.is_discarded());
+    EXPECT_EQ(level["ground"].size(), 1019u);
+}
+
+TEST_F(PlatformHeadless, ClipboardFileFillsTheClipboard) {
+    const std::string record = "-4852\n-512\ntrue\ntrue\n216\n199\n167\n-5311\n-351\n700\n2000\n";
+    const std::string path = tempPath("record");
+    writeText(path, record);
+    auto r = runProcess(withExe({"--headless", "--ticks", "1", "--clipboard", path, "--state", "-"}));
+    std::remove(path.c_str());
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto state = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(state.is_discarded());
+    EXPECT_EQ(state["clipboard"], record);
+}
+
+}  // namespace

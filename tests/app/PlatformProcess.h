@@ -1,0 +1,91 @@
+// Runs the built game as a separate process, the way a player or a script would, and
+// collects its exit status and what it wrote.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tc::test {
+
+struct ProcessResult {
+    int status = -1;      // exit status, or 128 + signal
+    std::string out, err;
+    double seconds = 0;
+};
+
+inline std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+inline std::string tempPath(const std::string& name) {
+    return (std::string(::testing::TempDir()) + "/" + name + "." + std::to_string(::getpid()));
+}
+
+// Runs `argv` (argv[0] is looked up in PATH) with extra environment entries "NAME=value"
+// (an entry "NAME=" with nothing after it removes NAME). `signalAfterMs` >= 0 sends SIGTERM
+// after that long. `stdinText` is fed on standard input.
+inline ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                                double signalAfterMs = -1) {
+    const std::string outPath = tempPath("proc-out"), errPath = tempPath("proc-err");
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        for (const std::string& e : env) {
+            const auto eq = e.find('=');
+            if (eq + 1 == e.size())
+                ::unsetenv(e.substr(0, eq).c_str());
+            else
+                ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    ProcessResult r;
+    if (pid < 0) return r;
+    if (signalAfterMs >= 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(signalAfterMs));
+        ::kill(pid, SIGTERM);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = slurp(outPath);
+    r.err = slurp(errPath);
+    ::unlink(outPath.c_str());
+    ::unlink(errPath.c_str());
+    return r;
+}
+
+inline bool onPath(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace tc::test

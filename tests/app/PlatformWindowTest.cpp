@@ -1,0 +1,52 @@
+// The windowed game on a virtual X display: it opens, runs and ends cleanly, and it says so
+// in one line when there is no window system at all.
+#include <gtest/gtest.h>
+
+#include "PlatformProcess.h"
+
+namespace {
+
+using tc::test::runProcess;
+
+const std::string kExe = TUMBLECRAG_EXE;
+
+class PlatformWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!tc::test::onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    // xvfb-run gives the game a display of its own; the game runs inside a shell so that
+    // the signal reaches the game itself and not xvfb-run.
+    tc::test::ProcessResult underX(const std::string& gameCommand, const std::vector<std::string>& env = {}) {
+        return runProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "sh", "-c", gameCommand}, env);
+    }
+};
+
+TEST_F(PlatformWindow, ClosingTheWindowEndsTheGameCleanly) {
+    auto r = underX("'" + kExe + "' --quit-after-ms 2000", {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(r.seconds, 2.0);
+    EXPECT_EQ(r.err.find("failed"), std::string::npos) << r.err;
+}
+
+TEST_F(PlatformWindow, SigtermEndsTheGameCleanly) {
+    auto r = underX("'" + kExe + "' & game=$!; sleep 2; kill -TERM $game; wait $game; echo \"status $?\"",
+                    {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+}
+
+// No sound device: the game plays silently rather than not at all.
+TEST_F(PlatformWindow, RunsWithoutASoundDevice) {
+    auto r = underX("'" + kExe + "' --quit-after-ms 1000", {"SDL_AUDIODRIVER=no-such-driver"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("running the application failed"), std::string::npos) << r.err;
+}
+
+TEST(PlatformWindowSystem, WithoutOneTheGameSaysWhyAndFails) {
+    auto r = runProcess({kExe}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("running the application failed: ", 0), 0u) << r.err;
+}
+
+}  // namespace
