@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -37,8 +38,9 @@ std::vector<std::uint8_t> pngOf(int w, int h, Uint32 argb) {
     return out;
 }
 
-// The four layers composited by the software renderer into a window-sized surface.
-class Scene {
+// The four layers composited by the software renderer into a window-sized surface; also a
+// LayerSet for a running game, compositing every frame.
+class Scene : public LayerSet {
 public:
     Scene(int w, int h, std::map<std::string, std::vector<std::uint8_t>> files = {})
         : files_(std::move(files)),
@@ -51,12 +53,18 @@ public:
           }) {
         layers_.setRenderer(renderer_, surface_);
     }
-    ~Scene() {
+    ~Scene() override {
         layers_.setRenderer(nullptr);
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
     }
-    Layers layers() { return layers_.layers(); }
+    Layers layers() override { return layers_.layers(); }
+    void frameDrawn(const WindowSize&) override {
+        if (live) composite();
+    }
+    bool live = true;  // composite every frame of a running game, or only when asked
+    bool screenshot(const std::string&, const WindowSize&, std::string&) override { return false; }
+    SdlLayers& sdl() { return layers_; }
     // Every layer w x h at scale 1, as the game refits them each frame.
     void fit(int w, int h) {
         Layers L = layers();
@@ -66,6 +74,8 @@ public:
         layers_.composite(surface_->w, surface_->h);
         SDL_RenderFlush(renderer_);
     }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
     Rgb at(int x, int y) const {
         const Uint32 p = static_cast<const Uint32*>(surface_->pixels)[y * surface_->pitch / 4 + x];
         return {int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)};
@@ -282,6 +292,40 @@ TEST(RenderRaster, SplitRectanglesKeepTheirArea) {
         for (int i = 0; i < n; ++i) area += out[i].w * out[i].h * out[i].cover;
         EXPECT_NEAR(area, (b[2] - b[0]) * (b[3] - b[1]), 1e-9) << b[0] << "," << b[1];
     }
+}
+
+// The GPU's way of drawing (batched geometry) gives the same picture of a frame in play in
+// few draw calls; it runs here on the software renderer.
+TEST(RenderGame, BatchedDrawingMatchesInFewCalls) {
+    Scene soft(800, 600), batched(800, 600);
+    soft.live = batched.live = false;
+    batched.sdl().forceBatching(true);
+    ASSERT_FALSE(batched.sdl().software());
+    HeadlessOptions o;
+    o.size = {800, 600};
+    HeadlessRun a(o, soft), b(o, batched);
+    for (HeadlessRun* run : {&a, &b}) {
+        run->run(2);
+        run->loop().game().events.keyDown("KeyW");
+        run->run(1);
+        run->loop().game().events.keyUp("KeyW");
+        run->run(200);
+    }
+    soft.composite();
+    batched.composite();
+    EXPECT_LE(batched.sdl().lastDrawCalls(), 150);
+    EXPECT_GT(soft.sdl().lastDrawCalls(), batched.sdl().lastDrawCalls());
+    double sum = 0;
+    int far = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const Rgb p = soft.at(x, y), q = batched.at(x, y);
+            const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            sum += d;
+            if (d > 48) ++far;  // edges may differ by a pixel's anti-aliasing
+        }
+    EXPECT_LT(sum / (800 * 600), 1.0);
+    EXPECT_LT(far, 400);
 }
 
 // The real game a few seconds into play: the vignette darkens the corners, not the player.

@@ -54,6 +54,12 @@ void Painter::setRenderer(SDL_Renderer* renderer) {
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
+    if (forceBatching_) software_ = false;
+}
+
+void Painter::forceBatching(bool on) {
+    forceBatching_ = on;
+    setRenderer(renderer_);
 }
 
 void Painter::beginFrame() {

@@ -33,6 +33,8 @@ public:
     void setRenderer(SDL_Renderer* renderer);
     SDL_Renderer* renderer() const { return renderer_; }
     bool software() const { return software_; }
+    // Draws as for a GPU (batched geometry, feathered edges) even on the software renderer.
+    void forceBatching(bool on);
 
     void beginFrame();
     void endFrame();
@@ -84,6 +86,7 @@ private:
     AssetLookup assets_;
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = true;
+    bool forceBatching_ = false;
     int ox_ = 0, oy_ = 0;
     SDL_Rect clip_{0, 0, 0, 0};
     long frame_ = 0;

@@ -48,6 +48,7 @@ void SdlLayers::setRenderer(SDL_Renderer* renderer, SDL_Surface* direct) {
 
 int SdlLayers::lastDrawCalls() const { return impl_->painter.drawCalls(); }
 bool SdlLayers::software() const { return impl_->painter.software(); }
+void SdlLayers::forceBatching(bool on) { impl_->painter.forceBatching(on); }
 
 void SdlLayers::Impl::drawOp(const RenderOp& op, const Tint& tint) {
     const Color c = tint.identity() ? op.color : tint.apply(op.color);

@@ -40,8 +40,11 @@ public:
 
     // SDL draw calls issued by the last composite (fills, copies, geometry batches).
     int lastDrawCalls() const;
-    // True when the renderer is SDL's software one.
+    // True when drawing the software renderer's way (1:1 masks, unbatched fills).
     bool software() const;
+    // Draws the GPU's way (batched geometry) on any renderer: lets the GPU path be checked
+    // where there is no GPU.
+    void forceBatching(bool on);
 
 private:
     struct Impl;
