@@ -114,8 +114,8 @@ Instrument synthPluck() { return subtractive(0.12, 2, 8, 600, 5, 0.08, 1.4, {0.0
 constexpr std::size_t kSongBytes[10] = {15775732, 12875376, 7094296, 11934792, 8953576,
                                         12666048, 8587944,  10547068, 12280896, 11259792};
 
-SongSpec songSpec(int n) {
-    SongSpec s;
+SongSheet songSheet(int n) {
+    SongSheet s;
     s.seed = 1000 + std::uint64_t(n);
     switch (n) {
     case 1:  // D dorian, an easy walk up the first ledges: electric piano over a rolling pluck.
@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
         if (what == "song" && argc > 3) {
             const int n = std::atoi(argv[3]);
             if (n < 1 || n > 10) throw std::runtime_error("songs are numbered 1 to 10");
-            Composer c(songSpec(n), kSongBytes[n - 1] / 4, 22050);
+            Composer c(songSheet(n), kSongBytes[n - 1] / 4, 22050);
             const std::vector<std::int16_t> s = c.render();
             const std::string name = "song" + std::to_string(n);
             writeWav(audio / "music" / (name + ".WAV"), s, 2, 22050);

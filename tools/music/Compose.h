@@ -1,4 +1,4 @@
-// The composer: turns a song's description (key, mode, tempo, metre, chord progressions,
+// The composer: turns a song's sheet (key, mode, tempo, metre, chord progressions,
 // instruments, groove) into an arrangement with an intro, verses and choruses, a bridge and
 // an outro, then renders and masters it.
 //
@@ -36,7 +36,7 @@ enum class ArpStyle { none, up, upDown, broken, ostinato };
 enum class CompStyle { none, stabs, strum };
 enum class Groove { soft, backbeat, halfTime, waltz, shuffle, tribal, drive, sparse };
 
-struct SongSpec {
+struct SongSheet {
     int tonic = 38;  // the tonic in the bass register (MIDI)
     Scale scale = kIonian;
     double bpm = 90;
@@ -83,8 +83,8 @@ struct DrumHit {
 
 class Composer {
 public:
-    Composer(const SongSpec& spec, std::size_t frames, double rate)
-        : s_(spec), rate_(rate), frames_(frames), rng_(spec.seed) {}
+    Composer(const SongSheet& sheet, std::size_t frames, double rate)
+        : s_(sheet), rate_(rate), frames_(frames), rng_(sheet.seed) {}
 
     // Renders the whole song into interleaved 16-bit samples.
     std::vector<std::int16_t> render() {
@@ -195,9 +195,6 @@ private:
 
     // ---------------------------------------------------------------- melody
 
-    struct Cell {
-        std::vector<double> lens;  // negative: a rest
-    };
     struct Motif {
         std::vector<double> starts, lens;  // beats from the motif's start
         std::vector<int> steps;            // melodic steps between notes, in scale degrees
@@ -691,7 +688,7 @@ private:
         return out;
     }
 
-    SongSpec s_;
+    SongSheet s_;
     double rate_;
     std::size_t frames_;
     Rng rng_;
