@@ -10,7 +10,12 @@ namespace {
 using nlohmann::json;
 
 json payload(const Payload& p) {
-    return std::visit([](const auto& v) { return json(v); }, p.value());
+    switch (p.kind()) {
+        case Payload::Kind::Truth: return json(p.truth());
+        case Payload::Kind::Text: return json(p.text());
+        case Payload::Kind::Number: break;
+    }
+    return json(p.number());
 }
 
 json rows(const std::vector<Hitbox>& hs) {

@@ -8,23 +8,15 @@
 namespace tc {
 
 bool Payload::isSet() const {
-    if (auto d = std::get_if<double>(&value_)) return *d != 0;
-    if (auto b = std::get_if<bool>(&value_)) return *b;
-    return true;  // any text, even an empty one, is set
+    if (kind_ == Kind::Text) return true;  // any text, even an empty one, is set
+    return number_ != 0;
 }
 
 double Payload::number() const {
-    if (auto d = std::get_if<double>(&value_)) return *d;
-    if (auto b = std::get_if<bool>(&value_)) return *b ? 1 : 0;
-    const auto& s = std::get<std::string>(value_);
+    if (kind_ != Kind::Text) return number_;
     char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    return (s.empty() || *end != '\0') ? std::nan("") : v;
-}
-
-std::string Payload::text() const {
-    if (auto s = std::get_if<std::string>(&value_)) return *s;
-    return "";
+    double v = std::strtod(text_.c_str(), &end);
+    return (text_.empty() || *end != '\0') ? std::nan("") : v;
 }
 
 void Hitbox::draw(Canvas& layer, double cameraX, double cameraY) const {

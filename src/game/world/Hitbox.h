@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace tc {
 
@@ -13,23 +12,28 @@ class Canvas;
 // A payload slot holds a number, a text or a truth value; its meaning depends on the layer.
 class Payload {
 public:
-    Payload(double v = 0) : value_(v) {}
-    Payload(int v) : value_(double(v)) {}
-    Payload(bool v) : value_(v) {}
-    Payload(std::string v) : value_(std::move(v)) {}
-    Payload(const char* v) : value_(std::string(v)) {}
+    enum class Kind { Number, Truth, Text };
 
+    Payload(double v = 0) : number_(v) {}
+    Payload(int v) : number_(double(v)) {}
+    Payload(bool v) : kind_(Kind::Truth), number_(v ? 1 : 0) {}
+    Payload(std::string v) : kind_(Kind::Text), text_(std::move(v)) {}
+    Payload(const char* v) : kind_(Kind::Text), text_(v) {}
+
+    Kind kind() const { return kind_; }
     // Set means anything but 0 or false.
     bool isSet() const;
     // The slot as a number: a truth value reads 1 or 0, a text its numeric value or NaN.
     double number() const;
     // The slot as a text ("" for numbers and truth values).
-    std::string text() const;
-    const std::variant<double, bool, std::string>& value() const { return value_; }
+    std::string text() const { return kind_ == Kind::Text ? text_ : std::string(); }
+    bool truth() const { return kind_ == Kind::Truth && number_ != 0; }
     bool operator==(const Payload&) const = default;
 
 private:
-    std::variant<double, bool, std::string> value_;
+    Kind kind_ = Kind::Number;
+    double number_ = 0;
+    std::string text_;
 };
 
 class Hitbox {
