@@ -313,6 +313,8 @@ TEST(RenderGame, BatchedDrawingMatchesInFewCalls) {
     }
     soft.composite();
     batched.composite();
+    RecordProperty("batched_draw_calls", batched.sdl().lastDrawCalls());
+    RecordProperty("software_draw_calls", soft.sdl().lastDrawCalls());
     EXPECT_LE(batched.sdl().lastDrawCalls(), 150);
     EXPECT_GT(soft.sdl().lastDrawCalls(), batched.sdl().lastDrawCalls());
     double sum = 0;
