@@ -186,6 +186,14 @@ void SdlHost::play(int id, Playback& p) {
     p.channel = ch;
 }
 
+int SdlHost::soundingVolume(int playback) const {
+    auto it = playbacks_.find(playback);
+    if (it == playbacks_.end() || it->second.channel < 0) return -1;
+    const int ch = it->second.channel;
+    if (channelOwner_[std::size_t(ch)] != playback || !Mix_Playing(ch)) return -1;
+    return Mix_Volume(ch, -1);
+}
+
 void SdlHost::pump() {
     if (!audioOpen_) return;
     std::vector<int> ready, done;
