@@ -24,7 +24,13 @@ constexpr std::array<Named, 20> kNames{{
     {"olive", 0x808000}, {"purple", 0x800080}, {"teal", 0x008080},   {"orange", 0xffa500},
 }};
 
-double clampChannel(double v) { return std::clamp(std::floor(v + 0.5), 0.0, 255.0); }
+// Nearest whole number, halves upward. Adding 0.5 before the floor would round the largest
+// double below one half up to 1, so the fraction is compared instead.
+double clampChannel(double v) {
+    double whole = std::floor(v);
+    if (v - whole >= 0.5) whole += 1;
+    return std::clamp(whole, 0.0, 255.0);
+}
 
 std::string lower(std::string_view s) {
     std::string out(s);
