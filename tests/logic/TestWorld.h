@@ -27,7 +27,10 @@ public:
 // A running game. Keys pressed through press()/release() go through the window handlers,
 // as the host delivers them.
 struct TestWorld {
-    explicit TestWorld(HeadlessOptions options = {}) : run(options, layers) { run.host().keepLog = true; }
+    explicit TestWorld(HeadlessOptions options = {}, bool recordDrawing = true)
+        : layers(recordDrawing), run(options, layers) {
+        run.host().keepLog = true;
+    }
 
     Game& game() { return run.loop().game(); }
     FrameLoop& loop() { return run.loop(); }
