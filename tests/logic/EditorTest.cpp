@@ -2,6 +2,8 @@
 // lines to the clipboard and adds the rectangles to the live layers.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "TestWorld.h"
 #include "core/NumberText.h"
 
@@ -214,6 +216,76 @@ TEST(EditorOverlay, DrawsCommittedAndDrawnRectanglesInBlackWithTheLayerNumber) {
     bool number = false;
     for (const auto& op : ops) number |= op.kind == DrawOp::FillText && op.text == "1" && op.x == 20 && op.y == 100;
     EXPECT_TRUE(number);
+}
+
+TEST(EditorOutput, AHeadlessReplayDrawsThreeRectanglesOnLayerTwo) {
+    std::istringstream replay(R"(# editor on with its presets, layer 2, three rectangles, output
+1 down KeyW
+3 up KeyW
+60 down Backslash
+60 down ShiftLeft
+60 down KeyM
+62 up KeyM
+62 up ShiftLeft
+62 up Backslash
+70 down AltLeft
+70 down KeyM
+72 up KeyM
+74 down KeyM
+76 up KeyM
+76 up AltLeft
+80 move 100 100
+81 press 0
+82 release 0
+83 move 160 140
+84 down AltLeft
+84 down KeyS
+86 up KeyS
+86 up AltLeft
+90 move 300 200
+91 press 0
+92 release 0
+93 move 250 150
+94 down ShiftRight
+94 down KeyS
+96 up KeyS
+96 up ShiftRight
+100 move 400 400
+101 press 0
+102 release 0
+103 move 500 420
+104 down AltLeft
+104 down KeyS
+106 up KeyS
+106 up AltLeft
+110 down ShiftLeft
+110 down KeyS
+112 up KeyS
+112 up ShiftLeft
+)");
+    HeadlessOptions options;
+    options.replay = parseReplay(replay);
+    TestWorld w(options);
+    w.ticks(140);
+    const std::string& clip = w.host().clipboard;
+    // One space, then three lines, each ended by a line feed and a space.
+    ASSERT_EQ(clip.substr(0, 1), " ");
+    std::vector<std::string> lines;
+    for (std::size_t at = 1; at < clip.size();) {
+        const std::size_t lf = clip.find('\n', at);
+        ASSERT_NE(lf, std::string::npos) << clip;
+        lines.push_back(clip.substr(at, lf - at));
+        at = lf + 2;
+    }
+    ASSERT_EQ(lines.size(), 3u) << clip;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lines[i].rfind("this.layer2[" + std::to_string(241 + i) + "] = new Hitbox(", 0), 0u) << lines[i];
+    EXPECT_EQ(w.game().Background.layer2.size(), 244u);
+    // Every rectangle was stored with positive sizes, the second drawn up and to the left.
+    for (std::size_t i = 241; i < 244; ++i) {
+        EXPECT_GT(w.game().Background.layer2[i].width, 0);
+        EXPECT_GT(w.game().Background.layer2[i].height, 0);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "TestWorld.h"
 #include "storage/Record.h"
@@ -368,6 +369,34 @@ TEST(SaveAndLoad, BringsThePlayerBackAndPlaysOnAsFromAnyOtherLoad) {
     }
     EXPECT_NEAR(a.player().x, std::floor(saved.x), 1);
     EXPECT_NEAR(a.player().y, std::floor(saved.y), 1);
+}
+
+TEST(SaveAndLoad, AHeadlessReplaySavesMovesAndLoadsBackToTheSavedPlace) {
+    std::istringstream replay(R"(# start, save at rest, run right, load
+1 down KeyW
+3 up KeyW
+100 down ControlLeft
+100 down KeyC
+103 up KeyC
+103 up ControlLeft
+110 down KeyD
+160 up KeyD
+300 down ControlLeft
+300 down KeyV
+302 up KeyV
+302 up ControlLeft
+)");
+    HeadlessOptions options;
+    options.replay = parseReplay(replay);
+    TestWorld w(options);
+    w.ticks(250);
+    const auto saved = readRecord(w.host().clipboard);
+    ASSERT_TRUE(saved.record) << w.host().clipboard;
+    EXPECT_TRUE(w.logged("save"));
+    ASSERT_GT(std::fabs(w.player().x - saved.record->x), 100);  // it ran away
+    w.ticks(150);
+    EXPECT_NEAR(w.player().x, saved.record->x, 1);
+    EXPECT_NEAR(w.player().y, saved.record->y, 1);
 }
 
 }  // namespace
