@@ -5,7 +5,7 @@
 namespace tc {
 
 void DrawUtils::Bean(double x, double y, double width, double height, std::string_view color) {
-    Canvas& c = layers_->gameScreen;
+    Canvas& c = layers_.gameScreen;
     const double w = width, h = height;
     const double topY = y - h / 2;          // centre of the top disc
     const double bottomY = y + h / 2 - w / 2;  // centre of the bottom disc

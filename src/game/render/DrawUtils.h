@@ -12,7 +12,8 @@ namespace tc {
 
 class DrawUtils {
 public:
-    explicit DrawUtils(const Layers& layers) : layers_(&layers) {}
+    // Keeps its own copy of the layer handles, so it may be built from a temporary set.
+    explicit DrawUtils(const Layers& layers) : layers_(layers) {}
 
     void Bean(double x, double y, double width, double height, std::string_view color);
     void Text(std::string_view text, double x, double y, std::string_view strokeColor = "black",
@@ -29,8 +30,8 @@ public:
               std::string_view color = "#000000", Canvas* layer = nullptr);
 
 private:
-    Canvas& on(Canvas* layer) const { return layer ? *layer : layers_->gameScreen; }
-    const Layers* layers_;
+    Canvas& on(Canvas* layer) const { return layer ? *layer : layers_.gameScreen; }
+    Layers layers_;
 };
 
 }  // namespace tc
