@@ -187,7 +187,9 @@ TEST(Pickups, TimelineOfRingsSoundAndGrant) {
             if (!grantTick && (a.p.hookHeld || a.p.hookHeldII)) grantTick = tick;
             if (a.p.orb.size() != orbs) lastRingTick = tick;
             orbs = a.p.orb.size();
-            if (tick == 1) EXPECT_EQ(orbs, 8u);
+            if (tick == 1) {
+                EXPECT_EQ(orbs, 8u);
+            }
         }
         EXPECT_EQ(lastRingTick, 91) << c.name;
         EXPECT_EQ(orbs, 728u) << c.name;

@@ -1,0 +1,360 @@
+// The frame renderer and the drawing primitives, checked on recording layers: the refit to
+// the window, the background fade, the vignette, the sign panel, the debug overlays, the
+// bean figure, lines, discs and texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "PlayerWorld.h"
+
+namespace tc {
+namespace {
+
+using test::Arena;
+using test::RecordingLayers;
+using test::TestWorld;
+
+std::vector<DrawOp> opsOf(const RecordingCanvas& c, DrawOp::Kind kind) {
+    std::vector<DrawOp> out;
+    for (const auto& op : c.ops)
+        if (op.kind == kind) out.push_back(op);
+    return out;
+}
+
+std::vector<std::string> textsOf(const RecordingCanvas& c) {
+    std::vector<std::string> out;
+    for (const auto& op : c.ops)
+        if (op.kind == DrawOp::FillText) out.push_back(op.text);
+    return out;
+}
+
+TEST(Refit, LayersKeepTheirShapeAndFillTheWindow) {
+    struct Case {
+        double w, h;
+        int layerW, layerH;
+        double scale;
+    };
+    for (Case c : {Case{800, 600, 800, 438, 800.0 / 2514}, Case{2000, 800, 1460, 800, 800.0 / 1377},
+                   Case{1920, 1017, 1856, 1017, 1017.0 / 1377}, Case{2514, 1377, 2514, 1377, 1},
+                   Case{0, 0, 0, 0, 0}, Case{1, 1, 1, 0, 1.0 / 2514}}) {
+        HeadlessOptions o;
+        o.size = {c.w, c.h};
+        TestWorld w(o);
+        w.ticks(2);
+        for (RecordingCanvas* layer : {&w.layers.ui, &w.layers.gameScreen, &w.layers.balls, &w.layers.postProcessing}) {
+            EXPECT_EQ(layer->width(), c.layerW) << c.w << "x" << c.h;
+            EXPECT_EQ(layer->height(), c.layerH) << c.w << "x" << c.h;
+            EXPECT_DOUBLE_EQ(layer->scale(), c.scale) << c.w << "x" << c.h;
+        }
+    }
+    TestWorld w;
+    w.ticks(1);
+    EXPECT_EQ(w.game().layerRect().top, 81) << "bars of 81 above and below";
+}
+
+TEST(Refit, ZoomScalesEveryLayer) {
+    Arena a;
+    a.g.camera.zoom = 1.5;
+    a.w.ticks(1);
+    EXPECT_DOUBLE_EQ(a.w.layers.ui.scale(), 800.0 / 2514 * 1.5);
+    EXPECT_DOUBLE_EQ(a.w.layers.balls.scale(), 800.0 / 2514 * 1.5);
+}
+
+TEST(BackgroundFade, FortyNineFramesToGreyAtTheStartOfPlay) {
+    TestWorld w;
+    w.startPlay();
+    auto& d = w.game().gameDisplayer;
+    // Blue has the largest distance, 49, and moves one unit per frame from 216.
+    int frames = static_cast<int>(216 - d.b);
+    EXPECT_EQ(d.b, 216 - frames);
+    while (!(d.r == 167 && d.g == 167 && d.b == 167) && frames < 100) {
+        w.ticks(1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 49);
+    // The fill carries the colour, rounded.
+    const auto rects = opsOf(w.layers.gameScreen, DrawOp::Rect);
+    ASSERT_FALSE(rects.empty());
+    EXPECT_EQ(rects[0].w, 100000);
+    EXPECT_EQ(std::get<Color>(rects[0].paint), (Color{167, 167, 167, 1}));
+}
+
+TEST(BackgroundFade, StepsAndTheOvershootAfterATargetChange) {
+    Arena a;
+    auto& d = a.g.gameDisplayer;
+    // The largest difference moves one unit per frame, the others in proportion.
+    d.r = 100;
+    d.g = 100;
+    d.b = 100;
+    d.bgFade(104, 102, 100);
+    EXPECT_EQ(d.loops, 4);
+    EXPECT_EQ(d.rC, 1);
+    EXPECT_EQ(d.gC, 0.5);
+    EXPECT_EQ(d.bC, 0);
+    // Already there: no step.
+    d.bgFade(100, 100, 100);
+    EXPECT_EQ(d.rC, 0);
+    EXPECT_EQ(d.loops, 0);
+    // Less than a unit away: a whole unit anyway, so the colour swings across the target.
+    d.r = 167;
+    d.g = 180.5;
+    d.b = 167;
+    d.targetR = 167;
+    d.targetG = 180;
+    d.targetB = 167;
+    std::vector<double> gs;
+    for (int i = 0; i < 4; ++i) {
+        a.w.ticks(1);
+        gs.push_back(d.g);
+    }
+    EXPECT_EQ(gs, (std::vector<double>{179.5, 180.5, 179.5, 180.5}));
+}
+
+TEST(BackgroundFade, NotANumberTargetFillsBlack) {
+    Arena a;
+    a.g.gameDisplayer.targetR = std::numeric_limits<double>::quiet_NaN();
+    a.w.ticks(2);
+    const auto rects = opsOf(a.w.layers.gameScreen, DrawOp::Rect);
+    ASSERT_FALSE(rects.empty());
+    EXPECT_EQ(std::get<Color>(rects[0].paint), (Color{0, 0, 0, 1}));
+}
+
+const RadialGradient* vignette(const RecordingCanvas& post) {
+    for (const auto& op : post.ops)
+        if (op.kind == DrawOp::Rect) return std::get_if<RadialGradient>(&op.paint);
+    return nullptr;
+}
+
+TEST(Vignette, NoneInTheTitleThenEasesInPlay) {
+    TestWorld w;
+    auto& d = w.game().gameDisplayer;
+    d.gradMinTarget = 10;  // the title ignores the targets
+    w.ticks(5);
+    EXPECT_EQ(d.gradMin, 2000);
+    EXPECT_EQ(d.gradMax, 2000);
+    EXPECT_EQ(vignette(w.layers.postProcessing), nullptr);
+    d.gradMinTarget = 50;
+    w.startPlay();
+    const double before = d.gradMin;
+    EXPECT_LT(before, 2000);
+    auto& cam = w.game().camera;
+    const double camX = cam.x;  // the frame is drawn before this tick's camera step
+    w.ticks(1);
+    EXPECT_NEAR(d.gradMin, (12 * before + 50) / 13, 1e-9);
+    const RadialGradient* g = vignette(w.layers.postProcessing);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->r0, d.gradMin);
+    EXPECT_EQ(g->r1, d.gradMax);
+    EXPECT_NEAR(g->cx, camX - d.gradX, 1e-9);
+    ASSERT_EQ(g->stops.size(), 3u);
+    EXPECT_EQ(g->stops[1].offset, 0.05);
+    EXPECT_EQ(g->stops[1].color, (Color{0, 0, 5, 0}));
+    EXPECT_EQ(g->stops[2].color, (Color{5, 5, 5, 0.7}));
+}
+
+TEST(Vignette, BadRadiiOrCentrePaintNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double targetMin, targetMax, gradX;
+    };
+    for (Case c : {Case{-5000, 1000, 0}, Case{nan, 1000, 0}, Case{50, 1000, nan},
+                   Case{50, std::numeric_limits<double>::infinity(), 0}}) {
+        Arena a;
+        auto& d = a.g.gameDisplayer;
+        d.gradMin = c.targetMin;
+        d.gradMinTarget = c.targetMin;
+        d.gradMaxTarget = c.targetMax;
+        d.gradX = c.gradX;
+        a.w.ticks(1);
+        EXPECT_EQ(vignette(a.w.layers.postProcessing), nullptr) << c.targetMin << " " << c.targetMax;
+        EXPECT_FALSE(a.w.layers.ui.ops.empty()) << "the rest of the frame is drawn";
+    }
+}
+
+TEST(SignPanel, SlidesUpWhileOpenAndBackWhenClosed) {
+    Arena a;
+    a.g.map.sign->signs = {Sign(5000, 5000, {"one", "two", "three", "four", "five", "six"}),
+                           Sign(9000, 5000, {"other", "", "", "", "", ""})};
+    auto& d = a.g.gameDisplayer;
+    auto& ui = a.w.layers.ui;
+    auto frame = [&] {
+        ui.clear();
+        d.signDraw();
+    };
+    a.g.map.sign->signs[0].interact = true;
+    frame();
+    EXPECT_NEAR(d.signDisplayPos, 720, 1e-9);
+    EXPECT_NEAR(d.signTextPos, 12 * 720.0 / 13, 1e-9);
+    EXPECT_EQ(d.signText[0], "one");
+    EXPECT_EQ(d.signText[6], "0");
+    // The panel and the six lines on the UI layer.
+    const auto rects = opsOf(ui, DrawOp::Rect);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_NEAR(rects[0].y, 675 + 720, 1e-9);
+    EXPECT_NEAR(rects[1].y, 700 + 720, 1e-9);
+    EXPECT_EQ(std::get<Color>(rects[1].paint), (Color{216, 216, 216, 1}));
+    const auto lines = opsOf(ui, DrawOp::FillText);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[5].text, "six");
+    EXPECT_NEAR(lines[5].y, 800 + 500 + d.signTextPos * 3.5, 1e-9);
+    EXPECT_EQ(lines[5].x, 100);
+    for (int i = 0; i < 150; ++i) frame();
+    EXPECT_LT(d.signDisplayPos, 0.01);
+    // Closed: back down with the same lines; a sign that is not shown changes nothing.
+    a.g.map.sign->signs[0].interact = false;
+    const double open = d.signDisplayPos;
+    frame();
+    EXPECT_NEAR(d.signDisplayPos, (9 * open + 800) / 10, 1e-9);
+    EXPECT_NEAR(d.signTextPos, (12 * d.signDisplayPos + 800) / 13, 1e-9);
+    for (int i = 0; i < 20; ++i) frame();
+    // Opening another sign halfway down continues from where the panel is.
+    const double halfway = d.signDisplayPos;
+    EXPECT_GT(halfway, 400);
+    EXPECT_LT(halfway, 800);
+    EXPECT_EQ(textsOf(ui)[0], "one");
+    a.g.map.sign->signs[1].interact = true;
+    frame();
+    // The shown sign, earlier in the list, still takes its closing step in this frame first.
+    EXPECT_NEAR(d.signDisplayPos, 9 * ((9 * halfway + 800) / 10) / 10, 1e-9);
+    EXPECT_EQ(textsOf(ui)[0], "other");
+    EXPECT_EQ(d.signText[6], "1");
+}
+
+TEST(DebugOverlay, LabelsPositionAndFrameCount) {
+    Arena a;
+    a.ground() = {Hitbox(-25, 40, 10, 10)};
+    a.lava() = {Hitbox(7, 8, 1, 1)};
+    a.g.debug.enum_ = true;
+    a.g.debug.extraEnum = true;
+    a.g.debug.getPos = true;
+    a.g.debug.fpsCount = 59.5;
+    a.p.x = -2.5;
+    a.p.y = 2.5;
+    a.p.death = true;  // keep the body where it is
+    struct {
+        double x, y;
+    } cam{a.g.camera.x, a.g.camera.y};  // the frame is drawn before this tick's camera step
+    a.w.ticks(1);
+    std::vector<DrawOp> labels;
+    for (const auto& op : opsOf(a.w.layers.gameScreen, DrawOp::FillText)) labels.push_back(op);
+    auto find = [&](const std::string& text) -> const DrawOp* {
+        for (const auto& op : labels)
+            if (op.text == text) return &op;
+        return nullptr;
+    };
+    const DrawOp* index = find("0");
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->x, -25 + cam.x);
+    EXPECT_EQ(index->y, 40 + cam.y);
+    EXPECT_EQ(std::get<Color>(index->paint), (Color{15, 15, 15, 1}));
+    const DrawOp* where = find("-25, 40");
+    ASSERT_NE(where, nullptr);
+    EXPECT_EQ(where->x, -25 + cam.x + 150);
+    EXPECT_EQ(where->y, 40 + cam.y);
+    const DrawOp* lava = nullptr;
+    for (const auto& op : labels)
+        if (op.text == "0" && op.x == 7 + cam.x) lava = &op;
+    ASSERT_NE(lava, nullptr);
+    EXPECT_EQ(std::get<Color>(lava->paint), (Color{80, 0, 0, 1}));
+    // Rounding halves upward: -2.5 reads -2, 2.5 reads 3, 59.5 reads 60.
+    ASSERT_NE(find("-2"), nullptr);
+    EXPECT_EQ(find("-2")->y, 300);
+    ASSERT_NE(find("3"), nullptr);
+    EXPECT_EQ(find("3")->y, 400);
+    ASSERT_NE(find("60"), nullptr);
+    EXPECT_EQ(find("60")->x, 30);
+    // Switched off, none of them.
+    a.g.debug.enum_ = a.g.debug.getPos = a.g.debug.FPS = false;
+    a.w.ticks(1);
+    EXPECT_EQ(textsOf(a.w.layers.gameScreen), (std::vector<std::string>{"saved", "loaded"}));
+}
+
+TEST(Primitives, BeanGeometry) {
+    RecordingLayers L;
+    DrawUtils d(L.layers());
+    d.Bean(0, 0, 50, 100, "#afbfaf");
+    const auto& ops = L.gameScreen.ops;
+    struct Shape {
+        DrawOp::Kind kind;
+        double x, y, w, h;
+        bool upper;
+    };
+    const std::vector<Shape> want{
+        {DrawOp::HalfDisc, -10, -40, 30, 0, true},  {DrawOp::HalfDisc, -10, 35, 30, 0, false},
+        {DrawOp::Rect, -40, -40, 60, 75, false},    {DrawOp::Rect, -30, -55, 60, 85, false},
+        {DrawOp::Disc, 0, 25, 30, 0, false},        {DrawOp::Disc, 0, -50, 30, 0, false},
+        {DrawOp::Rect, -25, -50, 50, 75, false},    {DrawOp::Disc, 0, 25, 25, 0, false},
+        {DrawOp::Disc, 0, -50, 25, 0, false},
+    };
+    ASSERT_EQ(ops.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(ops[i].kind, want[i].kind) << i;
+        EXPECT_EQ(ops[i].x, want[i].x) << i;
+        EXPECT_EQ(ops[i].y, want[i].y) << i;
+        EXPECT_EQ(ops[i].w, want[i].w) << i;
+        if (want[i].kind == DrawOp::Rect) {
+            EXPECT_EQ(ops[i].h, want[i].h) << i;
+        }
+        if (want[i].kind == DrawOp::HalfDisc) {
+            EXPECT_EQ(ops[i].upper, want[i].upper) << i;
+        }
+    }
+    EXPECT_EQ(std::get<Color>(ops[0].paint), (Color{0, 0, 0, 0.2}));
+    EXPECT_EQ(std::get<Color>(ops[3].paint), (Color{51, 54, 63, 1}));
+    EXPECT_EQ(std::get<Color>(ops[6].paint), (Color{175, 191, 175, 1}));
+}
+
+TEST(Primitives, NegativeRadiiDrawNothingButTheRest) {
+    RecordingLayers L;
+    DrawUtils d(L.layers());
+    d.Circle(10, 10, -1);
+    EXPECT_TRUE(L.gameScreen.ops.empty());
+    d.Bean(0, 0, -20, 100, "white");  // radii -5 and -10: only the rectangles
+    EXPECT_TRUE(opsOf(L.gameScreen, DrawOp::Disc).empty());
+    EXPECT_TRUE(opsOf(L.gameScreen, DrawOp::HalfDisc).empty());
+    EXPECT_EQ(opsOf(L.gameScreen, DrawOp::Rect).size(), 3u);
+}
+
+TEST(Primitives, LineWidthsOutlineAndInvalidWidths) {
+    struct Case {
+        double width;
+        bool outline;
+        std::vector<double> drawn;  // the widths the strokes use, outline first
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case& c : {Case{20, true, {25, 20}}, Case{20, false, {20}}, Case{0, true, {5, 5}},
+                          Case{-3, true, {2, 2}}, Case{nan, true, {3, 3}}, Case{-5, true, {3, 3}}}) {
+        RecordingLayers L;
+        DrawUtils d(L.layers());
+        L.gameScreen.setLineWidth(3);  // what the layer had before
+        d.Line(0, 0, 10, 10, "#A06000", c.width, c.outline, "#6b4101");
+        const auto segs = opsOf(L.gameScreen, DrawOp::Segment);
+        std::vector<double> widths;
+        for (const auto& s : segs) widths.push_back(s.lineWidth);
+        EXPECT_EQ(widths, c.drawn) << c.width << " " << c.outline;
+        EXPECT_EQ(std::get<Color>(segs.back().paint), (Color{160, 96, 0, 1}));
+    }
+}
+
+TEST(Primitives, TextOutlineThenFillAndNumbers) {
+    RecordingLayers L;
+    DrawUtils d(L.layers());
+    d.Text(60, 30, 90, "white", "black");
+    ASSERT_EQ(L.gameScreen.ops.size(), 2u);
+    const auto& stroke = L.gameScreen.ops[0];
+    const auto& fill = L.gameScreen.ops[1];
+    EXPECT_EQ(stroke.kind, DrawOp::StrokeText);
+    EXPECT_EQ(stroke.text, "60");
+    EXPECT_EQ(stroke.lineWidth, 8);
+    EXPECT_EQ(std::get<Color>(stroke.paint), (Color{255, 255, 255, 1}));
+    EXPECT_EQ(fill.kind, DrawOp::FillText);
+    EXPECT_EQ(std::get<Color>(fill.paint), (Color{0, 0, 0, 1}));
+    EXPECT_EQ(fill.x, 30);
+    EXPECT_EQ(fill.y, 90);
+    d.Text(-0.25, 0, 0, "white", "black", &L.ui);
+    EXPECT_EQ(L.ui.ops[0].text, "-0.25");
+}
+
+}  // namespace
+}  // namespace tc
