@@ -98,7 +98,7 @@ int runHeadless(const tc::CommandLine& c) {
     o.tracePath = c.tracePath;
     o.screenshotPath = c.screenshotPath;
     o.dumpLevelPath = c.dumpLevelPath;
-    if (!c.levelMapPath.empty()) throw UsageError("--level-map is not available in this build");
+    o.levelMapPath = c.levelMapPath;
     if (!c.replayPath.empty()) {
         std::istringstream in(readWholeFile(c.replayPath, "replay"));
         try {
