@@ -96,7 +96,12 @@ int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::os
     bool ok = true;
     if (!options.tracePath.empty()) ok = writeTo(options.tracePath, trace, err) && ok;
     if (!options.statePath.empty())
-        ok = writeTo(options.statePath, gameState(run.loop(), run.host()).dump(2) + "\n", err) && ok;
+        // The clipboard may hold any bytes; text that is not UTF-8 is shown with stand-ins.
+        ok = writeTo(options.statePath,
+                     gameState(run.loop(), run.host()).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
+                         "\n",
+                     err) &&
+             ok;
     if (!options.dumpLevelPath.empty()) {
         Game& g = run.loop().game();
         ok = writeTo(options.dumpLevelPath, levelDump(g.map, g.Background).dump() + "\n", err) && ok;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <fstream>
 #include <sstream>
 
 #include "TestWorld.h"
@@ -397,6 +398,20 @@ TEST(SaveAndLoad, AHeadlessReplaySavesMovesAndLoadsBackToTheSavedPlace) {
     w.ticks(150);
     EXPECT_NEAR(w.player().x, saved.record->x, 1);
     EXPECT_NEAR(w.player().y, saved.record->y, 1);
+}
+
+TEST(SaveAndLoad, TheHeadlessStateShowsABinaryClipboard) {
+    HeadlessOptions options;
+    options.ticks = 5;
+    for (int i = 0; i < 256; ++i) options.clipboard += static_cast<char>(i);
+    options.statePath = testing::TempDir() + "storage_state.json";
+    test::RecordingLayers layers(false);
+    std::ostringstream err;
+    EXPECT_EQ(runHeadlessCommand(options, layers, err), 0) << err.str();
+    std::ifstream f(options.statePath);
+    std::stringstream text;
+    text << f.rdbuf();
+    EXPECT_NE(text.str().find("\"clipboard\""), std::string::npos);
 }
 
 }  // namespace
