@@ -1,9 +1,12 @@
-// Plays a route replay from a fresh start of the game and follows the player through the
-// route's goals in order: checkpoint 0, the first power-up's grant, the teleport, the second
-// power-up's grant and the box of the end sign. Shared by the route tool and the tests.
+// Plays the route's replays and follows the player through the route's goals in order:
+// checkpoint 0, the first power-up's grant, the teleport, the second power-up's grant and the
+// box of the end sign. The route comes in segments: the first starts from a fresh game, and
+// each later one starts the game, loads (left Ctrl + V) the record that the segment before it
+// saved (left Ctrl + C), and carries on from there. Shared by the route tool and the tests.
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -13,6 +16,7 @@
 #include "headless/HeadlessRun.h"
 #include "headless/RecordingCanvas.h"
 #include "headless/Replay.h"
+#include "storage/Record.h"
 
 namespace tc::route {
 
@@ -81,23 +85,28 @@ public:
 };
 
 struct Outcome {
-    int reached = 0;   // goals reached in order
+    int reached = 0;   // goals reached in order (counting those reached before the segment)
     long ticks = 0;    // ticks run
     long lastGoalTick = 0;
     int deaths = 0;
     double x = 0, y = 0;  // where the player ended, world position
+    std::string clipboard;  // what the clipboard held at the end: the record the segment saved
 };
 
 inline long lastTick(const std::vector<ReplayEvent>& events) { return events.empty() ? 0 : events.back().tick; }
 
-// Plays the events from a fresh start, until every goal is reached or `slack` ticks after the
-// last event.
-inline Outcome play(const std::vector<ReplayEvent>& events, long slack = 600) {
+// Plays one segment: a fresh game whose clipboard holds `clipboard`, fed the events; goals
+// are counted from `startGoal` on. Runs until every goal is reached or `slack` ticks after
+// the last event.
+inline Outcome playSegment(const std::vector<ReplayEvent>& events, const std::string& clipboard, int startGoal,
+                           long slack) {
     SilentLayers layers;
     HeadlessOptions options;
     options.replay = events;
+    options.clipboard = clipboard;
     HeadlessRun run(options, layers);
     GoalWatcher w;
+    w.reached = startGoal;
     Outcome out;
     const long limit = lastTick(events) + slack;
     bool wasDead = false;
@@ -112,8 +121,24 @@ inline Outcome play(const std::vector<ReplayEvent>& events, long slack = 600) {
     out.x = -run.loop().game().player.x;
     out.y = -run.loop().game().player.y;
     out.ticks = run.loop().acceptedTicks;
-    out.lastGoalTick = w.reached ? w.tickOf[w.reached - 1] : 0;
+    out.lastGoalTick = w.reached > startGoal ? w.tickOf[w.reached - 1] : 0;
+    out.clipboard = run.host().clipboard;
     return out;
+}
+
+// Plays the events from a fresh start, until every goal is reached or `slack` ticks after the
+// last event.
+inline Outcome play(const std::vector<ReplayEvent>& events, long slack = 600) {
+    return playSegment(events, "", 0, slack);
+}
+
+// Where a saved record puts the player, world position; false when the text is no record.
+inline bool recordPosition(const std::string& text, double& x, double& y) {
+    const RecordReading r = readRecord(text);
+    if (!r.record) return false;
+    x = -std::floor(r.record->x);
+    y = -std::floor(r.record->y);
+    return true;
 }
 
 // A small, fixed generator, so that a seed means the same trial everywhere.
@@ -149,5 +174,70 @@ inline std::vector<ReplayEvent> readReplay(const std::string& path) {
     if (!in) throw ReplayError{"cannot read " + path};
     return parseReplay(in);
 }
+
+// The segment files PREFIX-1.replay, PREFIX-2.replay, ... up to the first one missing.
+inline std::string segmentPath(const std::string& prefix, int k) { return prefix + "-" + std::to_string(k) + ".replay"; }
+
+inline std::vector<std::vector<ReplayEvent>> readSegments(const std::string& prefix) {
+    std::vector<std::vector<ReplayEvent>> segments;
+    for (int k = 1;; ++k) {
+        std::ifstream probe(segmentPath(prefix, k));
+        if (!probe) break;
+        segments.push_back(parseReplay(probe));
+    }
+    return segments;
+}
+
+// Whether a segment did its part: it reached the goals `wanted` asks of it without dying, and
+// unless it ends the route, left a saved record on the clipboard.
+inline bool didItsPart(const Outcome& o, int wanted, bool last, std::string* why = nullptr) {
+    auto fail = [&](const std::string& w) {
+        if (why) *why = w;
+        return false;
+    };
+    if (o.reached < wanted) return fail(std::string("stuck before ") + goalName(o.reached));
+    if (o.deaths) return fail(std::to_string(o.deaths) + " deaths");
+    double x = 0, y = 0;
+    if (!last && !recordPosition(o.clipboard, x, y)) return fail("saved no record");
+    return true;
+}
+
+// A segment's jittered trial succeeds when it does its part and the next segment, played as
+// made from the record the trial saved, still does its part: an unsteady hand leaves the
+// player where the rest of the route can carry on.
+struct SegmentCheck {
+    std::vector<std::vector<ReplayEvent>> segments;
+    std::vector<Outcome> plain;  // each segment played as made, in a chain from a fresh start
+    std::vector<int> startGoal;
+
+    explicit SegmentCheck(std::vector<std::vector<ReplayEvent>> s) : segments(std::move(s)) {
+        std::string clipboard;
+        int reached = 0;
+        for (std::size_t k = 0; k < segments.size(); ++k) {
+            startGoal.push_back(reached);
+            plain.push_back(playSegment(segments[k], clipboard, reached, slackOf(k)));
+            reached = plain.back().reached;
+            clipboard = plain.back().clipboard;
+        }
+    }
+    bool last(std::size_t k) const { return k + 1 == segments.size(); }
+    long slackOf(std::size_t k) const { return last(k) ? 600 : 30; }
+    const std::string& clipboardBefore(std::size_t k) const {
+        static const std::string none;
+        return k ? plain[k - 1].clipboard : none;
+    }
+
+    bool trial(std::size_t k, std::uint64_t seed, std::string* why = nullptr, Outcome* seen = nullptr) const {
+        const Outcome o = playSegment(jitter(segments[k], seed), clipboardBefore(k), startGoal[k], slackOf(k));
+        if (seen) *seen = o;
+        if (!didItsPart(o, plain[k].reached, last(k), why)) return false;
+        if (last(k)) return true;
+        const Outcome next = playSegment(segments[k + 1], o.clipboard, o.reached, slackOf(k + 1));
+        std::string nextWhy;
+        if (didItsPart(next, plain[k + 1].reached, last(k + 1), &nextWhy)) return true;
+        if (why) *why = "the next segment fails from its record: " + nextWhy;
+        return false;
+    }
+};
 
 }  // namespace tc::route

@@ -1,7 +1,9 @@
 // The route maker: plays a route plan against the real game and writes the replay that the
 // plan produced, with every event at the tick where the plan's condition came true.
 //
-//   route PLAN OUT.replay [--map MAP.png] [--jitter N] [--quiet]
+//   route PLAN OUTPREFIX [--map MAP.png] [--jitter N] [--show-trial SEGMENT:SEED] [--quiet]
+//
+// writes the segments OUTPREFIX-1.replay, OUTPREFIX-2.replay, ...
 //
 // A plan is a list of steps, one per line (# starts a comment):
 //   down KEY | up KEY          key down / up now
@@ -12,12 +14,21 @@
 //   until COND [and COND...] [max N]
 //                              let ticks pass until the conditions hold (at most N, 3000 by default)
 //   mark TEXT                  print where the player is
+//   start                      press W in the title and wait until play has begun
+//   save | load                the left Ctrl + C / left Ctrl + V chords, keys held apart far
+//                              enough that an unsteady hand cannot swap them
+//   segment                    end this segment here; the next one is a fresh game whose
+//                              clipboard holds what this one left there
+//   cut                        save, segment, start, load, and wait a second for the camera
+//                              to settle on the loaded place: the player stands where it stood
 // Conditions: x, y (world position of the player's reference point), vx, vy (world velocity,
 // right and down positive), jump, tick, compared with <, <=, >, >= to a number; or one of
 // ground, air, dead, alive, hook, hookII, attached, attachedII, play.
-// With --jitter N the written replay is also played N times with every event moved by a
-// random -2..+2 ticks, and the tool says how many of those trials reach every goal.
+// With --jitter N each written segment is also played N times with every event moved by a
+// random -2..+2 ticks, and the tool says how many of those trials do what the segment does.
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -58,7 +69,7 @@ Plan readPlan(const std::string& path) {
 
 class Maker {
 public:
-    Maker() : run_(options_, layers_) {}
+    Maker() : run_(std::make_unique<HeadlessRun>(options_, layers_)), segments_(1) {}
 
     void execute(const Plan& plan, bool quiet) {
         for (std::size_t i = 0; i < plan.steps.size(); ++i) {
@@ -66,12 +77,12 @@ public:
             step(plan.steps[i], quiet);
         }
     }
-    const std::vector<ReplayEvent>& events() const { return events_; }
+    const std::vector<std::vector<ReplayEvent>>& segments() const { return segments_; }
     const std::vector<WorldPoint>& trace() const { return trace_; }
 
 private:
-    Game& game() { return run_.loop().game(); }
-    long tick() { return run_.loop().acceptedTicks; }
+    Game& game() { return run_->loop().game(); }
+    long tick() { return run_->loop().acceptedTicks; }
 
     [[noreturn]] void fail(const std::string& why) {
         const Player& p = game().player;
@@ -82,12 +93,12 @@ private:
 
     void emit(ReplayEvent e) {
         e.tick = tick() + 1;
-        run_.deliver(e);
-        events_.push_back(e);
+        run_->deliver(e);
+        segments_.back().push_back(e);
     }
 
     void advance() {
-        run_.run(1);
+        run_->run(1);
         Game& g = game();
         watcher_.observe(g, tick());
         while (reported_ < watcher_.reached) {
@@ -148,6 +159,27 @@ private:
         emit(e);
     }
 
+    void key(ReplayEvent::Kind kind, const std::string& code) {
+        ReplayEvent e;
+        e.kind = kind;
+        e.code = code;
+        emit(e);
+    }
+    void waitTicks(long n) {
+        for (; n > 0; --n) advance();
+    }
+    // A chord with its keys six ticks apart: two ticks of jitter either way keep the order.
+    void chord(const std::string& letter) {
+        key(ReplayEvent::KeyDown, "ControlLeft");
+        waitTicks(6);
+        key(ReplayEvent::KeyDown, letter);
+        waitTicks(6);
+        key(ReplayEvent::KeyUp, letter);
+        waitTicks(6);
+        key(ReplayEvent::KeyUp, "ControlLeft");
+        waitTicks(6);
+    }
+
     void step(const std::vector<std::string>& w, bool quiet) {
         const std::string& verb = w[0];
         auto need = [&](std::size_t n) {
@@ -196,6 +228,29 @@ private:
                 if (n >= max) fail("condition not met within " + std::to_string(max) + " ticks");
                 advance();
             }
+        } else if (verb == "start") {
+            need(0);
+            key(ReplayEvent::KeyDown, "KeyW");
+            waitTicks(3);
+            key(ReplayEvent::KeyUp, "KeyW");
+            for (long n = 0; !game().menu.check; ++n) {
+                if (n > 600) fail("play did not begin");
+                advance();
+            }
+            waitTicks(1);
+        } else if (verb == "save" || verb == "load") {
+            need(0);
+            chord(verb == "save" ? "KeyC" : "KeyV");
+        } else if (verb == "segment") {
+            need(0);
+            options_.clipboard = run_->host().clipboard;
+            run_ = std::make_unique<HeadlessRun>(options_, layers_);
+            segments_.emplace_back();
+            if (!quiet) std::cerr << "  segment " << segments_.size() << " begins\n";
+        } else if (verb == "cut") {
+            need(0);
+            for (const char* part : {"save", "segment", "start", "load"}) step({part}, quiet);
+            waitTicks(60);
         } else if (verb == "mark") {
             const Player& p = game().player;
             if (!quiet)
@@ -212,8 +267,8 @@ private:
 
     HeadlessOptions options_;
     route::SilentLayers layers_;
-    HeadlessRun run_;
-    std::vector<ReplayEvent> events_;
+    std::unique_ptr<HeadlessRun> run_;
+    std::vector<std::vector<ReplayEvent>> segments_;
     std::vector<WorldPoint> trace_;
     route::GoalWatcher watcher_;
     int reported_ = 0;
@@ -224,23 +279,29 @@ private:
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string planPath, outPath, mapPath;
-    int trials = 0, showTrial = 0;
+    std::string planPath, outPrefix, mapPath;
+    int trials = 0, showSegment = 0, showSeed = 0;
     bool quiet = false;
+    const char* usage =
+        "usage: route PLAN OUTPREFIX [--map MAP.png] [--jitter N] [--show-trial SEGMENT:SEED] [--quiet]\n";
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--map" && i + 1 < args.size()) mapPath = args[++i];
         else if (args[i] == "--jitter" && i + 1 < args.size()) trials = std::atoi(args[++i].c_str());
         else if (args[i] == "--quiet") quiet = true;
-        else if (args[i] == "--show-trial" && i + 1 < args.size()) showTrial = std::atoi(args[++i].c_str());
-        else if (planPath.empty()) planPath = args[i];
-        else if (outPath.empty()) outPath = args[i];
+        else if (args[i] == "--show-trial" && i + 1 < args.size()) {
+            const std::string v = args[++i];
+            const auto colon = v.find(':');
+            showSegment = std::atoi(v.substr(0, colon).c_str());
+            showSeed = colon == std::string::npos ? 0 : std::atoi(v.substr(colon + 1).c_str());
+        } else if (planPath.empty()) planPath = args[i];
+        else if (outPrefix.empty()) outPrefix = args[i];
         else {
-            std::cerr << "usage: route PLAN OUT.replay [--map MAP.png] [--jitter N] [--quiet]\n";
+            std::cerr << usage;
             return 2;
         }
     }
-    if (planPath.empty() || outPath.empty()) {
-        std::cerr << "usage: route PLAN OUT.replay [--map MAP.png] [--jitter N] [--quiet]\n";
+    if (planPath.empty() || outPrefix.empty()) {
+        std::cerr << usage;
         return 2;
     }
     Maker maker;
@@ -251,10 +312,15 @@ int main(int argc, char** argv) {
         std::cerr << "route: " << e.what() << "\n";
         status = 1;
     }
-    {
-        std::ofstream out(outPath);
-        out << "# Made by tools/route from " << planPath << "; play from a fresh start.\n";
-        for (const auto& e : maker.events()) out << replayLine(e) << "\n";
+    const auto& made = maker.segments();
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        std::ofstream out(route::segmentPath(outPrefix, int(k + 1)));
+        out << "# Made by tools/route from " << planPath << "; segment " << k + 1 << " of " << made.size()
+            << (k == 0 ? ", played from a fresh start.\n" : ", loads the record the segment before it saved.\n");
+        for (const auto& e : made[k]) out << replayLine(e) << "\n";
+    }
+    // Segments left over from a longer route of an earlier run would join the chain: remove them.
+    for (int k = int(made.size()) + 1; std::remove(route::segmentPath(outPrefix, k).c_str()) == 0; ++k) {
     }
     if (!mapPath.empty()) {
         std::string why;
@@ -262,31 +328,40 @@ int main(int argc, char** argv) {
     }
     if (status) return status;
 
-    const auto events = route::readReplay(outPath);
-    const route::Outcome straight = route::play(events);
-    std::cerr << "replay: " << straight.reached << "/" << route::GoalCount << " goals, last at tick "
-              << straight.lastGoalTick << ", " << straight.deaths << " deaths\n";
-    if (showTrial) {
-        // Plays one jittered trial and prints where the player goes, to see where it fails.
-        route::SilentLayers layers;
-        HeadlessOptions options;
-        options.replay = route::jitter(events, std::uint64_t(showTrial));
-        HeadlessRun run(options, layers);
-        for (long t = 1; t <= route::lastTick(options.replay) + 100; ++t) {
-            run.run(1);
-            const Player& p = run.loop().game().player;
-            if (t % 10 == 0) std::cerr << t << ": " << -p.x << ", " << -p.y << " v " << -p.velX << ", " << -p.velY << "\n";
+    const route::SegmentCheck check(route::readSegments(outPrefix));
+    const auto& segments = check.segments;
+    int reached = 0;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        const route::Outcome& plain = check.plain[k];
+        std::cerr << "segment " << k + 1 << ": " << segments[k].size() << " events, " << route::lastTick(segments[k])
+                  << " ticks, goals " << check.startGoal[k] << " -> " << plain.reached << ", " << plain.deaths
+                  << " deaths, ends at " << plain.x << ", " << plain.y << "\n";
+        if (showSegment == int(k + 1)) {
+            // Plays one jittered trial of this segment and prints where the player goes.
+            route::SilentLayers layers;
+            HeadlessOptions options;
+            options.replay = route::jitter(segments[k], std::uint64_t(showSeed));
+            options.clipboard = check.clipboardBefore(k);
+            HeadlessRun run(options, layers);
+            for (long t = 1; t <= route::lastTick(options.replay) + 100; ++t) {
+                run.run(1);
+                const Player& p = run.loop().game().player;
+                if (t % 10 == 0)
+                    std::cerr << t << ": " << -p.x << ", " << -p.y << " v " << -p.velX << ", " << -p.velY << "\n";
+            }
+            for (const auto& e : options.replay) std::cout << replayLine(e) << "\n";
         }
-        for (const auto& e : options.replay) std::cout << replayLine(e) << "\n";
+        int passed = 0;
+        for (int s = 1; s <= trials; ++s) {
+            std::string why;
+            route::Outcome o;
+            const bool ok = check.trial(k, std::uint64_t(s), &why, &o);
+            passed += ok;
+            if (!ok) std::cerr << "    trial " << s << ": " << why << "; ends at " << o.x << ", " << o.y << "\n";
+        }
+        if (trials) std::cerr << "    jitter: " << passed << "/" << trials << " trials\n";
+        reached = plain.reached;
     }
-    int passed = 0;
-    for (int s = 1; s <= trials; ++s) {
-        const route::Outcome o = route::play(route::jitter(events, std::uint64_t(s)));
-        passed += o.reached == route::GoalCount;
-        std::cerr << "  trial " << s << ": " << (o.reached == route::GoalCount ? "ok" : "stuck before ")
-                  << (o.reached == route::GoalCount ? "" : route::goalName(o.reached)) << ", " << o.deaths
-                  << " deaths, ends at " << o.x << ", " << o.y << "\n";
-    }
-    if (trials) std::cerr << "jitter: " << passed << "/" << trials << " trials reach every goal\n";
-    return straight.reached == route::GoalCount ? 0 : 3;
+    std::cerr << "chain: " << reached << "/" << route::GoalCount << " goals\n";
+    return reached == route::GoalCount ? 0 : 3;
 }
