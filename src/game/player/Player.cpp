@@ -148,8 +148,21 @@ void Player::colide() {
     const auto& rows = ground.hitboxes;
     const std::size_t n = rows.size();
 
+    // Every body part lies within the whole-body box, so a row that misses that box, edges
+    // included, holds no corner of any part. Skipping such rows changes no outcome; it only
+    // spares the part tests for the rows far from the body, which are nearly all of them. The
+    // box follows the body through every correction.
+    const Hitbox& body = part(kWholeBody);
+    const double bodyLeft = body.x, bodyRight = body.x + body.width;
+    const double bodyTop = body.y, bodyBottom = body.y + body.height;
+    auto canTouch = [&](const Hitbox& r) {
+        return r.x <= bodyRight - x && r.x + r.width >= bodyLeft - x && r.y <= bodyBottom - y &&
+               r.y + r.height >= bodyTop - y;
+    };
+
     // Stuck inside a rectangle: out along the axis of the larger speed, and nothing else acts.
     for (std::size_t i = 0; i < n; ++i) {
+        if (!canTouch(rows[i])) continue;
         if (collisionCheck(0, i, ground) && collisionCheck(1, i, ground) && collisionCheck(2, i, ground) &&
             collisionCheck(3, i, ground)) {
             const Hitbox& r = rows[i];
@@ -176,7 +189,7 @@ void Player::colide() {
     }
     // Left wall: the body's left side on the row's right face.
     for (std::size_t i = 0; i < n; ++i) {
-        if (collisionCheck(2, i, ground) && !collisionCheck(3, i, ground)) {
+        if (canTouch(rows[i]) && collisionCheck(2, i, ground) && !collisionCheck(3, i, ground)) {
             if (velX > 0) velX = 0;
             x = -rows[i].x - 25 - rows[i].width;
             wallJumpLeft = true;
@@ -184,7 +197,7 @@ void Player::colide() {
     }
     // Right wall: the body's right side on the row's left face.
     for (std::size_t i = 0; i < n; ++i) {
-        if (collisionCheck(3, i, ground) && !collisionCheck(2, i, ground)) {
+        if (canTouch(rows[i]) && collisionCheck(3, i, ground) && !collisionCheck(2, i, ground)) {
             if (velX < 0) velX = 0;
             x = -rows[i].x + 25;
             wallJumpRight = true;
@@ -192,7 +205,7 @@ void Player::colide() {
     }
     // Ground: feet on the row's top.
     for (std::size_t i = 0; i < n; ++i) {
-        if (collisionCheck(0, i, ground) && !collisionCheck(1, i, ground)) {
+        if (canTouch(rows[i]) && collisionCheck(0, i, ground) && !collisionCheck(1, i, ground)) {
             if (velY < 0) velY = 0;
             y = -rows[i].y + 50;
             jump = coyoteTime;
@@ -200,20 +213,20 @@ void Player::colide() {
     }
     // Ceiling: head against the row's underside.
     for (std::size_t i = 0; i < n; ++i) {
-        if (collisionCheck(1, i, ground) && !collisionCheck(0, i, ground)) {
+        if (canTouch(rows[i]) && collisionCheck(1, i, ground) && !collisionCheck(0, i, ground)) {
             if (velY > 0) velY = 0;
             y = -rows[i].y - 75 - rows[i].height;
         }
     }
     // Tall strips: they stop the body at ledges from 30 units up but make no wall to slide on.
     for (std::size_t i = 0; i < n; ++i) {
-        if (collisionCheck(4, i, ground)) {
+        if (canTouch(rows[i]) && collisionCheck(4, i, ground)) {
             if (velX > 0) velX = 0;
             x = -rows[i].x - 25 - rows[i].width;
         }
     }
     for (std::size_t i = 0; i < n; ++i) {
-        if (collisionCheck(5, i, ground)) {
+        if (canTouch(rows[i]) && collisionCheck(5, i, ground)) {
             if (velX < 0) velX = 0;
             x = -rows[i].x + 25;
         }
