@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
+#include "core/NumberText.h"
 #include "world/Layer.h"
 
 namespace tc {
@@ -123,6 +124,25 @@ TEST(Payload, SetMeansAnythingButZeroOrFalse) {
     EXPECT_TRUE(Payload(-1.0).isSet());
     EXPECT_TRUE(Payload(true).isSet());
     EXPECT_TRUE(Payload("hook").isSet());
+}
+
+}  // namespace
+}  // namespace tc
+
+namespace tc {
+namespace {
+
+TEST(NumberText, RoundsHalvesUpwardAndWritesShortestForms) {
+    struct Case {
+        double v, rounded;
+    };
+    for (Case c : {Case{2.5, 3}, Case{-2.5, -2}, Case{-0.4, 0}, Case{12.5, 13}, Case{-12.5, -12},
+                   Case{0.49999999999999994, 0}, Case{-0.5, 0}, Case{1e300, 1e300}})
+        EXPECT_EQ(roundHalfUp(c.v), c.rounded) << c.v;
+    EXPECT_EQ(shortestNumber(roundHalfUp(-0.4)), "0");
+    EXPECT_EQ(shortestNumber(29.11), "29.11");
+    EXPECT_EQ(shortestNumber(-4852), "-4852");
+    EXPECT_EQ(shortestNumber(0.1 + 0.2), "0.30000000000000004");
 }
 
 }  // namespace

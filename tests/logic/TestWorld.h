@@ -40,7 +40,8 @@ struct TestWorld {
     void down(const std::string& code) { game().events.keyDown(code); }
     void up(const std::string& code) { game().events.keyUp(code); }
     void ticks(long n) { run.run(n); }
-    // Presses W in the title and runs until play has begun (the first world step has run).
+    // Presses W in the title and runs until play has begun, then one tick more: the tick in
+    // which the fade ends already runs the first world step, so two world steps have run.
     void startPlay() {
         down("KeyW");
         ticks(1);

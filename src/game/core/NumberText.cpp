@@ -20,7 +20,9 @@ std::string shortestNumber(double v) {
 }
 
 double roundHalfUp(double v) {
-    double r = std::floor(v + 0.5);
+    // Comparing the fraction, not adding 0.5 first: 0.49999999999999994 + 0.5 rounds to 1.
+    const double whole = std::floor(v);
+    const double r = (v - whole >= 0.5) ? whole + 1 : whole;
     return r == 0 ? 0.0 : r;  // never "-0"
 }
 
