@@ -88,9 +88,9 @@ TEST(Route, JitterMovesEveryEventByAtMostTwoTicksAndKeepsTickOrder) {
 #endif
 #endif
 
-// Off until segment 15 is made forgiving: the jump from the ledge past the pickaxe onto the
-// step under the first underground lift falls short in 3 of 5 trials; every other segment passes.
-TEST(Route, DISABLED_EverySegmentSurvivesTwoTicksOfJitterOnEveryEvent) {
+// Every segment, played five times with each event moved by a random -2..+2 ticks, does its
+// part in at least four: the route does not hang on a single frame-perfect input.
+TEST(Route, EverySegmentSurvivesTwoTicksOfJitterOnEveryEvent) {
 #ifdef TUMBLECRAG_SLOW_UNDER_SANITIZER
     GTEST_SKIP() << "five trials of every segment take too long under the sanitizer";
 #endif
