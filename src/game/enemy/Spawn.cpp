@@ -128,6 +128,10 @@ bool Enemy::collisionCheck(int partIndex, std::size_t i, const MapLayer& type) c
     return vertical && horizontal;
 }
 
+// The enemy's passes mirror the player's, but they are kept apart on purpose: the enemy
+// places itself with its own arithmetic (-(x + width) - 25 where the player computes
+// -x - 25 - width), which can differ in the last bit, and it ends with the teleport alone
+// instead of the player's four trigger layers.
 void Enemy::colide() {
     wallJumpLeft = false;
     wallJumpRight = false;
