@@ -99,6 +99,7 @@ int runHeadless(const tc::CommandLine& c) {
     o.screenshotPath = c.screenshotPath;
     o.dumpLevelPath = c.dumpLevelPath;
     o.levelMapPath = c.levelMapPath;
+    o.shorts = c.shorts;
     if (!c.replayPath.empty()) {
         std::istringstream in(readWholeFile(c.replayPath, "replay"));
         try {

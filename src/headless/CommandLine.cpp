@@ -28,8 +28,9 @@ std::string usageText() {
            "      --sound-dir plays sounds from a folder instead of the built-in store\n"
            "  tumblecrag --headless --ticks N [--replay FILE] [--size WxH] [--seed N]\n"
            "             [--clipboard FILE] [--state FILE|-] [--trace FILE] [--screenshot FILE.png]\n"
-           "             [--render] [--dump-level FILE|-] [--level-map FILE.png]\n"
-           "      run N ticks on a virtual clock with no window and no audio device\n"
+           "             [--render] [--dump-level FILE|-] [--level-map FILE.png] [--shorts]\n"
+           "      run N ticks on a virtual clock with no window and no audio device;\n"
+           "      --shorts puts the player at the foot of the shorts shaft instead of the main map\n"
            "  tumblecrag --list-assets | --asset PATH\n"
            "  tumblecrag --help | --version\n";
 }
@@ -77,6 +78,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             c.dumpLevelPath = value();
         } else if (a == "--level-map") {
             c.levelMapPath = value();
+        } else if (a == "--shorts") {
+            c.shorts = true;
         } else if (a == "--seed") {
             c.seed = static_cast<std::uint64_t>(wholeNumber(a, value(), 0));
             c.seedGiven = true;
@@ -101,7 +104,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (c.mode == CommandLine::Window) {
         if (c.ticks >= 0 || !c.replayPath.empty() || !c.statePath.empty() || !c.tracePath.empty() ||
             !c.screenshotPath.empty() || c.render || !c.dumpLevelPath.empty() || !c.clipboardPath.empty() ||
-            !c.levelMapPath.empty())
+            !c.levelMapPath.empty() || c.shorts)
             throw std::invalid_argument("that option needs --headless");
     }
     return c;

@@ -23,6 +23,7 @@ struct CommandLine {
     std::string dumpLevelPath;
     std::string levelMapPath;
     bool render = false;
+    bool shorts = false;  // play the shorts shaft instead of the main map
     std::uint64_t seed = 1;
     bool seedGiven = false;
     // Window

@@ -15,6 +15,13 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
     host_.clipboard = options.clipboard;
     loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed);
     host_.attach(loop_->scheduler());
+    if (options.shorts) {
+        // The shaft's start point is world (438, 459); the player's position is kept negated.
+        Game& g = loop_->game();
+        g.map.shorts();
+        g.player.x = g.player.respawnX = -438;
+        g.player.y = g.player.respawnY = -459;
+    }
 }
 
 HeadlessRun::~HeadlessRun() = default;

@@ -41,6 +41,7 @@ struct HeadlessOptions {
     std::string screenshotPath;
     std::string dumpLevelPath;   // "-" for standard output
     std::string levelMapPath;    // the designers' map of the whole level, a PNG
+    bool shorts = false;         // the shorts shaft instead of the main map, player at its foot
 };
 
 class HeadlessRun {

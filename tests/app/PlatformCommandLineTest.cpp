@@ -47,6 +47,7 @@ TEST(PlatformCommandLine, BadUseIsOneLineAndAFailingStatus) {
         {{"--headless", "--ticks", "5", "--clipboard", "/no/such/record"}, "/no/such/record"},
         {{"--headless", "--ticks", "5", "--record", "x"}, "--record"},
         {{"--quit-after-ms", "soon"}, "--quit-after-ms"},
+        {{"--shorts"}, "--headless"},
         {{"--asset", "/no/such/asset.png"}, "/no/such/asset.png"},
     };
     for (const Case& c : cases) {
@@ -127,6 +128,25 @@ TEST_F(PlatformHeadless, DumpsTheWholeGroundLayer) {
     auto level = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(level.is_discarded());
     EXPECT_EQ(level["ground"].size(), 1019u);
+}
+
+TEST_F(PlatformHeadless, ShortsStartsAtTheFootOfTheShaft) {
+    auto r = runProcess(withExe({"--headless", "--ticks", "30", "--shorts", "--dump-level", "-"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto level = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(level.is_discarded());
+    EXPECT_EQ(level["ground"].size(), 37u);
+    const std::string path = tempPath("replay");
+    writeText(path, "1 down KeyW\n2 up KeyW\n");
+    auto s = runProcess(withExe({"--headless", "--ticks", "90", "--shorts", "--replay", path, "--state", "-"}));
+    std::remove(path.c_str());
+    ASSERT_EQ(s.status, 0) << s.err;
+    auto state = nlohmann::json::parse(s.out, nullptr, false);
+    ASSERT_FALSE(state.is_discarded());
+    // In play, standing at the start point on the shaft's floor, whose top is at y 463.95499719175035.
+    EXPECT_TRUE(state["menu"]["check"].get<bool>());
+    EXPECT_EQ(state["player"]["x"].get<double>(), -438);
+    EXPECT_EQ(state["player"]["y"].get<double>(), -(463.95499719175035 - 50));
 }
 
 TEST_F(PlatformHeadless, ClipboardFileFillsTheClipboard) {

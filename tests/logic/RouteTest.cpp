@@ -38,12 +38,12 @@ TEST(Route, SegmentsChainFromAFreshStartThroughEveryGoalInOrder) {
             << "segment " << k + 1 << ": " << why;
         EXPECT_GE(chain.plain[k].reached, chain.startGoal[k]);
     }
-    EXPECT_EQ(chain.plain.back().reached, route::GoalCount)
-        << "stuck before " << route::goalName(chain.plain.back().reached) << " at " << chain.plain.back().x << ", "
+    EXPECT_EQ(chain.plain.back().reached, chain.course.count())
+        << "stuck before " << chain.course.nameOf(chain.plain.back().reached) << " at " << chain.plain.back().x << ", "
         << chain.plain.back().y;
     // Without the record the segments after the first go nowhere: the chain really carries it.
     const route::Outcome cold = route::playSegment(segments.back(), "", chain.startGoal.back(), 600);
-    EXPECT_LT(cold.reached, route::GoalCount);
+    EXPECT_LT(cold.reached, chain.course.count());
 }
 
 TEST(Route, GoalsCountOnlyInOrder) {

@@ -50,20 +50,42 @@ inline bool bodyTouches(const Player& p, const Hitbox& r) {
     return v && h;
 }
 
-// Advances through the goals, each only after the one before it.
+// What a route plays on and what it must reach, in order.
+struct Course {
+    bool shorts = false;  // the shorts shaft instead of the main map
+    std::vector<Goal> goals;
+
+    static Course mainRoute() { return {false, {Checkpoint0, FirstPowerUp, Teleport, SecondPowerUp, EndSign}}; }
+    // Up the shorts shaft from its foot and into the teleport at its top.
+    static Course shortsShaft() { return {true, {Teleport}}; }
+    int count() const { return int(goals.size()); }
+    const char* nameOf(int reached) const { return reached < count() ? goalName(goals[reached]) : "done"; }
+};
+
+// Advances through the course's goals, each only after the one before it, and notes every
+// checkpoint that took the player's respawn point on the way.
 class GoalWatcher {
 public:
+    explicit GoalWatcher(Course c = Course::mainRoute()) : course(std::move(c)), tickOf(course.goals.size()) {}
+
+    Course course;
     int reached = 0;
-    long tickOf[GoalCount] = {};
+    std::vector<long> tickOf;
+    std::uint64_t checkpoints = 0;  // bit i: checkpoint i took the respawn point
+
+    bool done() const { return reached >= course.count(); }
 
     void observe(Game& g, long tick) {
-        if (reached >= GoalCount) return;
         const Player& p = g.player;
+        const auto& marks = g.map.checkpoint->hitboxes;
+        if (!p.death && p.respawnX == p.x && p.respawnY == p.y)
+            for (std::size_t i = 0; i < marks.size() && i < 64; ++i)
+                if (bodyTouches(p, marks[i])) checkpoints |= std::uint64_t(1) << i;
+        if (done()) return;
         bool hit = false;
-        switch (reached) {
+        switch (course.goals[reached]) {
             case Checkpoint0:
-                hit = !p.death && p.respawnX == p.x && p.respawnY == p.y &&
-                      bodyTouches(p, g.map.checkpoint->hitboxes.at(0));
+                hit = !p.death && p.respawnX == p.x && p.respawnY == p.y && bodyTouches(p, marks.at(0));
                 break;
             case FirstPowerUp: hit = p.hookHeld; break;
             case Teleport: {
@@ -89,6 +111,7 @@ struct Outcome {
     long ticks = 0;    // ticks run
     long lastGoalTick = 0;
     int deaths = 0;
+    std::uint64_t checkpoints = 0;  // the checkpoints that took the respawn point, bit by index
     double x = 0, y = 0;  // where the player ended, world position
     std::string clipboard;  // what the clipboard held at the end: the record the segment saved
 };
@@ -99,18 +122,19 @@ inline long lastTick(const std::vector<ReplayEvent>& events) { return events.emp
 // are counted from `startGoal` on. Runs until every goal is reached or `slack` ticks after
 // the last event.
 inline Outcome playSegment(const std::vector<ReplayEvent>& events, const std::string& clipboard, int startGoal,
-                           long slack) {
+                           long slack, const Course& course = Course::mainRoute()) {
     SilentLayers layers;
     HeadlessOptions options;
     options.replay = events;
     options.clipboard = clipboard;
+    options.shorts = course.shorts;
     HeadlessRun run(options, layers);
-    GoalWatcher w;
+    GoalWatcher w(course);
     w.reached = startGoal;
     Outcome out;
     const long limit = lastTick(events) + slack;
     bool wasDead = false;
-    while (run.loop().acceptedTicks < limit && w.reached < GoalCount) {
+    while (run.loop().acceptedTicks < limit && !w.done()) {
         run.run(1);
         Game& g = run.loop().game();
         w.observe(g, run.loop().acceptedTicks);
@@ -118,6 +142,7 @@ inline Outcome playSegment(const std::vector<ReplayEvent>& events, const std::st
         wasDead = g.player.death;
     }
     out.reached = w.reached;
+    out.checkpoints = w.checkpoints;
     out.x = -run.loop().game().player.x;
     out.y = -run.loop().game().player.y;
     out.ticks = run.loop().acceptedTicks;
@@ -128,8 +153,9 @@ inline Outcome playSegment(const std::vector<ReplayEvent>& events, const std::st
 
 // Plays the events from a fresh start, until every goal is reached or `slack` ticks after the
 // last event.
-inline Outcome play(const std::vector<ReplayEvent>& events, long slack = 600) {
-    return playSegment(events, "", 0, slack);
+inline Outcome play(const std::vector<ReplayEvent>& events, long slack = 600,
+                    const Course& course = Course::mainRoute()) {
+    return playSegment(events, "", 0, slack, course);
 }
 
 // Where a saved record puts the player, world position; false when the text is no record.
@@ -190,12 +216,13 @@ inline std::vector<std::vector<ReplayEvent>> readSegments(const std::string& pre
 
 // Whether a segment did its part: it reached the goals `wanted` asks of it without dying, and
 // unless it ends the route, left a saved record on the clipboard.
-inline bool didItsPart(const Outcome& o, int wanted, bool last, std::string* why = nullptr) {
+inline bool didItsPart(const Outcome& o, int wanted, bool last, std::string* why = nullptr,
+                       const Course& course = Course::mainRoute()) {
     auto fail = [&](const std::string& w) {
         if (why) *why = w;
         return false;
     };
-    if (o.reached < wanted) return fail(std::string("stuck before ") + goalName(o.reached));
+    if (o.reached < wanted) return fail(std::string("stuck before ") + course.nameOf(o.reached));
     if (o.deaths) return fail(std::to_string(o.deaths) + " deaths");
     double x = 0, y = 0;
     if (!last && !recordPosition(o.clipboard, x, y)) return fail("saved no record");
@@ -207,17 +234,21 @@ inline bool didItsPart(const Outcome& o, int wanted, bool last, std::string* why
 // player where the rest of the route can carry on.
 struct SegmentCheck {
     std::vector<std::vector<ReplayEvent>> segments;
+    Course course;
     std::vector<Outcome> plain;  // each segment played as made, in a chain from a fresh start
     std::vector<int> startGoal;
+    std::uint64_t checkpoints = 0;  // every checkpoint the chain passed, bit by index
 
-    explicit SegmentCheck(std::vector<std::vector<ReplayEvent>> s) : segments(std::move(s)) {
+    explicit SegmentCheck(std::vector<std::vector<ReplayEvent>> s, Course c = Course::mainRoute())
+        : segments(std::move(s)), course(std::move(c)) {
         std::string clipboard;
         int reached = 0;
         for (std::size_t k = 0; k < segments.size(); ++k) {
             startGoal.push_back(reached);
-            plain.push_back(playSegment(segments[k], clipboard, reached, slackOf(k)));
+            plain.push_back(playSegment(segments[k], clipboard, reached, slackOf(k), course));
             reached = plain.back().reached;
             clipboard = plain.back().clipboard;
+            checkpoints |= plain.back().checkpoints;
         }
     }
     bool last(std::size_t k) const { return k + 1 == segments.size(); }
@@ -228,13 +259,14 @@ struct SegmentCheck {
     }
 
     bool trial(std::size_t k, std::uint64_t seed, std::string* why = nullptr, Outcome* seen = nullptr) const {
-        const Outcome o = playSegment(jitter(segments[k], seed), clipboardBefore(k), startGoal[k], slackOf(k));
+        const Outcome o =
+            playSegment(jitter(segments[k], seed), clipboardBefore(k), startGoal[k], slackOf(k), course);
         if (seen) *seen = o;
-        if (!didItsPart(o, plain[k].reached, last(k), why)) return false;
+        if (!didItsPart(o, plain[k].reached, last(k), why, course)) return false;
         if (last(k)) return true;
-        const Outcome next = playSegment(segments[k + 1], o.clipboard, o.reached, slackOf(k + 1));
+        const Outcome next = playSegment(segments[k + 1], o.clipboard, o.reached, slackOf(k + 1), course);
         std::string nextWhy;
-        if (didItsPart(next, plain[k + 1].reached, last(k + 1), &nextWhy)) return true;
+        if (didItsPart(next, plain[k + 1].reached, last(k + 1), &nextWhy, course)) return true;
         if (why) *why = "the next segment fails from its record: " + nextWhy;
         return false;
     }

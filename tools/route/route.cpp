@@ -1,9 +1,11 @@
 // The route maker: plays a route plan against the real game and writes the replay that the
 // plan produced, with every event at the tick where the plan's condition came true.
 //
-//   route PLAN OUTPREFIX [--map MAP.png] [--jitter N] [--show-trial SEGMENT:SEED] [--quiet]
+//   route PLAN OUTPREFIX [--shorts] [--map MAP.png] [--jitter N] [--show-trial SEGMENT:SEED] [--quiet]
 //
-// writes the segments OUTPREFIX-1.replay, OUTPREFIX-2.replay, ...
+// writes the segments OUTPREFIX-1.replay, OUTPREFIX-2.replay, ... The main route runs from the
+// start through checkpoint 0, both power-ups' grants, the teleport and the end sign; with --shorts
+// the route climbs the shorts shaft from its foot into the teleport at its top.
 //
 // A plan is a list of steps, one per line (# starts a comment):
 //   down KEY | up KEY          key down / up now
@@ -26,6 +28,7 @@
 // ground, air, dead, alive, hook, hookII, attached, attachedII, play.
 // With --jitter N each written segment is also played N times with every event moved by a
 // random -2..+2 ticks, and the tool says how many of those trials do what the segment does.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -69,7 +72,10 @@ Plan readPlan(const std::string& path) {
 
 class Maker {
 public:
-    Maker() : run_(std::make_unique<HeadlessRun>(options_, layers_)), segments_(1) {}
+    explicit Maker(const route::Course& course) : watcher_(course), segments_(1) {
+        options_.shorts = course.shorts;
+        run_ = std::make_unique<HeadlessRun>(options_, layers_);
+    }
 
     void execute(const Plan& plan, bool quiet) {
         for (std::size_t i = 0; i < plan.steps.size(); ++i) {
@@ -102,7 +108,8 @@ private:
         Game& g = game();
         watcher_.observe(g, tick());
         while (reported_ < watcher_.reached) {
-            std::cerr << "  goal " << route::goalName(reported_) << " at tick " << watcher_.tickOf[reported_] << "\n";
+            std::cerr << "  goal " << watcher_.course.nameOf(reported_) << " at tick " << watcher_.tickOf[reported_]
+                      << "\n";
             ++reported_;
         }
         trace_.push_back({-g.player.x, -g.player.y});
@@ -265,12 +272,12 @@ private:
         }
     }
 
+    route::GoalWatcher watcher_;
     HeadlessOptions options_;
     route::SilentLayers layers_;
     std::unique_ptr<HeadlessRun> run_;
     std::vector<std::vector<ReplayEvent>> segments_;
     std::vector<WorldPoint> trace_;
-    route::GoalWatcher watcher_;
     int reported_ = 0;
     int line_ = 0;
 };
@@ -282,12 +289,15 @@ int main(int argc, char** argv) {
     std::string planPath, outPrefix, mapPath;
     int trials = 0, showSegment = 0, showSeed = 0;
     bool quiet = false;
+    route::Course course = route::Course::mainRoute();
     const char* usage =
-        "usage: route PLAN OUTPREFIX [--map MAP.png] [--jitter N] [--show-trial SEGMENT:SEED] [--quiet]\n";
+        "usage: route PLAN OUTPREFIX [--shorts] [--map MAP.png] [--jitter N] [--show-trial SEGMENT:SEED] "
+        "[--quiet]\n";
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--map" && i + 1 < args.size()) mapPath = args[++i];
         else if (args[i] == "--jitter" && i + 1 < args.size()) trials = std::atoi(args[++i].c_str());
         else if (args[i] == "--quiet") quiet = true;
+        else if (args[i] == "--shorts") course = route::Course::shortsShaft();
         else if (args[i] == "--show-trial" && i + 1 < args.size()) {
             const std::string v = args[++i];
             const auto colon = v.find(':');
@@ -304,7 +314,7 @@ int main(int argc, char** argv) {
         std::cerr << usage;
         return 2;
     }
-    Maker maker;
+    Maker maker(course);
     int status = 0;
     try {
         maker.execute(readPlan(planPath), quiet);
@@ -328,7 +338,7 @@ int main(int argc, char** argv) {
     }
     if (status) return status;
 
-    const route::SegmentCheck check(route::readSegments(outPrefix));
+    const route::SegmentCheck check(route::readSegments(outPrefix), course);
     const auto& segments = check.segments;
     int reached = 0;
     for (std::size_t k = 0; k < segments.size(); ++k) {
@@ -342,6 +352,7 @@ int main(int argc, char** argv) {
             HeadlessOptions options;
             options.replay = route::jitter(segments[k], std::uint64_t(showSeed));
             options.clipboard = check.clipboardBefore(k);
+            options.shorts = course.shorts;
             HeadlessRun run(options, layers);
             for (long t = 1; t <= route::lastTick(options.replay) + 100; ++t) {
                 run.run(1);
@@ -362,6 +373,19 @@ int main(int argc, char** argv) {
         if (trials) std::cerr << "    jitter: " << passed << "/" << trials << " trials\n";
         reached = plain.reached;
     }
-    std::cerr << "chain: " << reached << "/" << route::GoalCount << " goals\n";
-    return reached == route::GoalCount ? 0 : 3;
+    std::cerr << "chain: " << reached << "/" << course.count() << " goals\n";
+    // The checkpoints the route never passes: each should sit where a player goes.
+    {
+        route::SilentLayers layers;
+        HeadlessOptions options;
+        options.shorts = course.shorts;
+        HeadlessRun run(options, layers);
+        const auto& marks = run.loop().game().map.checkpoint->hitboxes;
+        std::string missed;
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            if (!(check.checkpoints >> i & 1)) missed += " " + std::to_string(i);
+        std::cerr << "checkpoints passed: " << marks.size() - (missed.size() ? std::count(missed.begin(), missed.end(), ' ') : 0)
+                  << "/" << marks.size() << (missed.empty() ? "" : ", missed:" + missed) << "\n";
+    }
+    return reached == course.count() ? 0 : 3;
 }
