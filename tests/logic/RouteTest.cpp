@@ -1,7 +1,8 @@
 // The route replays: a chain of segments, the first played from a fresh start and each later
 // one loading the record the one before it saved, never with no-clip, reaches checkpoint 0, the
 // first power-up's grant, the teleport, the second power-up's grant and the end sign, in that
-// order; and an unsteady hand still gets through every segment.
+// order, passing every checkpoint on the way; and an unsteady hand still gets through every
+// segment.
 #include <gtest/gtest.h>
 
 #include "../../tools/route/RouteCheck.h"
@@ -41,6 +42,11 @@ TEST(Route, SegmentsChainFromAFreshStartThroughEveryGoalInOrder) {
     EXPECT_EQ(chain.plain.back().reached, chain.course.count())
         << "stuck before " << chain.course.nameOf(chain.plain.back().reached) << " at " << chain.plain.back().x << ", "
         << chain.plain.back().y;
+    // Every checkpoint sits where the route passes: each took the respawn point on the way.
+    route::SilentLayers layers;
+    HeadlessRun fresh(HeadlessOptions{}, layers);
+    const std::size_t marks = fresh.loop().game().map.checkpoint->hitboxes.size();
+    for (std::size_t i = 0; i < marks; ++i) EXPECT_TRUE(chain.checkpoints >> i & 1) << "checkpoint " << i << " missed";
     // Without the record the segments after the first go nowhere: the chain really carries it.
     const route::Outcome cold = route::playSegment(segments.back(), "", chain.startGoal.back(), 600);
     EXPECT_LT(cold.reached, chain.course.count());

@@ -237,8 +237,10 @@ private:
             }
         } else if (verb == "start") {
             need(0);
+            // Held for six ticks, so that two ticks of jitter either way cannot put the release
+            // before the press and leave W held into play.
             key(ReplayEvent::KeyDown, "KeyW");
-            waitTicks(3);
+            waitTicks(6);
             key(ReplayEvent::KeyUp, "KeyW");
             for (long n = 0; !game().menu.check; ++n) {
                 if (n > 600) fail("play did not begin");
