@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../../tools/route/RouteCheck.h"
+#include "Sanitizer.h"
 
 namespace tc {
 namespace {
@@ -86,14 +87,6 @@ TEST(Route, JitterMovesEveryEventByAtMostTwoTicksAndKeepsTickOrder) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TUMBLECRAG_SLOW_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TUMBLECRAG_SLOW_UNDER_SANITIZER 1
-#endif
-#endif
-
 // Every segment, played five times with each event moved by a random -2..+2 ticks, does its
 // part in at least four: the route does not hang on a single frame-perfect input.
 TEST(Route, EverySegmentSurvivesTwoTicksOfJitterOnEveryEvent) {
@@ -102,16 +95,8 @@ TEST(Route, EverySegmentSurvivesTwoTicksOfJitterOnEveryEvent) {
 #endif
     const route::SegmentCheck chain(routeSegments());
     for (std::size_t k = 0; k < chain.segments.size(); ++k) {
-        int passed = 0;
         std::string failures;
-        for (std::uint64_t seed = 1; seed <= 5; ++seed) {
-            std::string why;
-            if (chain.trial(k, seed, &why))
-                ++passed;
-            else
-                failures += " seed " + std::to_string(seed) + ": " + why + ";";
-        }
-        EXPECT_GE(passed, 4) << "segment " << k + 1 << ":" << failures;
+        EXPECT_GE(chain.trials(k, 5, &failures), 4) << "segment " << k + 1 << ":" << failures;
     }
 }
 

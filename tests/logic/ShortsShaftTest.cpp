@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "../../tools/route/RouteCheck.h"
+#include "Sanitizer.h"
 #include "TestWorld.h"
 #include "world/MapLayers.h"
 
@@ -38,14 +39,6 @@ TEST(ShortsShaft, RouteClimbsFromTheFootIntoTheTeleportThroughEveryCheckpoint) {
     EXPECT_EQ(chain.checkpoints, 0xffu) << "checkpoints passed, bit by index";
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TUMBLECRAG_SLOW_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TUMBLECRAG_SLOW_UNDER_SANITIZER 1
-#endif
-#endif
-
 // Every segment, played five times with each event moved by a random -2..+2 ticks, does its
 // part in at least four: no jump of the climb hangs on a single frame-perfect input.
 TEST(ShortsShaft, EverySegmentSurvivesTwoTicksOfJitterOnEveryEvent) {
@@ -54,16 +47,8 @@ TEST(ShortsShaft, EverySegmentSurvivesTwoTicksOfJitterOnEveryEvent) {
 #endif
     const route::SegmentCheck chain(shaftSegments(), route::Course::shortsShaft());
     for (std::size_t k = 0; k < chain.segments.size(); ++k) {
-        int passed = 0;
         std::string failures;
-        for (std::uint64_t seed = 1; seed <= 5; ++seed) {
-            std::string why;
-            if (chain.trial(k, seed, &why))
-                ++passed;
-            else
-                failures += " seed " + std::to_string(seed) + ": " + why + ";";
-        }
-        EXPECT_GE(passed, 4) << "segment " << k + 1 << ":" << failures;
+        EXPECT_GE(chain.trials(k, 5, &failures), 4) << "segment " << k + 1 << ":" << failures;
     }
 }
 

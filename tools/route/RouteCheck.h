@@ -258,6 +258,20 @@ struct SegmentCheck {
         return k ? plain[k - 1].clipboard : none;
     }
 
+    // Plays the jittered trials of seeds 1..seeds of segment k and counts those that do their
+    // part; `failures` collects why each other one failed.
+    int trials(std::size_t k, int seeds, std::string* failures = nullptr) const {
+        int passed = 0;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            std::string why;
+            if (trial(k, std::uint64_t(seed), &why))
+                ++passed;
+            else if (failures)
+                *failures += " seed " + std::to_string(seed) + ": " + why + ";";
+        }
+        return passed;
+    }
+
     bool trial(std::size_t k, std::uint64_t seed, std::string* why = nullptr, Outcome* seen = nullptr) const {
         const Outcome o =
             playSegment(jitter(segments[k], seed), clipboardBefore(k), startGoal[k], slackOf(k), course);
