@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PlatformProcess.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,14 +27,7 @@ struct Picture {
     const unsigned char* at(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
 };
 
-std::vector<unsigned char> readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary | std::ios::ate);
-    if (!f) return {};
-    std::vector<unsigned char> b(std::size_t(f.tellg()));
-    f.seekg(0);
-    f.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
-    return b;
-}
+std::vector<unsigned char> readFile(const fs::path& p) { return tc::test::readBytes(p.string()); }
 
 // Reads the header fields from IHDR and decodes the whole picture with libpng.
 Picture load(const fs::path& p) {

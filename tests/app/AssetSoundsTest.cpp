@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PlatformProcess.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,14 +25,7 @@ namespace {
 const fs::path kGenerated = TUMBLECRAG_GENERATED_ASSET_DIR;
 const fs::path kAudio = kGenerated / "assets/audio";
 
-std::vector<unsigned char> readFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary | std::ios::ate);
-    if (!f) return {};
-    std::vector<unsigned char> b(std::size_t(f.tellg()));
-    f.seekg(0);
-    f.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
-    return b;
-}
+std::vector<unsigned char> readFile(const fs::path& p) { return tc::test::readBytes(p.string()); }
 
 std::uint32_t u32(const std::vector<unsigned char>& b, std::size_t at) {
     return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 | std::uint32_t(b[at + 3]) << 24;

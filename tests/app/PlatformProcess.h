@@ -30,6 +30,12 @@ inline std::string slurp(const std::string& path) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+// A whole file as bytes; empty when it cannot be read.
+inline std::vector<unsigned char> readBytes(const std::string& path) {
+    const std::string text = slurp(path);
+    return {text.begin(), text.end()};
+}
+
 inline std::string tempPath(const std::string& name) {
     return (std::string(::testing::TempDir()) + "/" + name + "." + std::to_string(::getpid()));
 }

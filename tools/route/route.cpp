@@ -28,7 +28,6 @@
 // ground, air, dead, alive, hook, hookII, attached, attachedII, play.
 // With --jitter N each written segment is also played N times with every event moved by a
 // random -2..+2 ticks, and the tool says how many of those trials do what the segment does.
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -384,10 +383,15 @@ int main(int argc, char** argv) {
         HeadlessRun run(options, layers);
         const auto& marks = run.loop().game().map.checkpoint->hitboxes;
         std::string missed;
-        for (std::size_t i = 0; i < marks.size(); ++i)
-            if (!(check.checkpoints >> i & 1)) missed += " " + std::to_string(i);
-        std::cerr << "checkpoints passed: " << marks.size() - (missed.size() ? std::count(missed.begin(), missed.end(), ' ') : 0)
-                  << "/" << marks.size() << (missed.empty() ? "" : ", missed:" + missed) << "\n";
+        std::size_t passed = 0;
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            if (check.checkpoints >> i & 1)
+                ++passed;
+            else
+                missed += " " + std::to_string(i);
+        }
+        std::cerr << "checkpoints passed: " << passed << "/" << marks.size()
+                  << (missed.empty() ? "" : ", missed:" + missed) << "\n";
     }
     return reached == course.count() ? 0 : 3;
 }

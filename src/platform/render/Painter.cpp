@@ -77,28 +77,6 @@ void Painter::endFrame() {
     if (discs_.size() > 2048) evict(discs_, 0);
 }
 
-void Painter::evict(std::unordered_map<std::string, Tex>& cache, long maxAge) {
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (frame_ - it->second.used > maxAge) {
-            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-            it = cache.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void Painter::evict(std::unordered_map<std::uint64_t, Tex>& cache, long maxAge) {
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (frame_ - it->second.used > maxAge) {
-            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-            it = cache.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void Painter::setLayer(int ox, int oy, const SDL_Rect& clip) {
     flush();
     ox_ = ox, oy_ = oy;

@@ -79,8 +79,18 @@ private:
     const Tex* textTexture(const std::string& s, int px, int outline);
     const Tex* picture(const std::string& key);
     void dropTextures();
-    void evict(std::unordered_map<std::string, Tex>& cache, long maxAge);
-    void evict(std::unordered_map<std::uint64_t, Tex>& cache, long maxAge);
+    // Drops the textures of `cache` not used in the last `maxAge` frames.
+    template <class Key>
+    void evict(std::unordered_map<Key, Tex>& cache, long maxAge) {
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (frame_ - it->second.used > maxAge) {
+                if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst);
 
     AssetLookup assets_;

@@ -252,19 +252,23 @@ bool BlurredLayer::build(const std::vector<RenderOp>& ops, int ox, int oy, int l
     return true;
 }
 
-void BlurredLayer::sampleRow(int py, int x0, int x1, float* r, float* g, float* b, float* a) const {
-    // Cell centres sit at cell * 4 + 2; window pixel centres at px + 0.5.
+BlurredLayer::RowPair BlurredLayer::rowPair(int py) const {
+    // Cell centres sit at cell * 4 + 2; window pixel centres at py + 0.5.
     const double v = (py + 0.5 - kCell / 2.0) / kCell - gy0_;
     int j0 = int(std::floor(v));
     float fv = float(v - j0);
     int j1 = j0 + 1;
     if (j0 < 0) j0 = j1 = 0, fv = 0;
     if (j1 >= gh_) j0 = j1 = gh_ - 1, fv = 0;
+    return {std::size_t(j0) * gw_, std::size_t(j1) * gw_, fv};
+}
+
+void BlurredLayer::sampleRow(int py, int x0, int x1, float* r, float* g, float* b, float* a) const {
+    const auto [o0, o1, fv] = rowPair(py);
     const float* R = plane_[0].data();
     const float* G = grey_ ? R : plane_[1].data();
     const float* B = grey_ ? R : plane_[2].data();
     const float* A = plane_[3].data();
-    const std::size_t o0 = std::size_t(j0) * gw_, o1 = std::size_t(j1) * gw_;
     for (int px = x0; px < x1; ++px) {
         const double u = (px + 0.5 - kCell / 2.0) / kCell - gx0_;
         int i0 = int(std::floor(u));
@@ -319,13 +323,7 @@ void BlurredLayer::blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, i
     std::vector<std::int32_t> row[4];
     for (int p = 0; p < planes; ++p) row[p].resize(static_cast<std::size_t>(gw_));
     for (int py = y0; py < y1; ++py) {
-        const double v = (py + 0.5 - kCell / 2.0) / kCell - gy0_;
-        int j0 = int(std::floor(v));
-        float fv = float(v - j0);
-        int j1 = j0 + 1;
-        if (j0 < 0) j0 = j1 = 0, fv = 0;
-        if (j1 >= gh_) j0 = j1 = gh_ - 1, fv = 0;
-        const std::size_t o0 = std::size_t(j0) * gw_, o1 = std::size_t(j1) * gw_;
+        const auto [o0, o1, fv] = rowPair(py);
         std::int32_t peak = 0;
         for (int p = 0; p < planes; ++p) {
             const float* a = src[p] + o0;

@@ -47,6 +47,12 @@ public:
 
     // One window row [x0, x1) as premultiplied 0..1 planes (r, g, b, a), ready to blend.
     void sampleRow(int py, int x0, int x1, float* r, float* g, float* b, float* a) const;
+    // The two grid rows a window row reads, as plane offsets, and the weight of the lower one.
+    struct RowPair {
+        std::size_t o0, o1;
+        float fv;
+    };
+    RowPair rowPair(int py) const;
 
     // The cell grid itself as straight-alpha ARGB8888 pixels (for a GPU to scale up).
     void cellsArgb(std::vector<std::uint32_t>& out) const;
