@@ -3,8 +3,11 @@
 // window's icon and arrow pointer.
 //
 //   gen_images OUT_DIR [FONT_FILE]
+//   gen_images --app-icon SIZE FILE
 //
-// Writes OUT_DIR/assets/images/..., OUT_DIR/assets/images/keys/... and OUT_DIR/native/...
+// The first form writes OUT_DIR/assets/images/..., OUT_DIR/assets/images/keys/... and
+// OUT_DIR/native/...; the second paints the game's icon SIZE pixels square into FILE, for
+// the desktop's icon theme (the window icon is the same picture at 32 pixels).
 // Everything is drawn from fixed numbers, so the same sources always give the same bytes.
 #include <cmath>
 #include <cstdio>
@@ -362,17 +365,40 @@ void grid(Image& img) {
 
 // ---------------------------------------------------------------- window icon and pointer
 
+// The game's icon: a two-peaked crag with a snow cap under a dusk sky, the orange bean
+// climber above it, on a dark rounded tile. It is drawn on a 32-unit grid and painted at
+// each size in that size's own pixels, so nothing is ever shrunk from a bigger picture:
+// the tile's straight edges fall on whole pixels, and the outlines and the bean keep at
+// least one pixel of width, so the 16-pixel menu icon stays as crisp as the 256-pixel one.
 void icon(Image& img) {
-    img.fill(roundRect(0.5, 0.5, 31.5, 31.5, 7), hex(0x1d2027));
-    img.paint(roundRect(1.5, 1.5, 30.5, 30.5, 6), [](Vec p) { return mix(hex(0x35506e), hex(0x1f2a3a), p.y / 32); });
-    // The crag.
-    img.fill(polygon({{2, 30}, {10, 12}, {14, 18}, {19, 7}, {30, 30}}, 0.5), hex(0x15171c));
-    img.paint(polygon({{4, 29}, {10, 14.5}, {14, 20.5}, {19, 9.5}, {28, 29}}, 0.3),
-              [](Vec p) { return mix(hex(0x9aa3b0), hex(0x596170), (p.y - 8) / 22); });
-    img.fill(polygon({{19, 9.5}, {21.6, 15}, {19.5, 14}, {17.4, 15.8}, {16.6, 14.6}}, 0.2), hex(0xe8edf3));
-    // The climber: a small bean near the top.
-    img.fill(capsule({9.5, 8.6}, {9.5, 5.4}, 5.6), hex(0x15171c));
-    img.fill(capsule({9.5, 8.6}, {9.5, 5.4}, 3.8), hex(0xf5a623));
+    const double size = img.width();
+    const double u = size / 32.0;  // pixels per design unit
+    const double frame = std::max(1.0, std::round(u));
+    const double line = std::max(1.0, 1.5 * u);  // the crag's dark outline
+
+    img.fill(roundRect(0, 0, size, size, 7 * u), hex(0x1d2027));
+    const Shape sky = roundRect(frame, frame, size - frame, size - frame, 7 * u - frame);
+    img.paint(sky, [&](Vec p) { return mix(hex(0x35506e), hex(0x1f2a3a), p.y / size); });
+
+    // The crag: its foot runs past the tile and is cut by the frame, so it stands on it.
+    auto at = [u](std::vector<Vec> pts) {
+        for (Vec& v : pts) v = v * u;
+        return pts;
+    };
+    const Shape rock = polygon(at({{1.9, 34}, {10, 14.5}, {14, 20.5}, {19, 9.5}, {30.3, 34}}), 0.3 * u);
+    img.fill(intersect(offset(rock, line), sky), hex(0x15171c));
+    img.paint(intersect(rock, sky), [&](Vec p) { return mix(hex(0x9aa3b0), hex(0x596170), (p.y / u - 8) / 22); });
+    img.fill(polygon(at({{19, 9.5}, {21.6, 15}, {19.5, 14}, {17.4, 15.8}, {16.6, 14.6}}), 0.2 * u), hex(0xe8edf3));
+
+    // The climber: a small bean near the top, its straight sides and its ends on whole pixels.
+    // At the smallest sizes it is moved down just enough to keep clear of the frame.
+    const double bean = std::max(2.0, std::round(3.8 * u));
+    const double rim = std::max(1.0, std::round(0.9 * u));
+    const double x = std::round(9.5 * u - bean / 2) + bean / 2;
+    const double top = std::round(std::max(5.4 * u, frame + rim + bean / 2) - bean / 2) + bean / 2;
+    const double bottom = top + std::round(3.2 * u);
+    img.fill(capsule({x, bottom}, {x, top}, bean + 2 * rim), hex(0x15171c));
+    img.fill(capsule({x, bottom}, {x, top}, bean), hex(0xf5a623));
 }
 
 // An arrow mouse pointer. Its tip is at the top-left corner: the hot spot is (0, 0).
@@ -450,14 +476,33 @@ void save(const Image& img, const fs::path& path, bool alpha = true) {
     img.savePng(path.string(), alpha);
 }
 
+int appIcon(const std::string& sizeText, const fs::path& file) {
+    std::size_t used = 0;
+    int size = 0;
+    try {
+        size = std::stoi(sizeText, &used);
+    } catch (const std::logic_error&) {
+        used = 0;
+    }
+    if (used != sizeText.size() || size < 16 || size > 1024) {
+        std::fprintf(stderr, "gen_images: the icon size must be 16 to 1024 pixels, not \"%s\"\n", sizeText.c_str());
+        return 2;
+    }
+    Image img(size, size);
+    icon(img);
+    save(img, file);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: gen_images OUT_DIR [FONT_FILE]\n");
+    if (argc < 2 || (std::string(argv[1]) == "--app-icon" && argc != 4)) {
+        std::fprintf(stderr, "usage: gen_images OUT_DIR [FONT_FILE]\n       gen_images --app-icon SIZE FILE\n");
         return 2;
     }
     try {
+        if (std::string(argv[1]) == "--app-icon") return appIcon(argv[2], argv[3]);
         const fs::path out = argv[1];
         const fs::path images = out / "assets" / "images";
         Lettering font(argc > 2 ? argv[2] : TUMBLECRAG_LEGEND_FONT);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "PlatformProcess.h"
@@ -236,5 +238,49 @@ TEST(AssetPictures, PainterGivesTheSameBytesEveryRun) {
         ++compared;
     }
     EXPECT_EQ(compared, 106);
+    fs::remove_all(base);
+}
+
+// The desktop's icon theme wants the game's icon at several sizes. Each is painted in its
+// own pixels: the tile's frame is whole pixels of one colour with the sky right inside it,
+// and the bean has pixels of its pure orange. A picture shrunk from a bigger one would show
+// blends at those places instead.
+TEST(AssetPictures, AppIconIsPaintedSharpAtEveryThemeSize) {
+    const fs::path base = fs::temp_directory_path() / ("tumblecrag-app-icons-" + std::to_string(::getpid()));
+    fs::create_directories(base);
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const fs::path file = base / (std::to_string(size) + ".png");
+        const std::string cmd = std::string("\"") + TUMBLECRAG_GEN_IMAGES + "\" --app-icon " + std::to_string(size) +
+                                " \"" + file.string() + "\"";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        const Picture p = load(file);
+        ASSERT_EQ(p.width, size);
+        ASSERT_EQ(p.height, size);
+        EXPECT_EQ(p.colourType, PNG_COLOR_TYPE_RGBA);
+        EXPECT_EQ(p.at(0, 0)[3], 0) << "the tile's corners are rounded off";
+
+        const int frame = std::max(1, (size + 16) / 32);
+        const int mid = size / 2;
+        for (auto [x, y] : {std::pair{mid, 0}, std::pair{0, mid}, std::pair{size - 1, mid}}) {
+            const unsigned char* c = p.at(x, y);
+            EXPECT_EQ(c[3], 255) << "the frame's edge is a whole pixel at " << x << "," << y;
+            EXPECT_EQ(c[0], 0x1d);
+            EXPECT_EQ(c[1], 0x20);
+            EXPECT_EQ(c[2], 0x27);
+        }
+        EXPECT_EQ(p.at(mid, frame - 1)[2], 0x27) << "the frame is " << frame << " pixels wide";
+        EXPECT_GT(p.at(mid, frame)[2], 0x38) << "the sky starts right inside the frame";
+
+        int orange = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const unsigned char* c = p.at(x, y);
+                if (c[0] == 0xf5 && c[1] == 0xa6 && c[2] == 0x23 && c[3] == 255) ++orange;
+            }
+        EXPECT_GE(orange, size * size / 128) << "the bean has pixels of its own pure colour";
+    }
+    // The window's icon is the same picture at 32 pixels.
+    EXPECT_TRUE(readFile(base / "32.png") == readFile(kGenerated / "native/icon.png"));
     fs::remove_all(base);
 }
