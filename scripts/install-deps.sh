@@ -10,6 +10,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth
+  # Installing and packaging: the validators of the desktop entry and the metainfo, the
+  # manual page's renderer, the Debian package's dependency finder (dpkg-shlibdeps, which
+  # reads the executable with file) and lintian.
+  desktop-file-utils appstream man-db dpkg-dev file lintian
 )
 
 missing=()

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "0.0.0";
+constexpr const char* kVersion = TUMBLECRAG_VERSION;  // the project version, given by the build
 
 // Layers that draw nothing: a headless run that only wants the state, the trace or the
 // level pays nothing for pictures.

@@ -68,7 +68,7 @@ TEST(PlatformCommandLine, BadUseIsOneLineAndAFailingStatus) {
 TEST(PlatformCommandLine, HelpVersionAndTheAssetCommands) {
     auto version = runProcess(withExe({"--version"}));
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "0.0.0\n");
+    EXPECT_EQ(version.out, TUMBLECRAG_PROJECT_VERSION "\n") << "the version is the build's project version";
 
     auto help = runProcess(withExe({"--help"}));
     EXPECT_EQ(help.status, 0);
