@@ -12,7 +12,10 @@ if(NOT TARGET tumblecrag)
   return()
 endif()
 
-set(CMAKE_INSTALL_BINDIR games CACHE PATH "User executables (DATAROOTDIR/../games as on Debian)")
+# A -D given on the command line is left for GNUInstallDirs to take as it is.
+if(NOT DEFINED CACHE{CMAKE_INSTALL_BINDIR})
+  set(CMAKE_INSTALL_BINDIR games CACHE PATH "User executables (games, as on Debian)")
+endif()
 include(GNUInstallDirs)
 
 set(TUMBLECRAG_APP_ID io.github.tumblecrag.Tumblecrag)
