@@ -88,7 +88,10 @@ add_custom_command(
   DEPENDS ${_tc_changelog}
   VERBATIM)
 
+# Everything the install takes, the game included. `cmake --install` and cpack take what the
+# build has made without building the rest of the tree (tests, benchmarks) first.
 add_custom_target(tumblecrag_install_files ALL DEPENDS ${_tc_icons} ${_tc_man}.gz ${_tc_changelog_gz})
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(FILES ${_tc_man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${_tc_dist}/${TUMBLECRAG_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
