@@ -11,6 +11,7 @@
 //   "  tumblecrag ..."               one way to call the game; deeper lines starting
 //                                    with "[" continue it, other deeper lines explain it
 //   "  -x, --long ...  text"         one option and, after two or more spaces, its text
+//                                    (at any depth when the two spaces are there)
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -94,31 +95,27 @@ struct Entry {
 
 std::vector<Entry> readHelp(const std::string& help) {
     std::vector<Entry> entries;
-    bool seenLine = false;
     for (const std::string& raw : lines(help)) {
         const std::string l = trim(raw);
         if (l.empty()) continue;
         const std::size_t in = indent(raw);
+        const auto gap = l.find("  ");
+        Entry* last = entries.empty() || !entries.back().heading.empty() ? nullptr : &entries.back();
         if (in == 0) {
-            if (!(entries.empty() && !seenLine && l == "usage:")) entries.push_back({l, "", {}});
-        } else if (in <= 2 && (l.rfind("tumblecrag", 0) == 0 || l[0] == '-')) {
-            Entry e;
-            const auto gap = l.find("  ");
-            if (l[0] == '-' && gap != std::string::npos) {
-                e.tag = l.substr(0, gap);
-                e.text.push_back(trim(l.substr(gap)));
-            } else {
-                e.tag = l;
-            }
+            if (!(entries.empty() && l == "usage:")) entries.push_back({l, "", {}});
+        } else if (in <= 2 && l.rfind("tumblecrag", 0) == 0) {
+            entries.push_back({"", l, {}});
+        } else if (l[0] == '-' && (in <= 2 || gap != std::string::npos)) {
+            Entry e{"", l.substr(0, gap), {}};
+            if (gap != std::string::npos) e.text.push_back(trim(l.substr(gap)));
             entries.push_back(e);
-        } else if (!entries.empty() && entries.back().heading.empty() && entries.back().text.empty() && l[0] == '[') {
-            entries.back().tag += " " + l;
-        } else if (!entries.empty() && entries.back().heading.empty()) {
-            entries.back().text.push_back(l);
+        } else if (last && last->text.empty() && l[0] == '[') {
+            last->tag += " " + l;
+        } else if (last) {
+            last->text.push_back(l);
         } else {
             entries.push_back({"", "", {l}});
         }
-        seenLine = true;
     }
     int calls = 0;
     for (const Entry& e : entries) calls += e.tag.rfind("tumblecrag", 0) == 0;
