@@ -25,7 +25,7 @@ public:
                   const std::string& progressPath, bool startFullscreen);
 
     // The game's clock for a reading of the window's clock: the paused spans taken out.
-    double gameNow(double windowNow) const { return windowNow - pausedMs_; }
+    double gameNow(double windowNow) const { return (paused_ ? pauseBegan_ : windowNow) - pausedMs_; }
     bool paused() const { return paused_; }
 
     // An event before the game hears it. Answers true when it was the window's own (the pause
