@@ -29,7 +29,10 @@ void WindowSession::apply(const Settings& s) {
     host_.setGains(s.musicVolume / 100.0, s.effectsVolume / 100.0);
     loop_.game().debug.FPS = s.showFrameCounter;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (full != s.fullscreen) SDL_SetWindowFullscreen(window_, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (full != s.fullscreen) {
+        SDL_SetWindowFullscreen(window_, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        lastToggle_ = now_;
+    }
 }
 
 void WindowSession::toggleFullscreen() {
@@ -85,13 +88,17 @@ bool WindowSession::pointerInDesign(int x, int y, double& dx, double& dy) const 
 }
 
 bool WindowSession::take(const SDL_Event& e, double windowNow) {
+    now_ = windowNow;
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED: pause(windowNow); break;
             // Only a focus that was had and then lost pauses: a window that never had the
             // focus (no window manager) plays on.
+            // Some window managers take the focus away for a moment while a window goes to or
+            // from fullscreen: that is not the player leaving.
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                if (settings_.settings().pauseOnFocusLoss) pause(windowNow);
+                if (settings_.settings().pauseOnFocusLoss && !(windowNow - lastToggle_ < kToggleFocusGraceMs))
+                    pause(windowNow);
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_EXPOSED:

@@ -66,6 +66,9 @@ private:
     bool quit_ = false;
     double pausedMs_ = 0;    // total time spent paused
     double pauseBegan_ = 0;  // window time the present pause began
+    static constexpr double kToggleFocusGraceMs = 1000;
+    double now_ = 0;                                  // window time of the event being taken
+    double lastToggle_ = -kToggleFocusGraceMs * 2;   // window time of the last fullscreen switch
     std::set<std::string> keysHeld_;        // keys the game heard go down and not yet up
     std::set<std::string> keysSwallowed_;   // keys whose down the window took
     unsigned buttonsHeld_ = 0;              // buttons the game heard go down, bit per button
