@@ -98,6 +98,9 @@ TEST(Progress, WrittenAtEachCauseAndAtTheCloseThenContinuedFrom) {
         ASSERT_TRUE(onFile);
         EXPECT_EQ(onFile->rx, std::floor(w.player().respawnX));
         EXPECT_EQ(onFile->ry, std::floor(w.player().respawnY));
+        // Taken up again, the game starts at that checkpoint.
+        EXPECT_EQ(onFile->x, onFile->rx);
+        EXPECT_EQ(onFile->y, onFile->ry);
 
         // A power-up: written at once.
         w.player().hookHeld = true;
@@ -117,11 +120,11 @@ TEST(Progress, WrittenAtEachCauseAndAtTheCloseThenContinuedFrom) {
         w.ticks(130);
         EXPECT_EQ(slurp(path), w.host().clipboard);
 
-        // The close writes where the player is now.
+        // Closing right after a save keeps the save as it was.
         w.player().x -= 37;
         w.run.close();
         EXPECT_EQ(w.run.session().writes(), 4);
-        EXPECT_EQ(readRecord(slurp(path)).record->x, std::floor(w.player().x));
+        EXPECT_EQ(slurp(path), w.host().clipboard);
     }
     const SaveRecord kept = *readRecord(slurp(path)).record;
 
@@ -137,6 +140,26 @@ TEST(Progress, WrittenAtEachCauseAndAtTheCloseThenContinuedFrom) {
     EXPECT_TRUE(p.hookHeld);
     EXPECT_NEAR(p.x, kept.x, 60);  // one tick of falling after the load at most
     EXPECT_NEAR(p.y, kept.y, 60);
+}
+
+TEST(Progress, TheCloseKeepsTheLastCheckpointWithItsHooks) {
+    const std::string path = freshFolder() + "/progress.txt";
+    test::TestWorld w(withProgress(path));
+    w.startPlay();
+    standIn(w.player(), w.game().map.checkpoint->hitboxes.at(5));
+    w.ticks(1);
+    const double rx = std::floor(w.player().respawnX), ry = std::floor(w.player().respawnY);
+    w.player().hookHeldII = true;
+    w.player().x = rx - 900;  // wherever the player has gone since
+    w.player().y = ry + 300;
+    w.ticks(1);
+    w.run.close();
+    const auto r = readRecord(slurp(path)).record;
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->x, rx);
+    EXPECT_EQ(r->y, ry);
+    EXPECT_EQ(r->rx, rx);
+    EXPECT_TRUE(r->hookII);
 }
 
 TEST(Progress, WStartsAFreshGameAndTheTitleQuitLeavesTheRecordAlone) {

@@ -141,19 +141,34 @@ void PlaySession::afterTick() {
         stopSeen_ = true;
         if (!timerFile_.best || g.timer.ticks < *timerFile_.best) timerFile_.best = g.timer.ticks;
     }
-    if (saveChord || powerUp || finished) {
-        writeRecord();
+    if (saveChord) {
+        // The player's own save: the file holds exactly what the clipboard got.
+        writeRecord(g.storage.Data);
+        return;
+    }
+    if (powerUp || finished) {
+        writeRecord(atCheckpoint());
         return;
     }
     if (!sameRespawn(now, *written_)) respawnPending_ = true;
-    if (respawnPending_ && loop_.acceptedTicks - lastWriteTick_ >= kRespawnWriteGap) writeRecord();
+    if (respawnPending_ && loop_.acceptedTicks - lastWriteTick_ >= kRespawnWriteGap) writeRecord(atCheckpoint());
 }
 
-void PlaySession::writeRecord() {
+SaveRecord PlaySession::atCheckpoint() const {
+    // The record of the moment with the player standing at the respawn point: a game taken
+    // up again starts at its last checkpoint, not in mid-air or in the lava it left.
+    SaveRecord r = loop_.game().storage.setData();
+    r.x = r.rx;
+    r.y = r.ry;
+    return r;
+}
+
+void PlaySession::writeRecord(const SaveRecord& record) {
     Game& g = loop_.game();
     respawnPending_ = false;
     lastWriteTick_ = loop_.acceptedTicks;
-    written_ = g.storage.setData();
+    written_ = record;
+    lastWasSave_ = sameRecord(record, g.storage.Data);
     timerFile_.ticks = g.timer.ticks;
     timerFile_.deaths = g.timer.deaths;
     timerFile_.stopped = g.timer.stopped;
@@ -167,7 +182,17 @@ void PlaySession::writeRecord() {
 }
 
 void PlaySession::close() {
-    if (playing_ && !recordPath_.empty()) writeRecord();
+    if (!playing_ || recordPath_.empty()) return;
+    Game& g = loop_.game();
+    // A save the player made and nothing has moved on since: it stays as saved (the timer's
+    // counts are brought up to date).
+    const SaveRecord now = g.storage.setData();
+    if (lastWasSave_ && !respawnPending_ && sameRespawn(now, *written_) && now.hook == written_->hook &&
+        now.hookII == written_->hookII) {
+        writeRecord(*written_);
+        return;
+    }
+    writeRecord(atCheckpoint());
 }
 
 void PlaySession::drawOverlays(bool showTimer) {

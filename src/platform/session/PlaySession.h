@@ -1,6 +1,7 @@
 // What a play session keeps around the game, for the window and the headless driver alike:
 // the progress record in the player's data folder (written at each checkpoint, power-up,
-// save chord and at the close), the title's "Press C To Continue" line that loads it, and
+// save chord and at the close; the save chord's record as the clipboard got it, the others
+// with the player at the respawn point), the title's "Press C To Continue" line that loads it, and
 // the on-screen timer with its best time. The game's own step is not touched: the session
 // looks at the game between accepted ticks and loads a record the way the clipboard's load
 // does.
@@ -47,7 +48,8 @@ public:
     void afterTick();
     // Draws the Continue line and the timer over the frame just drawn.
     void drawOverlays(bool showTimer);
-    // The game is closing: the record of the moment is written (once play has begun).
+    // The game is closing: the record of the moment is written (once play has begun), unless
+    // it is the player's own save and nothing has changed since.
     void close();
 
     bool continueOffered() const { return offered_; }
@@ -58,7 +60,8 @@ public:
     int writes() const { return writes_; }
 
 private:
-    void writeRecord();
+    void writeRecord(const SaveRecord& record);
+    SaveRecord atCheckpoint() const;
     void drawTimer();
 
     FrameLoop& loop_;
@@ -70,6 +73,7 @@ private:
     bool continuing_ = false;
     bool playing_ = false;
     std::optional<SaveRecord> written_;  // what the file holds now
+    bool lastWasSave_ = false;           // ... and it is the player's own save
     SaveRecord lastSave_;                // the save chord's record as last seen
     bool respawnPending_ = false;
     long lastWriteTick_ = 0;
