@@ -13,6 +13,7 @@
 #include "headless/Replay.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlHost.h"
+#include "platform/WindowSession.h"
 #include "platform/assets/AssetStore.h"
 
 #ifdef TUMBLECRAG_HAVE_SDL_LAYERS
@@ -106,6 +107,7 @@ public:
           screen_(renderer),
           loop_(host_, screen_.layers(), clock_.now(), options.seed ? *options.seed : std::random_device{}()),
           recorder_(options.recordPath),
+          session_(window, host_, loop_, options.settingsPath, options.progressPath, options.fullscreen),
           quitAfterMs_(options.quitAfterMs) {
         host_.attach(loop_.scheduler());
         updatePointer();
@@ -119,20 +121,37 @@ public:
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
             if (!running_) break;
-            const double now = clock_.now();
-            if (quitAfterMs_ >= 0 && now >= quitAfterMs_ && !closeSent) {
+            const double windowNow = clock_.now();
+            if (quitAfterMs_ >= 0 && windowNow >= quitAfterMs_ && !closeSent) {
                 closeWindow();
                 closeSent = true;
             }
+            if (session_.quitChosen() && !closeSent) {
+                closeWindow();
+                closeSent = true;
+            }
+            if (session_.paused()) {
+                // The game's clock stands still: no tick, no timed sequence, no song starts.
+                if (session_.takeRedraw()) {
+                    session_.drawPanel();
+                    drawFrame();
+                }
+                SDL_WaitEventTimeout(nullptr, 50);
+                continue;
+            }
+            const double now = session_.gameNow(windowNow);
             loop_.runTimers(now);
             host_.pump();
+            session_.beforeTick(now);
             if (loop_.tick(now)) {
+                session_.afterTick();
                 updatePointer();
                 drawFrame();
             } else {
                 waitForNextTick();
             }
         }
+        session_.close();
     }
 
 private:
@@ -149,7 +168,7 @@ private:
     // early for input. With vsync the present already waits for the refresh; without it
     // this keeps the loop near the display's pace instead of spinning.
     void waitForNextTick() {
-        const double now = clock_.now();
+        const double now = session_.gameNow(clock_.now());
         double until = loop_.msPrev + FrameLoop::msPerFrame;
         until = std::min(until, loop_.scheduler().nextDue());
         const double wait = std::min(until - now, vsync_ ? 16.0 : 8.0);
@@ -160,15 +179,18 @@ private:
         switch (e.type) {
             case SDL_QUIT: running_ = false; return;
             case SDL_WINDOWEVENT:
+                session_.take(e, clock_.now());
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) running_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointerInside_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_ENTER) pointerInside_ = true;
                 return;
             default: break;
         }
+        if (session_.take(e, clock_.now())) return;
         // Events that arrive now are seen by the game before its next accepted tick.
         auto ev = gameEvent(e, loop_.acceptedTicks + 1);
         if (!ev) return;
+        session_.heard(*ev);
         recorder_.write(*ev);
         deliverEvent(loop_.game().events, *ev);
         if (ev->kind == ReplayEvent::Move) {
@@ -201,6 +223,7 @@ private:
     Screen screen_;
     FrameLoop loop_;
     Recorder recorder_;
+    WindowSession session_;
     double quitAfterMs_;
     bool running_ = true;
     bool pointerInside_ = true;
