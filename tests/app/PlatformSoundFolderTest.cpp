@@ -125,7 +125,8 @@ TEST(PlatformSoundFolderGame, PlaysSilentlyPastEveryTrapAndClosesAtOnce) {
     // The game runs under a time limit, so a build that hangs fails instead of waiting.
     const std::string script =
         "timeout 40 '" + std::string(TUMBLECRAG_EXE) + "' --sound-dir '" + dir.string() +
-        "' & game=$!; sleep 2; xdotool search --sync --name tumblecrag windowfocus key w; sleep 2.5; "
+        "' & game=$!; timeout 20 xdotool search --sync --name tumblecrag >/dev/null; sleep 1; "
+        "for i in 1 2 3; do xdotool search --name tumblecrag windowfocus --sync key w; sleep 0.5; done; sleep 1.5; "
         "start=$(date +%s%N); kill -TERM $game; wait $game; echo \"status $? closed in $((($(date +%s%N) - start) / "
         "1000000)) ms\"";
     auto r = tc::test::runProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "sh", "-c", script},
