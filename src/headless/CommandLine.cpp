@@ -23,9 +23,10 @@ long wholeNumber(const std::string& opt, const std::string& v, long min) {
 
 std::string usageText() {
     return "usage:\n"
-           "  tumblecrag [--record FILE] [--sound-dir DIR]\n"
+           "  tumblecrag [--record FILE] [--sound-dir DIR] [--seed N]\n"
            "      play in a window; --record writes what the player does as a replay,\n"
-           "      --sound-dir plays sounds from a folder instead of the built-in store\n"
+           "      --sound-dir plays sounds from a folder instead of the built-in store,\n"
+           "      --seed fixes the random numbers (the song order)\n"
            "  tumblecrag --headless --ticks N [--replay FILE] [--size WxH] [--seed N]\n"
            "             [--clipboard FILE] [--state FILE|-] [--trace FILE] [--screenshot FILE.png]\n"
            "             [--render] [--dump-level FILE|-] [--level-map FILE.png] [--shorts]\n"
