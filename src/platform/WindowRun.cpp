@@ -13,6 +13,7 @@
 #include "headless/Replay.h"
 #include "platform/DisplayCheck.h"
 #include "platform/ReplayRecorder.h"
+#include "platform/WindowPlacement.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlHost.h"
 #include "platform/assets/AssetStore.h"
@@ -212,7 +213,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
     int status = 0;
     {
         std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(
-            "tumblecrag", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN));
+            "tumblecrag", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
         if (!window) {
             err << "running the application failed: " << SDL_GetError() << "\n";
             SDL_Quit();
@@ -231,6 +232,9 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
             SDL_Quit();
             return 1;
         }
+        // After the renderer, which may make the window anew for its drawing interface.
+        letWindowManagerPlace(window.get());
+        SDL_ShowWindow(window.get());
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer.get(), &info);
         const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
