@@ -84,15 +84,6 @@ void GameDisplayer::bgFade(double tR, double tG, double tB) {
 
 void GameDisplayer::PostGrad() {
     if (game.menu.check) {
-        // As with the colour: an eased value that is no longer finite starts again from where
-        // it is heading, so a good load or a respawn restores the vignette.
-        auto restart = [](double& eased, double target) {
-            if (!std::isfinite(eased)) eased = target;
-        };
-        restart(gradX, player.x + 1.5 * camera.mouseX);
-        restart(gradY, player.y + 1.5 * camera.mouseY);
-        restart(gradMin, gradMinTarget);
-        restart(gradMax, gradMaxTarget);
         gradX = (12 * gradX + player.x + 1.5 * camera.mouseX) / 13;
         gradY = (12 * gradY + player.y + 1.5 * camera.mouseY) / 13;
         gradMin = (12 * gradMin + gradMinTarget) / 13;
@@ -100,8 +91,19 @@ void GameDisplayer::PostGrad() {
     }
     const double cx = camera.x - gradX, cy = camera.y - gradY;
     if (!(gradMin >= 0) || !(gradMax >= 0) || !std::isfinite(gradMin) || !std::isfinite(gradMax) ||
-        !std::isfinite(cx) || !std::isfinite(cy) || gradMin == gradMax)
+        !std::isfinite(cx) || !std::isfinite(cy) || gradMin == gradMax) {
+        // This frame has no vignette. As with the colour, an eased value that is no longer
+        // finite starts again from where it is heading, so a good load or a respawn brings
+        // the vignette back from the next frame on.
+        auto restart = [](double& eased, double target) {
+            if (!std::isfinite(eased)) eased = target;
+        };
+        restart(gradX, player.x + 1.5 * camera.mouseX);
+        restart(gradY, player.y + 1.5 * camera.mouseY);
+        restart(gradMin, gradMinTarget);
+        restart(gradMax, gradMaxTarget);
         return;
+    }
     RadialGradient grad;
     grad.cx = cx;
     grad.cy = cy;
