@@ -4,14 +4,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "headless/CommandLine.h"
+#include "headless/FileRead.h"
 #include "headless/HeadlessRun.h"
 #include "headless/RecordingCanvas.h"
 #include "headless/Replay.h"
@@ -46,12 +45,31 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string readWholeFile(const std::string& path, const char* what) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw UsageError(std::string("cannot read the ") + what + " " + path);
-    std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    if (f.bad()) throw UsageError(std::string("cannot read the ") + what + " " + path);
+// The largest clipboard file a headless run takes in.
+constexpr std::size_t kLargestClipboardFile = std::size_t(1) << 30;
+
+std::string readWholeFile(const std::string& path, const char* what, std::size_t limit) {
+    std::string text;
+    const tc::FileRead r = tc::readRegularFile(path, limit, text);
+    if (!r.ok()) throw UsageError(std::string("cannot read the ") + what + " " + path + ": " + r.problem);
     return text;
+}
+
+// Checks a whole replay file without keeping it (a replay may be of any length), so that a
+// bad line stops the run before it starts; the run then reads the file again as it goes.
+void checkReplayFile(const std::string& path) {
+    const tc::FileRead r = tc::checkRegularFile(path);
+    if (!r.ok()) throw UsageError("cannot read the replay " + path + ": " + r.problem);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw UsageError("cannot read the replay " + path);
+    try {
+        tc::ReplayReader reader(in);
+        while (reader.next()) {
+        }
+    } catch (const tc::ReplayError& e) {
+        throw UsageError("the replay " + path + ", " + e.message);
+    }
+    if (in.bad()) throw UsageError("cannot read the replay " + path);
 }
 
 // "--quit-after-ms N" closes the window by itself after N ms, as its close button would;
@@ -77,7 +95,10 @@ double takeQuitAfter(std::vector<std::string>& args) {
 
 int listAssets() {
     for (const std::string& key : tc::assetKeys()) std::cout << key << ' ' << tc::assetPlainSize(key) << '\n';
-    return std::cout ? 0 : 1;
+    std::cout.flush();
+    if (std::cout) return 0;
+    std::cerr << "tumblecrag: cannot write the list of assets to standard output\n";
+    return 1;
 }
 
 int writeAsset(const std::string& key) {
@@ -86,8 +107,10 @@ int writeAsset(const std::string& key) {
         std::cerr << "tumblecrag: no asset \"" << key << "\" (see --list-assets)\n";
         return 1;
     }
-    std::fwrite(bytes->data(), 1, bytes->size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    const bool whole = std::fwrite(bytes->data(), 1, bytes->size(), stdout) == bytes->size();
+    if (whole && std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::cerr << "tumblecrag: cannot write the asset " << key << " to standard output\n";
+    return 1;
 }
 
 int runHeadless(const tc::CommandLine& c) {
@@ -104,14 +127,10 @@ int runHeadless(const tc::CommandLine& c) {
     o.progressPath = c.progressPath;
     o.settingsPath = c.settingsPath;
     if (!c.replayPath.empty()) {
-        std::istringstream in(readWholeFile(c.replayPath, "replay"));
-        try {
-            o.replay = tc::parseReplay(in);
-        } catch (const tc::ReplayError& e) {
-            throw UsageError("the replay " + c.replayPath + ", " + e.message);
-        }
+        checkReplayFile(c.replayPath);
+        o.replayPath = c.replayPath;
     }
-    if (!c.clipboardPath.empty()) o.clipboard = readWholeFile(c.clipboardPath, "clipboard file");
+    if (!c.clipboardPath.empty()) o.clipboard = readWholeFile(c.clipboardPath, "clipboard file", kLargestClipboardFile);
 
     std::unique_ptr<tc::LayerSet> layers;
     if (c.render || !c.screenshotPath.empty()) {
@@ -123,7 +142,12 @@ int runHeadless(const tc::CommandLine& c) {
     } else {
         layers = std::make_unique<NullLayerSet>();
     }
-    return tc::runHeadlessCommand(o, *layers, std::cerr);
+    try {
+        return tc::runHeadlessCommand(o, *layers, std::cerr);
+    } catch (const tc::ReplayError& e) {
+        // The file changed between its check and the run.
+        throw UsageError("the replay " + c.replayPath + ", " + e.message);
+    }
 }
 
 }  // namespace

@@ -23,10 +23,11 @@ long wholeNumber(const std::string& opt, const std::string& v, long min) {
 
 std::string usageText() {
     return "usage:\n"
-           "  tumblecrag [--record FILE] [--sound-dir DIR] [--fullscreen]\n"
+           "  tumblecrag [--record FILE] [--sound-dir DIR] [--seed N] [--fullscreen]\n"
            "             [--progress FILE | --no-progress] [--settings FILE]\n"
            "      play in a window; --record writes what the player does as a replay,\n"
            "      --sound-dir plays sounds from a folder instead of the built-in store,\n"
+           "      --seed fixes the random numbers (the song order),\n"
            "      --progress and --settings use other files than the ones in the XDG folders,\n"
            "      --no-progress neither reads nor writes progress\n"
            "  tumblecrag --headless --ticks N [--replay FILE] [--size WxH] [--seed N]\n"

@@ -16,6 +16,12 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
     host_.clipboard = options.clipboard;
     loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed);
     host_.attach(loop_->scheduler());
+    if (!options.replayPath.empty()) {
+        replayFile_ = std::make_unique<std::ifstream>(options.replayPath, std::ios::binary);
+        if (!*replayFile_) throw ReplayError{"cannot be read"};
+        replayReader_ = std::make_unique<ReplayReader>(*replayFile_);
+        fileEvent_ = replayReader_->next();
+    }
     if (options.shorts) {
         // The shaft's start point is world (438, 459); the player's position is kept negated.
         Game& g = loop_->game();
@@ -66,6 +72,7 @@ void HeadlessRun::deliver(const ReplayEvent& e) {
             lastPointer_ = {e.x, e.y};
             ev.pointerMove(p);
             break;
+        case ReplayEvent::Size: host_.size = WindowSize{e.x, e.y}; break;
     }
 }
 
@@ -80,6 +87,10 @@ void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick)
         const long next = loop_->acceptedTicks + 1;
         while (nextEvent_ < options_.replay.size() && options_.replay[nextEvent_].tick <= next)
             deliver(options_.replay[nextEvent_++]);
+        while (fileEvent_ && fileEvent_->tick <= next) {
+            deliver(*fileEvent_);
+            fileEvent_ = replayReader_->next();
+        }
         host_.currentTick = next;
         PlaySession& session = this->session();
         session.beforeTick();
@@ -98,10 +109,14 @@ bool writeTo(const std::string& path, const std::string& text, std::ostream& err
     if (path == "-") {
         std::cout << text;
         std::cout.flush();
+        if (!std::cout) err << "tumblecrag: cannot write to standard output\n";
         return bool(std::cout);
     }
+    // A full disk shows only when the last buffer goes out: the close is checked too.
     std::ofstream f(path, std::ios::binary);
     f << text;
+    f.flush();
+    f.close();
     if (!f) {
         err << "tumblecrag: cannot write " << path << "\n";
         return false;
@@ -144,7 +159,8 @@ int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::os
     }
     if (!options.screenshotPath.empty()) {
         std::string why;
-        if (!layers.screenshot(options.screenshotPath, options.size, why)) {
+        // The size the window had at the end: a replay may have resized it.
+        if (!layers.screenshot(options.screenshotPath, run.host().size, why)) {
             err << "tumblecrag: cannot write the screenshot " << options.screenshotPath << ": " << why << "\n";
             ok = false;
         }

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct HeadlessOptions {
     WindowSize size{800, 600};
     std::uint64_t seed = 1;
     std::vector<ReplayEvent> replay;
+    std::string replayPath;      // a replay file read as the run goes, after the events above
     std::string clipboard;
     std::string statePath;       // "-" for standard output
     std::string tracePath;
@@ -55,6 +58,7 @@ public:
     ~HeadlessRun();
 
     // Runs until `ticks` more ticks have been accepted. Each accepted tick calls onTick.
+    // A replay file that turns out bad midway throws ReplayError.
     void run(long ticks, const std::function<void(FrameLoop&)>& onTick = {});
     // Delivers one input event now, as the window would.
     void deliver(const ReplayEvent& e);
@@ -77,6 +81,9 @@ private:
     bool showTimer_ = false;
     double now_ = 0;
     std::size_t nextEvent_ = 0;
+    std::unique_ptr<std::istream> replayFile_;
+    std::unique_ptr<ReplayReader> replayReader_;
+    std::optional<ReplayEvent> fileEvent_;  // the file's next event, read ahead
     struct {
         double x = 0, y = 0;
     } lastPointer_;

@@ -4,23 +4,41 @@
 #include <sstream>
 
 #include "core/NumberText.h"
+#include "storage/Record.h"
 
 namespace tc {
 
-std::vector<ReplayEvent> parseReplay(std::istream& in) {
-    std::vector<ReplayEvent> out;
-    std::string line;
-    long lineNo = 0;
-    long lastTick = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        auto hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream ls(line);
+bool ReplayReader::readLine() {
+    line_.clear();
+    std::streambuf* buf = in_.rdbuf();
+    if (!in_ || !buf) return false;
+    bool any = false;
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in_.setstate(std::ios::eofbit);
+            break;
+        }
+        any = true;
+        if (c == '\n') break;
+        if (line_.size() >= kLongestReplayLine)
+            throw ReplayError{"line " + std::to_string(lineNo_ + 1) + ": longer than " +
+                              std::to_string(kLongestReplayLine) + " bytes"};
+        line_ += char(c);
+    }
+    if (any) ++lineNo_;
+    return any;
+}
+
+std::optional<ReplayEvent> ReplayReader::next() {
+    while (readLine()) {
+        auto hash = line_.find('#');
+        if (hash != std::string::npos) line_.erase(hash);
+        std::istringstream ls(line_);
         std::string tickText, verb;
         if (!(ls >> tickText)) continue;  // blank or comment
         auto fail = [&](const std::string& why) {
-            throw ReplayError{"line " + std::to_string(lineNo) + ": " + why};
+            throw ReplayError{"line " + std::to_string(lineNo_) + ": " + why};
         };
         ReplayEvent e;
         try {
@@ -31,9 +49,9 @@ std::vector<ReplayEvent> parseReplay(std::istream& in) {
             fail("the tick is not a whole number");
         }
         if (e.tick < 1) fail("ticks count from 1");
-        if (e.tick < lastTick) fail("events must come in tick order");
-        lastTick = e.tick;
-        if (!(ls >> verb)) fail("an event needs a verb (down, up, press, release, move)");
+        if (e.tick < lastTick_) fail("events must come in tick order");
+        lastTick_ = e.tick;
+        if (!(ls >> verb)) fail("an event needs a verb (down, up, press, release, move, size)");
         if (verb == "down" || verb == "up") {
             e.kind = verb == "down" ? ReplayEvent::KeyDown : ReplayEvent::KeyUp;
             if (!(ls >> e.code)) fail("a key event needs a key name");
@@ -44,13 +62,27 @@ std::vector<ReplayEvent> parseReplay(std::istream& in) {
             e.kind = ReplayEvent::Move;
             if (!(ls >> e.x >> e.y) || !std::isfinite(e.x) || !std::isfinite(e.y))
                 fail("a move needs two numbers");
+        } else if (verb == "size") {
+            e.kind = ReplayEvent::Size;
+            long w = 0, h = 0;
+            if (!(ls >> w >> h) || w < 1 || h < 1 || w > 16384 || h > 16384)
+                fail("a size needs a width and a height in whole pixels, 1 to 16384");
+            e.x = double(w);
+            e.y = double(h);
         } else {
-            fail("unknown event \"" + verb + "\"");
+            fail("unknown event \"" + logExcerpt(verb, 40) + "\"");
         }
         std::string rest;
-        if (ls >> rest) fail("unexpected \"" + rest + "\"");
-        out.push_back(std::move(e));
+        if (ls >> rest) fail("unexpected \"" + logExcerpt(rest, 40) + "\"");
+        return e;
     }
+    return std::nullopt;
+}
+
+std::vector<ReplayEvent> parseReplay(std::istream& in) {
+    std::vector<ReplayEvent> out;
+    ReplayReader reader(in);
+    while (auto e = reader.next()) out.push_back(std::move(*e));
     return out;
 }
 
@@ -62,6 +94,7 @@ std::string replayLine(const ReplayEvent& e) {
         case ReplayEvent::Press: return t + "press " + std::to_string(e.button);
         case ReplayEvent::Release: return t + "release " + std::to_string(e.button);
         case ReplayEvent::Move: return t + "move " + shortestNumber(e.x) + " " + shortestNumber(e.y);
+        case ReplayEvent::Size: return t + "size " + shortestNumber(e.x) + " " + shortestNumber(e.y);
     }
     return t;
 }

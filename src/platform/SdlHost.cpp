@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <thread>
 
+#include "platform/SoundCheck.h"
 #include "platform/SoundSource.h"
 #include "platform/assets/AssetStore.h"
 
@@ -23,6 +25,37 @@ int mixerVolume(double v) {
 // A song is decoded on a worker thread when its playback is made: the music task waits two
 // seconds before starting it, which covers the decoding, and the ticks never stall on it.
 bool isSong(std::string_view path) { return path.find("/music/") != std::string_view::npos; }
+
+// One line on the developer log from any thread: the line is written whole.
+void logLine(const std::string& line) { std::cerr << (line + "\n") << std::flush; }
+
+// A sound decoded for the mixer, or nothing (silence) when it is missing, refused or cannot
+// be decoded. Needs nothing of the host, so a song's decoding can outlive it.
+std::shared_ptr<Mix_Chunk> decodeSound(const std::string& folder, const std::string& path) {
+    std::string refusal;
+    auto bytes = loadSoundBytes(folder, path, refusal);
+    if (!refusal.empty()) logLine("sound refused, it stays silent: " + refusal);
+    if (!bytes || bytes->empty()) return nullptr;
+    if (!soundFormatKnown(*bytes)) {
+        logLine("sound refused, it stays silent: " + path + ": not a WAV, AIFF, VOC, Ogg, FLAC or MP3 file");
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+    if (!rw) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);  // copies and converts the samples
+    if (!chunk) return nullptr;
+    return std::shared_ptr<Mix_Chunk>(chunk, Mix_FreeChunk);
+}
+
+// Decodes a song on a thread of its own that nobody waits for: closing the game never waits
+// for a decode to finish (the process simply ends with it).
+std::future<std::shared_ptr<Mix_Chunk>> decodeInBackground(std::string folder, std::string path) {
+    std::packaged_task<std::shared_ptr<Mix_Chunk>()> task(
+        [folder = std::move(folder), path = std::move(path)] { return decodeSound(folder, path); });
+    auto result = task.get_future();
+    std::thread(std::move(task)).detach();
+    return result;
+}
 
 SDL_Surface* surfaceFromStore(const char* key) {
     auto bytes = assetBytes(key);
@@ -92,8 +125,7 @@ SdlHost::SdlHost(SDL_Window* window, std::string soundFolder) : soundBaseAddress
 }
 
 SdlHost::~SdlHost() {
-    for (auto& [id, p] : playbacks_)
-        if (p.loading.valid()) p.loading.wait();
+    // Songs still decoding are left to their threads; their results are dropped unheard.
     if (audioOpen_) Mix_HaltChannel(-1);
     playbacks_.clear();
     effects_.clear();
@@ -111,15 +143,7 @@ WindowSize SdlHost::windowSize() const {
     return WindowSize{double(w), double(h)};
 }
 
-SdlHost::Chunk SdlHost::loadChunk(const std::string& path) const {
-    auto bytes = loadSoundBytes(soundBaseAddress, path);
-    if (!bytes || bytes->empty()) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-    if (!rw) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);  // copies and converts the samples
-    if (!chunk) return nullptr;
-    return Chunk(chunk, Mix_FreeChunk);
-}
+SdlHost::Chunk SdlHost::loadChunk(const std::string& path) const { return decodeSound(soundBaseAddress, path); }
 
 int SdlHost::createPlayback(std::string_view path) {
     const int id = nextPlayback_++;
@@ -127,7 +151,7 @@ int SdlHost::createPlayback(std::string_view path) {
     p.path = std::string(path);
     if (!audioOpen_) return id;
     if (isSong(path)) {
-        p.loading = std::async(std::launch::async, [this, path = p.path] { return loadChunk(path); });
+        p.loading = decodeInBackground(soundBaseAddress, p.path);
     } else {
         auto it = effects_.find(p.path);
         if (it == effects_.end()) it = effects_.emplace(p.path, loadChunk(p.path)).first;

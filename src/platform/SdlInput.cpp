@@ -38,6 +38,7 @@ void deliverEvent(const WindowEvents& events, const ReplayEvent& e) {
             if (e.button == 0) events.click(p);
             break;
         case ReplayEvent::Move: events.pointerMove(PointerEvent{e.x, e.y, 0}); break;
+        case ReplayEvent::Size: break;  // the game reads the window's size itself
     }
 }
 

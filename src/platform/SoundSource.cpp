@@ -1,8 +1,7 @@
 #include "platform/SoundSource.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "headless/FileRead.h"
+#include "platform/SoundCheck.h"
 #include "platform/assets/AssetStore.h"
 
 namespace tc {
@@ -26,6 +25,13 @@ std::optional<std::string> soundFileIn(const std::string& folder, std::string_vi
 }
 
 std::optional<std::vector<std::uint8_t>> loadSoundBytes(const std::string& folder, std::string_view relativePath) {
+    std::string refusal;
+    return loadSoundBytes(folder, relativePath, refusal);
+}
+
+std::optional<std::vector<std::uint8_t>> loadSoundBytes(const std::string& folder, std::string_view relativePath,
+                                                        std::string& refusal) {
+    refusal.clear();
     if (folder.empty()) {
         // The store's keys carry the leading "/"; the game names sounds without it.
         if (relativePath.empty() || relativePath.front() == '/') return std::nullopt;
@@ -33,10 +39,12 @@ std::optional<std::vector<std::uint8_t>> loadSoundBytes(const std::string& folde
     }
     auto path = soundFileIn(folder, relativePath);
     if (!path) return std::nullopt;
-    std::ifstream f(*path, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    if (f.bad()) return std::nullopt;
+    // Only a regular file, opened without blocking and read up to the size cap: a folder, a
+    // pipe or a device named like a sound is refused, never waited on.
+    std::vector<std::uint8_t> bytes;
+    const FileRead r = readRegularFile(*path, kLargestSoundFile, bytes);
+    if (r.outcome == FileRead::Refused) refusal = *path + ": " + r.problem;
+    if (!r.ok()) return std::nullopt;
     return bytes;
 }
 

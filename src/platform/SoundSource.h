@@ -20,5 +20,9 @@ std::optional<std::string> soundFileIn(const std::string& folder, std::string_vi
 // The bytes of one sound: from `folder` when it is not empty, else from the asset store.
 // Nothing when the sound does not exist or cannot be read.
 std::optional<std::vector<std::uint8_t>> loadSoundBytes(const std::string& folder, std::string_view relativePath);
+// The same; when a file in the folder exists but is refused (not a regular file, larger than
+// the cap, unreadable), `refusal` says which file and why. A missing file leaves it empty.
+std::optional<std::vector<std::uint8_t>> loadSoundBytes(const std::string& folder, std::string_view relativePath,
+                                                        std::string& refusal);
 
 }  // namespace tc

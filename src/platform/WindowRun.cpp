@@ -11,6 +11,9 @@
 
 #include "FrameLoop.h"
 #include "headless/Replay.h"
+#include "platform/DisplayCheck.h"
+#include "platform/ReplayRecorder.h"
+#include "platform/WindowPlacement.h"
 #include "platform/SdlInput.h"
 #include "platform/SdlHost.h"
 #include "platform/WindowSession.h"
@@ -64,35 +67,6 @@ private:
     double perMs_;
 };
 
-// Writes every event the game receives as a replay line, so a played run can be replayed
-// headless. Button presses happen where the pointer is; a press at a place no move has
-// reported yet is preceded by a move there.
-class Recorder {
-public:
-    explicit Recorder(const std::string& path) {
-        if (!path.empty()) out_.open(path, std::ios::trunc);
-    }
-    bool failed() const { return !out_.is_open() || !out_; }
-    bool on() const { return out_.is_open(); }
-    void write(ReplayEvent e) {
-        if (!out_.is_open()) return;
-        if (e.kind == ReplayEvent::Press || e.kind == ReplayEvent::Release) {
-            if (!moved_ || e.x != lastX_ || e.y != lastY_) write(ReplayEvent{ReplayEvent::Move, e.tick, {}, 0, e.x, e.y});
-        } else if (e.kind == ReplayEvent::Move) {
-            moved_ = true;
-            lastX_ = e.x;
-            lastY_ = e.y;
-        }
-        out_ << replayLine(e) << '\n';
-        out_.flush();
-    }
-
-private:
-    std::ofstream out_;
-    bool moved_ = false;
-    double lastX_ = 0, lastY_ = 0;
-};
-
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
@@ -100,20 +74,21 @@ struct WindowDeleter {
 
 class WindowGame {
 public:
-    WindowGame(SDL_Window* window, SDL_Renderer* renderer, const WindowOptions& options, bool vsync)
+    WindowGame(SDL_Window* window, SDL_Renderer* renderer, const WindowOptions& options, bool vsync,
+               ReplayRecorder& recorder)
         : window_(window),
           vsync_(vsync),
           host_(window, options.soundFolder),
           screen_(renderer),
           loop_(host_, screen_.layers(), clock_.now(), options.seed ? *options.seed : std::random_device{}()),
-          recorder_(options.recordPath),
+          recorder_(recorder),
           session_(window, host_, loop_, options.settingsPath, options.progressPath, options.fullscreen),
           quitAfterMs_(options.quitAfterMs) {
         host_.attach(loop_.scheduler());
         updatePointer();
+        recordWindowSize();
     }
 
-    bool recorderFailed() const { return recorder_.on() && recorder_.failed(); }
 
     void run() {
         bool closeSent = false;
@@ -183,6 +158,7 @@ private:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) running_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointerInside_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_ENTER) pointerInside_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) recordWindowSize();
                 return;
             default: break;
         }
@@ -197,6 +173,13 @@ private:
             pointerInside_ = true;
             updatePointer();
         }
+    }
+
+    // Pointer positions are window pixels: a replay needs the window's size to aim the same.
+    void recordWindowSize() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        recorder_.size(loop_.acceptedTicks + 1, w, h);
     }
 
     void updatePointer() {
@@ -222,7 +205,7 @@ private:
     SdlHost host_;
     Screen screen_;
     FrameLoop loop_;
-    Recorder recorder_;
+    ReplayRecorder& recorder_;
     WindowSession session_;
     double quitAfterMs_;
     bool running_ = true;
@@ -232,8 +215,19 @@ private:
 }  // namespace
 
 int runWindow(const WindowOptions& options, std::ostream& err) {
+    // A replay that cannot be written is known before any window opens.
+    ReplayRecorder recorder(options.recordPath);
+    if (recorder.failed()) {
+        err << "tumblecrag: cannot write the replay " << options.recordPath << "\n";
+        return 2;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         err << "running the application failed: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    if (auto why = noDisplayReason()) {
+        err << "running the application failed: " << *why << "\n";
+        SDL_Quit();
         return 1;
     }
     // No sound device is no reason not to play: the game then runs silently.
@@ -242,7 +236,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
     int status = 0;
     {
         std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(
-            "tumblecrag", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN));
+            "tumblecrag", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
         if (!window) {
             err << "running the application failed: " << SDL_GetError() << "\n";
             SDL_Quit();
@@ -261,18 +255,27 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
             SDL_Quit();
             return 1;
         }
+        // After the renderer, which may make the window anew for its drawing interface.
+        letWindowManagerPlace(window.get());
+        SDL_ShowWindow(window.get());
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer.get(), &info);
         const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
         {
-            WindowGame game(window.get(), renderer.get(), options, vsync);
-            if (game.recorderFailed()) {
+            WindowGame game(window.get(), renderer.get(), options, vsync, recorder);
+            // The first line (the window's size) shows a file that takes nothing, such as a
+            // full disk.
+            if (recorder.failed()) {
                 err << "tumblecrag: cannot write the replay " << options.recordPath << "\n";
                 status = 2;
             } else {
                 game.run();
             }
+        }
+        if (status == 0 && !recorder.finish()) {
+            err << "tumblecrag: the replay " << options.recordPath << " could not be written whole\n";
+            status = 1;
         }
     }
     SDL_Quit();

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <set>
 
 #include "PlatformProcess.h"
 
@@ -63,6 +65,49 @@ TEST(PlatformCommandLine, BadUseIsOneLineAndAFailingStatus) {
     }
     std::remove(garbled.c_str());
     std::remove(backwards.c_str());
+}
+
+// Each way of running the program that --help shows takes the options the README's command
+// line shows for it, no more, no less.
+TEST(PlatformCommandLine, HelpAndTheReadmeShowTheSameCommands) {
+    // One set of options per synopsis: a line starting "tumblecrag", with the lines starting
+    // "[" that continue it.
+    auto synopses = [](const std::string& text) {
+        std::vector<std::set<std::string>> out;
+        bool inSynopsis = false;
+        std::size_t from = 0;
+        while (from < text.size()) {
+            std::size_t eol = text.find('\n', from);
+            if (eol == std::string::npos) eol = text.size();
+            std::string line = text.substr(from, eol - from);
+            from = eol + 1;
+            line.erase(0, line.find_first_not_of(' '));
+            if (line.rfind("tumblecrag", 0) == 0) {
+                out.emplace_back();
+                inSynopsis = true;
+            } else if (!(inSynopsis && line.rfind("[", 0) == 0)) {
+                inSynopsis = false;
+                continue;
+            }
+            for (std::size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at + 2)) {
+                std::size_t end = at + 2;
+                while (end < line.size() && (std::islower(static_cast<unsigned char>(line[end])) || line[end] == '-'))
+                    ++end;
+                out.back().insert(line.substr(at, end - at));
+            }
+        }
+        return out;
+    };
+    const std::string readme = tc::test::slurp(std::string(TUMBLECRAG_SOURCE_DIR) + "/README.md");
+    const auto section = readme.find("## Command line");
+    ASSERT_NE(section, std::string::npos);
+    const auto start = readme.find("\n    tumblecrag", section);
+    ASSERT_NE(start, std::string::npos);
+    const auto end = readme.find("\n\n", start + 1);
+    auto help = runProcess(withExe({"--help"}));
+    const auto fromHelp = synopses(help.out);
+    EXPECT_GE(fromHelp.size(), 4u);
+    EXPECT_EQ(synopses(readme.substr(start, end - start)), fromHelp) << help.out;
 }
 
 TEST(PlatformCommandLine, HelpVersionAndTheAssetCommands) {

@@ -56,6 +56,16 @@ TEST_F(PlatformWindow, RunsWithoutASoundDevice) {
     EXPECT_EQ(r.err.find("running the application failed"), std::string::npos) << r.err;
 }
 
+// The window manager chooses where the window goes: the window asks for no place of its own.
+TEST_F(PlatformWindow, TheWindowManagerChoosesThePlace) {
+    if (!tc::test::onPath("xprop") || !tc::test::onPath("xdotool")) GTEST_SKIP() << "needs xprop and xdotool";
+    auto r = underX("'" + kExe + "' --quit-after-ms 4000 & timeout 20 xdotool search --sync --name tumblecrag >/dev/null; "
+                    "sleep 1; xprop -id $(xdotool search --name tumblecrag | head -1) WM_NORMAL_HINTS; wait",
+                    {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_NE(r.out.find("WM_NORMAL_HINTS"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(r.out.find("specified location"), std::string::npos) << r.out;
+}
+
 TEST(PlatformWindowSystem, WithoutOneTheGameSaysWhyAndFails) {
     auto r = runProcess({kExe}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"});
     EXPECT_EQ(r.status, 1);

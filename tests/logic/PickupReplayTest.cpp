@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "TestWorld.h"
 
@@ -45,6 +46,48 @@ TEST(PickupReplay, TheGrantedHookCatchesTheRockAboveAndTheBodyHangsFromIt) {
     // the line's anchor.
     EXPECT_LT(-p.y + 50, 3075 - 5);
     EXPECT_NEAR((-p.y - 15) - h.y2, 182, 15);
+}
+
+// Pointer positions are window pixels, so a replay that aims a hook needs the window's size:
+// with a size line the replay plays the same at any --size; without one it plays as before,
+// in the size the run was given.
+TEST(PickupReplay, TheRecordedWindowSizeAimsTheHookTheSameInAnyWindow) {
+    struct Outcome {
+        double x, y, hookX, hookY;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto play = [](bool withSize, WindowSize size) {
+        HeadlessOptions o = withReplay("hang-from-hook.replay");
+        if (withSize) o.replay.insert(o.replay.begin(), ReplayEvent{ReplayEvent::Size, 1, {}, 0, 800, 600});
+        o.size = size;
+        test::TestWorld w(o, false);
+        w.ticks(400);
+        EXPECT_EQ(w.host().size.width, withSize ? 800 : size.width);
+        return Outcome{w.player().x, w.player().y, w.game().hook.x2, w.game().hook.y2};
+    };
+    const Outcome asRecorded = play(false, {800, 600});
+    EXPECT_EQ(play(true, {800, 600}), asRecorded);
+    EXPECT_EQ(play(true, {1920, 1080}), asRecorded);
+    EXPECT_EQ(play(true, {640, 900}), asRecorded);
+    EXPECT_FALSE(play(false, {1920, 1080}) == asRecorded);  // what a size line is for
+}
+
+// The size line's text: written by the recorder, read back by the headless driver, checked.
+TEST(ReplayText, SizeLinesReadBackAndBadOnesAreRefused) {
+    const ReplayEvent e{ReplayEvent::Size, 7, {}, 0, 1280, 720};
+    EXPECT_EQ(replayLine(e), "7 size 1280 720");
+    std::istringstream in(replayLine(e) + "\n9 size 1 16384 # smallest and largest\n");
+    const auto events = parseReplay(in);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, ReplayEvent::Size);
+    EXPECT_EQ(events[0].x, 1280);
+    EXPECT_EQ(events[0].y, 720);
+    EXPECT_EQ(events[1].tick, 9);
+    for (const char* bad : {"1 size 0 600", "1 size 800", "1 size 800 600 7", "1 size 16385 600", "1 size 8.5 600",
+                            "1 size -800 600", "1 size w h"}) {
+        std::istringstream b(bad);
+        EXPECT_THROW(parseReplay(b), ReplayError) << bad;
+    }
 }
 
 }  // namespace

@@ -23,13 +23,56 @@ TEST(SaveRecordText, FloorsPositionsAndWritesOtherNumbersInFull) {
     EXPECT_EQ(recordText(r), kExample);
 
     SaveRecord f{2.5, -0.5, false, true, 12.5, 0.1, 1.0 / 3, 7.99, -2.5, -0.25, 1e-7};
-    EXPECT_EQ(recordText(f), "2\n-1\nfalse\ntrue\n12.5\n0.1\n0.3333333333333333\n7\n-3\n-0.25\n1e-07\n");
+    EXPECT_EQ(recordText(f), "2\n-1\nfalse\ntrue\n12.5\n0.1\n0.3333333333333333\n7\n-3\n-0.25\n0.0000001\n");
     // What is written in full reads back to the same double.
     auto back = readRecord(recordText(f));
     ASSERT_TRUE(back.record);
     EXPECT_EQ(back.record->gC, 0.1);
     EXPECT_EQ(back.record->bC, 1.0 / 3);
     EXPECT_EQ(back.record->targetMaxRad, 1e-7);
+}
+
+// Every number of a record is plain decimal: the shortest digits that read back to the same
+// double, with no exponent however small or large the value.
+TEST(SaveRecordText, NumbersArePlainDecimalAtAnySize) {
+    const struct {
+        double value;
+        std::string text;
+    } cases[] = {
+        {1e-7, "0.0000001"},
+        {-1.5e-5, "-0.000015"},
+        {1.2345e-4, "0.00012345"},
+        {5e-324, "0." + std::string(323, '0') + "5"},  // the smallest double
+        {1e21, "1000000000000000000000"},
+        {-1.25e22, "-12500000000000000000000"},
+        {123456789.125, "123456789.125"},
+        {0.1, "0.1"},
+        {216, "216"},
+        {1e20, "100000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        SaveRecord r;
+        r.rC = c.value;
+        r.targetMaxRad = c.value;
+        const std::string text = recordText(r);
+        const auto lines = recordLines(text);
+        ASSERT_EQ(lines.size(), kRecordLines);
+        EXPECT_EQ(lines[4], c.text) << c.value;
+        EXPECT_EQ(lines[10], c.text) << c.value;
+        EXPECT_EQ(readNumberLine(lines[4]), c.value) << c.text;  // and reads back the same
+    }
+    SaveRecord far;
+    far.x = 1e22;
+    far.ry = -3e21;
+    const std::string farText = recordText(far);
+    const auto lines = recordLines(farText);
+    EXPECT_EQ(lines[0], "10000000000000000000000");
+    EXPECT_EQ(lines[8], "-3000000000000000000000");
+    // Records written with an exponent before still read.
+    auto old = readRecord("-4852\n-512\ntrue\ntrue\n216\n199\n167\n-5311\n-351\n7e2\n1e-07\n");
+    ASSERT_TRUE(old.record) << old.error;
+    EXPECT_EQ(old.record->targetMinRad, 700);
+    EXPECT_EQ(old.record->targetMaxRad, 1e-7);
 }
 
 TEST(SaveRecordReader, NumberLines) {
@@ -107,6 +150,33 @@ TEST(SaveRecordReader, RefusesWholeRecordsItCannotTrust) {
     EXPECT_FALSE(r.record->hook);
     EXPECT_TRUE(r.record->hookII);
     EXPECT_TRUE(readRecord(kExample.substr(0, kExample.size() - 1)).record);
+}
+
+// Numbers a double holds but the game cannot: a position beyond a billion, a colour or a
+// vignette radius beyond a million, either way. Up to those bounds a record loads.
+TEST(SaveRecordReader, RefusesNumbersBeyondWhatTheGameCanHold) {
+    const struct {
+        std::size_t line;  // 1-based
+        const char* value;
+        bool loads;
+    } cases[] = {
+        {1, "1e308", false},         {1, "-1000000001", false},  {2, "1e10", false},   {8, "-1e300", false},
+        {9, "1000000000.5", false},  {5, "1e308", false},        {6, "-1000001", false}, {7, "1e7", false},
+        {10, "1e308", false},        {11, "-1e308", false},      {11, "1000000.1", false},
+        {1, "-1000000000", true},    {9, "1e9", true},           {5, "1000000", true}, {7, "-255", true},
+        {10, "-1000000", true},      {11, "1e6", true},          {10, "-1", true},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        const auto lines = recordLines(kExample);
+        for (std::size_t i = 0; i < kRecordLines; ++i)
+            text += std::string(i + 1 == c.line ? std::string_view(c.value) : lines[i]) + "\n";
+        const auto r = readRecord(text);
+        EXPECT_EQ(bool(r.record), c.loads) << "line " << c.line << ": " << c.value << " " << r.error;
+        if (!c.loads) {
+            EXPECT_NE(r.error.find("line " + std::to_string(c.line)), std::string::npos) << r.error;
+        }
+    }
 }
 
 TEST(SaveRecordLog, ExcerptsAreOneShortLine) {
@@ -315,6 +385,38 @@ TEST(LoadChord, BadRecordsChangeNothingAndSayWhyInOneLine) {
         EXPECT_LT(ms, 500);  // generous for the sanitizer build; far less than that in release
         w.ticks(5);          // and the game goes on
     }
+}
+
+// A record of huge numbers leaves the vignette and the colour finite, and whatever state they
+// were left in, a good load or a respawn brings them back to finite values.
+TEST(LoadChord, HugeNumbersNeverLeaveTheVignetteOrColourInfinite) {
+    Play w;
+    GameDisplayer& d = w.game().gameDisplayer;
+    auto finite = [&] {
+        return std::isfinite(d.gradMin) && std::isfinite(d.gradMax) && std::isfinite(d.gradX) &&
+               std::isfinite(d.gradY) && std::isfinite(d.r) && std::isfinite(d.g) && std::isfinite(d.b);
+    };
+    auto load = [&](const std::string& text) {
+        w.host().clipboard = text;
+        w.hold({"ControlLeft", "KeyV"});
+        w.settle();
+        w.release({"ControlLeft", "KeyV"});
+        w.ticks(5);
+    };
+    load("1e308\n-1e308\ntrue\ntrue\n1e308\n-1e308\n1e308\n-1e308\n1e308\n1e308\n1e308\n");
+    EXPECT_TRUE(finite());
+    // Whatever came before (here: forced), a good load restores finite values...
+    d.gradMin = d.gradMax = d.gradX = d.gradY = INFINITY;
+    d.r = NAN;
+    load(kExample);
+    EXPECT_TRUE(finite()) << d.gradMin << " " << d.gradX << " " << d.r;
+    // ... and so does a respawn.
+    d.gradMin = d.gradMax = d.gradX = d.gradY = INFINITY;
+    d.g = INFINITY;
+    w.hold({"KeyR"});
+    w.release({"KeyR"});
+    w.ticks(40);
+    EXPECT_TRUE(finite()) << d.gradMin << " " << d.gradX << " " << d.g;
 }
 
 TEST(Clipboard, RefusedOperationsChangeNothing) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace tc {
 
@@ -17,6 +18,25 @@ std::string shortestNumber(double v) {
     }
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
+}
+
+std::string plainNumber(double v) {
+    std::string text = shortestNumber(v);
+    const auto e = text.find('e');
+    if (e == std::string::npos || std::isnan(v) || std::isinf(v)) return text;
+    // "-1.2345e-07": sign, the significant digits and where the decimal point goes.
+    std::string sign, digits;
+    for (std::size_t i = 0; i < e; ++i) {
+        if (text[i] == '-')
+            sign = "-";
+        else if (text[i] != '.')
+            digits += text[i];
+    }
+    const long point = std::stol(text.substr(e + 1)) + 1;  // digits before the decimal point
+    const long count = long(digits.size());
+    if (point <= 0) return sign + "0." + std::string(std::size_t(-point), '0') + digits;
+    if (point >= count) return sign + digits + std::string(std::size_t(point - count), '0');
+    return sign + digits.substr(0, std::size_t(point)) + "." + digits.substr(std::size_t(point));
 }
 
 double roundHalfUp(double v) {

@@ -5,6 +5,7 @@
 #include "Game.h"
 #include "input/WindowEvents.h"
 #include "render/Layers.h"
+#include "storage/Record.h"
 
 namespace tc {
 namespace {
@@ -38,7 +39,8 @@ std::optional<std::size_t> KeyManager::slotOf(std::string_view code) {
 
 std::optional<std::size_t> KeyManager::knownSlot(std::string_view code) {
     auto slot = slotOf(code);
-    if (!slot) game.host.log("Unexpected key code: " + std::string(code));
+    // A replay can name any key: the log line shows a short, printable piece of the name.
+    if (!slot) game.host.log("Unexpected key code: " + logExcerpt(code, 64));
     return slot;
 }
 

@@ -66,6 +66,11 @@ void GameDisplayer::resizeCanvasForWindowSize(Canvas& layer) {
 }
 
 void GameDisplayer::bgFade(double tR, double tG, double tB) {
+    // A channel that has left the finite numbers starts again from its target, so the next
+    // good target (a load, a pickup) always brings the colour back.
+    if (!std::isfinite(r)) r = tR;
+    if (!std::isfinite(g)) g = tG;
+    if (!std::isfinite(b)) b = tB;
     const double dR = tR - r, dG = tG - g, dB = tB - b;
     loops = std::max({std::fabs(dR), std::fabs(dG), std::fabs(dB)});
     if (loops != 0) {
@@ -86,8 +91,19 @@ void GameDisplayer::PostGrad() {
     }
     const double cx = camera.x - gradX, cy = camera.y - gradY;
     if (!(gradMin >= 0) || !(gradMax >= 0) || !std::isfinite(gradMin) || !std::isfinite(gradMax) ||
-        !std::isfinite(cx) || !std::isfinite(cy) || gradMin == gradMax)
+        !std::isfinite(cx) || !std::isfinite(cy) || gradMin == gradMax) {
+        // This frame has no vignette. As with the colour, an eased value that is no longer
+        // finite starts again from where it is heading, so a good load or a respawn brings
+        // the vignette back from the next frame on.
+        auto restart = [](double& eased, double target) {
+            if (!std::isfinite(eased)) eased = target;
+        };
+        restart(gradX, player.x + 1.5 * camera.mouseX);
+        restart(gradY, player.y + 1.5 * camera.mouseY);
+        restart(gradMin, gradMinTarget);
+        restart(gradMax, gradMaxTarget);
         return;
+    }
     RadialGradient grad;
     grad.cx = cx;
     grad.cy = cy;

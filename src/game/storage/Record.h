@@ -28,7 +28,8 @@ struct SaveRecord {
 inline constexpr std::size_t kRecordLines = 11;
 
 // The record as clipboard text: positions and the respawn point floored, the other numbers
-// in their shortest exact form, every line ended by a line feed.
+// in their shortest exact form, all in plain decimal (never an exponent), every line ended
+// by a line feed.
 std::string recordText(const SaveRecord& record);
 
 // A number line: blanks (a carriage return included) around it are ignored, and a line with
@@ -49,8 +50,9 @@ struct RecordReading {
     std::string error;                 // why the text was refused, one line
 };
 
-// Reads a whole record or refuses it whole: fewer than eleven lines, or a number line that
-// is not a finite number.
+// Reads a whole record or refuses it whole: fewer than eleven lines, a number line that is
+// not a finite number, or a number beyond what the game can hold: a position or respawn
+// coordinate beyond a billion either way, a colour or vignette radius beyond a million.
 RecordReading readRecord(std::string_view text);
 
 // A piece of clipboard text fit for one log line: at most `limit` bytes, control and

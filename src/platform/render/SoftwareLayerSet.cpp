@@ -34,11 +34,18 @@ public:
         }
         layers_.composite(surface_->w, surface_->h);
         SDL_RenderFlush(renderer_);
-        if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+        // The file is closed here, not by the encoder, so that a failed final write (a full
+        // disk) is reported rather than lost.
+        SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
+        if (!out) {
             error = SDL_GetError();
             return false;
         }
-        return true;
+        const bool encoded = IMG_SavePNG_RW(surface_, out, 0) == 0;
+        if (!encoded) error = SDL_GetError();
+        const bool closed = SDL_RWclose(out) == 0;
+        if (encoded && !closed) error = "the file could not be written whole";
+        return encoded && closed;
     }
 
 private:

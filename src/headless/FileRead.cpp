@@ -1,0 +1,124 @@
+#include "headless/FileRead.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tc {
+namespace {
+
+// Closes the descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+FileRead refused(std::string why) { return FileRead{FileRead::Refused, std::move(why)}; }
+
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder, not a file";
+    if (S_ISFIFO(mode)) return "a pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+    if (S_ISSOCK(mode)) return "a socket, not a file";
+    return "not a regular file";
+}
+
+// Opens without blocking (a FIFO's open would wait for a writer) and answers the open
+// descriptor of a regular file with its size.
+FileRead openRegular(const std::string& path, int& fdOut, std::size_t& sizeOut) {
+    fdOut = -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR) return FileRead{FileRead::Missing, "no such file"};
+        return refused(std::strerror(e));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return refused(std::strerror(e));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refused(kindOf(st.st_mode));
+    }
+    fdOut = fd;
+    sizeOut = std::size_t(st.st_size);
+    return FileRead{FileRead::Read, {}};
+}
+
+template <class Bytes>
+FileRead readInto(const std::string& path, std::size_t limit, Bytes& bytes) {
+    bytes.clear();
+    int raw = -1;
+    std::size_t size = 0;
+    FileRead opened = openRegular(path, raw, size);
+    if (!opened.ok()) return opened;
+    Descriptor fd(raw);
+    auto tooLarge = [&] {
+        return refused("larger than " + std::to_string(limit / (1024 * 1024)) + " MiB (" + std::to_string(limit) +
+                       " bytes)");
+    };
+    if (size > limit) return tooLarge();
+    // The size is read first; a file that grows while it is read is followed to one byte past
+    // the limit, which is enough to refuse it.
+    bytes.resize(size);
+    std::size_t got = 0;
+    for (;;) {
+        char spare[4096];
+        const bool intoBytes = got < bytes.size();
+        char* to = intoBytes ? reinterpret_cast<char*>(bytes.data()) + got : spare;
+        const std::size_t room = intoBytes ? bytes.size() - got : sizeof spare;
+        const ssize_t n = ::read(fd.get(), to, room);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            bytes.clear();
+            return refused(std::strerror(e));
+        }
+        if (n == 0) break;
+        if (!intoBytes) {
+            if (got + std::size_t(n) > limit) {
+                bytes.clear();
+                return tooLarge();
+            }
+            bytes.insert(bytes.end(), spare, spare + n);
+        }
+        got += std::size_t(n);
+    }
+    bytes.resize(got);
+    return FileRead{FileRead::Read, {}};
+}
+
+}  // namespace
+
+FileRead readRegularFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes) {
+    return readInto(path, limit, bytes);
+}
+
+FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& bytes) {
+    return readInto(path, limit, bytes);
+}
+
+FileRead checkRegularFile(const std::string& path) {
+    int raw = -1;
+    std::size_t size = 0;
+    FileRead r = openRegular(path, raw, size);
+    Descriptor fd(raw);
+    return r;
+}
+
+}  // namespace tc

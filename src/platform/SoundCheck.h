@@ -1,0 +1,23 @@
+// What a sound file from a player's folder must be before the mixer sees it: small enough
+// that no real effect or song comes near the limit, and starting like a format the mixer
+// decodes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tc {
+
+// The largest sound file read from a folder: 64 MiB, about six minutes of CD-quality stereo
+// WAV. The game's longest song is about 16 MB; anything larger is refused before reading.
+inline constexpr std::size_t kLargestSoundFile = std::size_t(64) * 1024 * 1024;
+
+// Whether the bytes begin like a WAV, AIFF, VOC, Ogg, FLAC or MP3 file and are at least
+// twelve bytes long. SDL_mixer 2.6 loses its read handle on a file of four to eleven bytes
+// that is not WAV, AIFF or VOC (it cannot read the twelve bytes it uses to guess the format
+// and returns without closing), and it has nothing to decode in bytes of any other kind, so
+// such bytes never reach it.
+bool soundFormatKnown(std::span<const std::uint8_t> bytes);
+
+}  // namespace tc

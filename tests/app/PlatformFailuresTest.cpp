@@ -1,0 +1,144 @@
+// What the program says when something goes wrong around it: files it cannot write, files
+// that are not files, hostile replays, no display. Every failure is one readable line on
+// standard error and an exit status that is not 0; nothing hangs or is reported as success.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PlatformProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tc::test::runProcess;
+
+const std::string kExe = TUMBLECRAG_EXE;
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// The stderr of a failure: exactly one line, short enough to read, naming `what`.
+void expectOneLineNaming(const tc::test::ProcessResult& r, const std::string& what) {
+    EXPECT_NE(r.err.find(what), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
+}
+
+class PlatformFailures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) / ("failures." + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+// Output that cannot be written: the run fails and names the file.
+TEST_F(PlatformFailures, OutputThatCannotBeWrittenIsAFailure) {
+    struct Case {
+        std::string command;
+        std::string named;
+    } cases[] = {
+        {quoted(kExe) + " --headless --ticks 10 --trace /dev/full", "/dev/full"},
+        {quoted(kExe) + " --headless --ticks 10 --state /dev/full", "/dev/full"},
+        {quoted(kExe) + " --headless --ticks 10 --state - > /dev/full", "standard output"},
+        {quoted(kExe) + " --headless --ticks 1 --screenshot /dev/full", "/dev/full"},
+        {quoted(kExe) + " --headless --ticks 1 --dump-level /dev/full", "/dev/full"},
+        {quoted(kExe) + " --headless --ticks 1 --trace /nonexistent/t.csv", "/nonexistent/t.csv"},
+        {quoted(kExe) + " --asset /assets/audio/jump.wav > /dev/full", "/assets/audio/jump.wav"},
+        {quoted(kExe) + " --list-assets > /dev/full", "standard output"},
+    };
+    for (const Case& c : cases) {
+        auto r = runProcess({"sh", "-c", c.command});
+        EXPECT_EQ(r.status, 1) << c.command << "\n" << r.err;
+        expectOneLineNaming(r, c.named);
+    }
+}
+
+// Input files that are not regular files, or replays built to hurt: status 2, one short
+// line, and no waiting on a pipe.
+TEST_F(PlatformFailures, HostileInputFilesGiveOneShortLine) {
+    ASSERT_EQ(::mkfifo(file("pipe.replay").c_str(), 0600), 0);
+    const std::string huge(1 << 20, 'x');
+    tc::test::writeText(file("token.replay"), "1 " + std::string(60000, 'x') + "\n");
+    tc::test::writeText(file("moveword.replay"), "1 move 1 2 " + std::string(60000, 'y') + "\n");
+    tc::test::writeText(file("long-line.replay"), "# " + huge + "\n1 down KeyW\n");
+    tc::test::writeText(file("size.replay"), "1 size 0 600\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    } cases[] = {
+        {{"--replay", "/"}, "cannot read the replay /: a folder, not a file"},
+        {{"--replay", file("pipe.replay")}, "a pipe, not a file"},
+        {{"--replay", "/dev/zero"}, "a device, not a file"},
+        {{"--replay", file("missing.replay")}, "missing.replay"},
+        {{"--replay", file("token.replay")}, "line 1: unknown event"},
+        {{"--replay", file("moveword.replay")}, "line 1: unexpected"},
+        {{"--replay", file("long-line.replay")}, "line 1: longer than 65536 bytes"},
+        {{"--replay", file("size.replay")}, "line 1: a size needs"},
+        {{"--clipboard", "/"}, "cannot read the clipboard file /: a folder, not a file"},
+        {{"--clipboard", file("pipe.replay")}, "a pipe, not a file"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{"timeout", "20", kExe, "--headless", "--ticks", "5"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto r = runProcess(argv);
+        EXPECT_EQ(r.status, 2) << c.args.back() << "\n" << r.err.substr(0, 400);
+        expectOneLineNaming(r, c.named);
+        EXPECT_EQ(r.err.rfind("tumblecrag: ", 0), 0u) << r.err.substr(0, 400);
+    }
+}
+
+// A key name the game does not know is logged, but only a short piece of it.
+TEST_F(PlatformFailures, AnUnknownKeyNameIsLoggedShort) {
+    tc::test::writeText(file("key.replay"), "1 down Key" + std::string(60000, 'Q') + "\n");
+    auto r = runProcess({kExe, "--headless", "--ticks", "3", "--replay", file("key.replay")});
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 400);
+    EXPECT_NE(r.err.find("Unexpected key code: KeyQQQ"), std::string::npos) << r.err.substr(0, 400);
+    EXPECT_LT(r.err.size(), 2000u);
+}
+
+// A replay far larger than any played one is read as it goes, not held whole.
+TEST_F(PlatformFailures, ALongReplayIsReadAsItGoes) {
+    {
+        std::ofstream f(file("long.replay"));
+        for (long i = 0; i < 2'000'000; ++i) f << "1 move " << (i % 800) << " 300\n";
+        f << "2 down KeyW\n";
+    }
+    auto r = runProcess({"sh", "-c",
+                         "command time -f 'peak %M kB' " + quoted(kExe) + " --headless --ticks 3 --replay " +
+                             quoted(file("long.replay")) + " 2>&1 >/dev/null"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    const auto at = r.out.find("peak ");
+    if (at == std::string::npos) GTEST_SKIP() << "GNU time is not installed: " << r.out;
+    // About 30 MB of replay; the game itself takes about 100 MB at rest.
+    EXPECT_LT(std::stol(r.out.substr(at + 5)), 200'000) << r.out;
+}
+
+TEST_F(PlatformFailures, ARecordingThatCannotBeWrittenStopsTheGameAtOnce) {
+    auto r = runProcess({"timeout", "20", kExe, "--record", "/nonexistent/x.replay"}, {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    expectOneLineNaming(r, "cannot write the replay /nonexistent/x.replay");
+    if (!tc::test::onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    // A full disk: the game opens, writes the window's size, finds it lost and stops.
+    r = runProcess({"timeout", "60", "xvfb-run", "-a", kExe, "--record", "/dev/full", "--quit-after-ms", "20000"},
+                   {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("cannot write the replay /dev/full"), std::string::npos) << r.err;
+}
+
+// With no display at all (as over SSH), the game says so instead of running unseen.
+TEST(PlatformNoDisplay, TheGameSaysSoAndFails) {
+    auto r = runProcess({"timeout", "20", kExe},
+                        {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("running the application failed: no display was found"), std::string::npos) << r.err;
+}
+
+}  // namespace
