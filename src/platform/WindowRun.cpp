@@ -11,8 +11,10 @@
 
 #include "FrameLoop.h"
 #include "headless/Replay.h"
-#include "platform/SdlInput.h"
 #include "platform/SdlHost.h"
+#include "platform/SdlInput.h"
+#include "platform/input/ControllerMappings.h"
+#include "platform/input/PlayerInput.h"
 #include "platform/assets/AssetStore.h"
 
 #ifdef TUMBLECRAG_HAVE_SDL_LAYERS
@@ -106,6 +108,7 @@ public:
           screen_(renderer),
           loop_(host_, screen_.layers(), clock_.now(), options.seed ? *options.seed : std::random_device{}()),
           recorder_(options.recordPath),
+          input_(playerBindings()),
           quitAfterMs_(options.quitAfterMs) {
         host_.attach(loop_.scheduler());
         updatePointer();
@@ -126,6 +129,7 @@ public:
             }
             loop_.runTimers(now);
             host_.pump();
+            for (const auto& ev : input_.followAim(loop_.game(), loop_.acceptedTicks + 1)) hear(ev);
             if (loop_.tick(now)) {
                 updatePointer();
                 drawFrame();
@@ -167,14 +171,24 @@ private:
             default: break;
         }
         // Events that arrive now are seen by the game before its next accepted tick.
-        auto ev = gameEvent(e, loop_.acceptedTicks + 1);
-        if (!ev) return;
-        recorder_.write(*ev);
-        deliverEvent(loop_.game().events, *ev);
-        if (ev->kind == ReplayEvent::Move) {
+        for (const auto& ev : input_.fromWindow(e, loop_.acceptedTicks + 1)) hear(ev);
+    }
+
+    // One event of the game's own input: recorded, then delivered.
+    void hear(const ReplayEvent& ev) {
+        recorder_.write(ev);
+        deliverEvent(loop_.game().events, ev);
+        if (ev.kind == ReplayEvent::Move) {
             pointerInside_ = true;
             updatePointer();
         }
+    }
+
+    // The player's key bindings, from the settings file when there is one.
+    Bindings playerBindings() {
+        const auto folder = gameConfigFolder();
+        if (!folder) return Bindings::defaults();
+        return loadBindings(*folder + "/settings.ini", [this](std::string_view line) { host_.log(line); });
     }
 
     void updatePointer() {
@@ -201,10 +215,23 @@ private:
     Screen screen_;
     FrameLoop loop_;
     Recorder recorder_;
+    PlayerInput input_;
     double quitAfterMs_;
     bool running_ = true;
     bool pointerInside_ = true;
 };
+
+// Gamepads are optional too. SDL reads SDL_GAMECONTROLLERCONFIG as it starts them; the
+// player's own mappings file adds to those. Pads already plugged in arrive as events.
+void startGamepads(std::ostream& err) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        err << "tumblecrag: no gamepads: " << SDL_GetError() << "\n";
+        return;
+    }
+    if (const auto folder = gameConfigFolder())
+        loadControllerMappingsFile(*folder + "/gamecontrollerdb.txt",
+                                   [&err](std::string_view line) { err << "tumblecrag: " << line << "\n"; });
+}
 
 }  // namespace
 
@@ -215,6 +242,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
     }
     // No sound device is no reason not to play: the game then runs silently.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) err << "tumblecrag: no sound: " << SDL_GetError() << "\n";
+    startGamepads(err);
 
     int status = 0;
     {
