@@ -43,8 +43,8 @@ TEST(Bindings, RoundTripThroughTheSettingsText) {
     ASSERT_TRUE(b.bind(action("hook1"), "KeyF"));  // a hook on a key
     b.rows[action("mute")].keys.clear();             // and an action with no key at all
     const std::string text = bindingsText(b);
-    EXPECT_NE(text.find("keys.jump = KeyU\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("keys.mute = \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("keys.jump=KeyU\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("keys.mute=\n"), std::string::npos) << text;
     int logs = 0;
     EXPECT_EQ(readBindings(text, [&](std::string_view) { ++logs; }), b);
     EXPECT_EQ(logs, 0);
@@ -83,7 +83,9 @@ TEST(Bindings, BadLinesAreIgnoredOneByOneWithOneLogLine) {
     text += "pad.read = x\r\n";  // written on another system: the carriage return is fine
     text += std::string("\x7f\x45\x4c\x46\x00\x01", 6) + "\n";  // somebody else's binary line: not ours to judge
     std::vector<std::string> logs;
-    const Bindings b = readBindings(text, [&](std::string_view l) { logs.emplace_back(l); });
+    int badLines = 0;
+    const Bindings b = readBindings(text, [&](std::string_view l) { logs.emplace_back(l); }, &badLines);
+    EXPECT_EQ(badLines, 10);
     EXPECT_EQ(b.rows[action("left")].keys, std::vector<std::string>{"KeyJ"});
     EXPECT_EQ(b.rows[action("read")].pad, std::vector<std::string>{"x"});
     EXPECT_EQ(b.rows[action("jump")], Bindings::defaults().rows[action("jump")]);

@@ -126,13 +126,13 @@ std::string bindingsText(const Bindings& b) {
     std::string out;
     const auto& actions = gameActions();
     for (std::size_t i = 0; i < actions.size() && i < b.rows.size(); ++i) {
-        out += std::string("keys.") + actions[i].id + " = " + joined(b.rows[i].keys) + "\n";
-        out += std::string("pad.") + actions[i].id + " = " + joined(b.rows[i].pad) + "\n";
+        out += std::string("keys.") + actions[i].id + "=" + joined(b.rows[i].keys) + "\n";
+        out += std::string("pad.") + actions[i].id + "=" + joined(b.rows[i].pad) + "\n";
     }
     return out;
 }
 
-Bindings readBindings(std::string_view text, const BindingLog& log) {
+Bindings readBindings(std::string_view text, const BindingLog& log, int* badLines) {
     Bindings b = Bindings::defaults();
     int bad = 0;
     long firstBad = 0, lineNo = 0;
@@ -169,6 +169,7 @@ Bindings readBindings(std::string_view text, const BindingLog& log) {
         }
         (pad ? b.rows[*action].pad : b.rows[*action].keys) = inputs;
     }
+    if (badLines) *badLines = bad;
     if (bad && log)
         log("settings: ignored " + std::to_string(bad) + " bad binding line" + (bad == 1 ? "" : "s") +
             " (the first is line " + std::to_string(firstBad) + "); those actions keep their other keys");

@@ -62,15 +62,16 @@ struct Bindings {
 
 using BindingLog = std::function<void(std::string_view)>;
 
-// The bindings' lines of a settings file: "keys.<action> = KeyW ArrowUp" and
-// "pad.<action> = a", every action, in the table's order.
+// The bindings' lines of a settings file: "keys.<action>=KeyW ArrowUp" and
+// "pad.<action>=a", every action, in the table's order.
 std::string bindingsText(const Bindings& b);
 
 // Reads the binding lines of a settings text, skipping every line that is not one
 // ("keys." or "pad." before the '='). Actions without a line keep their defaults. A binding
 // line that is garbled, overlong, binary, names an unknown action or input, or binds a
-// reserved input is ignored; the text's ignored lines give one log line in all.
-Bindings readBindings(std::string_view text, const BindingLog& log);
+// reserved input is ignored; the text's ignored lines give one log line in all, and their
+// number in `badLines` when asked.
+Bindings readBindings(std::string_view text, const BindingLog& log, int* badLines = nullptr);
 
 // Whether a settings line is one of the bindings' (so other readers can leave it alone).
 bool isBindingLine(std::string_view line);
