@@ -353,7 +353,9 @@ TEST_F(GamepadTest, APadPlaysTheRouteToCheckpointZero) {
         replayed.run(route::lastTick(segments[k]) + 30);
         EXPECT_EQ(gameState(replayed.loop(), replayed.host()).dump(), play.state) << "segment " << k + 1;
         clipboard = play.clipboard;
-        if (k == 1) EXPECT_GE(play.reached, 1) << "checkpoint 0 not reached";
+        if (k == 1) {
+            EXPECT_GE(play.reached, 1) << "checkpoint 0 not reached";
+        }
     }
 }
 
