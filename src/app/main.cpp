@@ -17,6 +17,7 @@
 #include "headless/Replay.h"
 #include "platform/WindowRun.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/session/PlaySession.h"
 
 #ifdef TUMBLECRAG_HAVE_SDL_LAYERS
 #include "platform/render/SdlLayers.h"
@@ -100,6 +101,8 @@ int runHeadless(const tc::CommandLine& c) {
     o.dumpLevelPath = c.dumpLevelPath;
     o.levelMapPath = c.levelMapPath;
     o.shorts = c.shorts;
+    o.progressPath = c.progressPath;
+    o.settingsPath = c.settingsPath;
     if (!c.replayPath.empty()) {
         std::istringstream in(readWholeFile(c.replayPath, "replay"));
         try {
@@ -144,6 +147,9 @@ int main(int argc, char** argv) {
                     if (const char* env = std::getenv("TUMBLECRAG_SOUND_DIR")) w.soundFolder = env;
                 if (c.seedGiven) w.seed = c.seed;
                 w.quitAfterMs = quitAfter;
+                w.fullscreen = c.fullscreen;
+                w.progressPath = c.noProgress ? std::string() : c.progressPath.empty() ? tc::defaultProgressPath() : c.progressPath;
+                w.settingsPath = c.settingsPath.empty() ? tc::defaultSettingsPath() : c.settingsPath;
                 return tc::runWindow(w, std::cerr);
             }
         }

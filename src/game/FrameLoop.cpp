@@ -69,6 +69,7 @@ void FrameLoop::updateGame() {
     g.hook.update();
     g.hookII.update();
     g.storage.update();
+    g.timer.observe(g);
 }
 
 void FrameLoop::FPSCalc() {

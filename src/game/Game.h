@@ -16,6 +16,7 @@
 #include "player/Camera.h"
 #include "player/Hook.h"
 #include "player/Player.h"
+#include "player/RunTimer.h"
 #include "render/DrawUtils.h"
 #include "render/GameDisplayer.h"
 #include "render/Layers.h"
@@ -69,6 +70,8 @@ public:
     Player player;
     GameDisplayer gameDisplayer;
     Spawn enemy;
+    // Counts play time and deaths for the on-screen timer; plays no part in the world.
+    RunTimer timer;
 
 private:
     bool pointerShown_ = false;

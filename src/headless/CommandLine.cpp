@@ -23,12 +23,16 @@ long wholeNumber(const std::string& opt, const std::string& v, long min) {
 
 std::string usageText() {
     return "usage:\n"
-           "  tumblecrag [--record FILE] [--sound-dir DIR]\n"
+           "  tumblecrag [--record FILE] [--sound-dir DIR] [--fullscreen]\n"
+           "             [--progress FILE | --no-progress] [--settings FILE]\n"
            "      play in a window; --record writes what the player does as a replay,\n"
-           "      --sound-dir plays sounds from a folder instead of the built-in store\n"
+           "      --sound-dir plays sounds from a folder instead of the built-in store,\n"
+           "      --progress and --settings use other files than the ones in the XDG folders,\n"
+           "      --no-progress neither reads nor writes progress\n"
            "  tumblecrag --headless --ticks N [--replay FILE] [--size WxH] [--seed N]\n"
            "             [--clipboard FILE] [--state FILE|-] [--trace FILE] [--screenshot FILE.png]\n"
            "             [--render] [--dump-level FILE|-] [--level-map FILE.png] [--shorts]\n"
+           "             [--progress FILE] [--settings FILE]\n"
            "      run N ticks on a virtual clock with no window and no audio device;\n"
            "      --shorts puts the player at the foot of the shorts shaft instead of the main map\n"
            "  tumblecrag --list-assets | --asset PATH\n"
@@ -87,6 +91,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             c.recordPath = value();
         } else if (a == "--sound-dir") {
             c.soundDir = value();
+        } else if (a == "--fullscreen") {
+            c.fullscreen = true;
+        } else if (a == "--progress") {
+            c.progressPath = value();
+            if (c.progressPath.empty()) throw std::invalid_argument("--progress needs a file name");
+        } else if (a == "--no-progress") {
+            c.noProgress = true;
+        } else if (a == "--settings") {
+            c.settingsPath = value();
+            if (c.settingsPath.empty()) throw std::invalid_argument("--settings needs a file name");
         } else if (a == "--list-assets") {
             c.mode = CommandLine::ListAssets;
         } else if (a == "--asset") {
@@ -101,7 +115,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         c.mode = CommandLine::Headless;
         if (c.ticks < 0) throw std::invalid_argument("--headless needs --ticks N");
         if (!c.recordPath.empty()) throw std::invalid_argument("--record belongs to the windowed game");
+        if (c.fullscreen) throw std::invalid_argument("--fullscreen belongs to the windowed game");
+        if (c.noProgress) throw std::invalid_argument("--no-progress belongs to the windowed game (a headless run reads no progress unless given --progress)");
     } else if (c.mode == CommandLine::Window) {
+        if (c.noProgress && !c.progressPath.empty())
+            throw std::invalid_argument("--progress and --no-progress cannot be combined");
         if (c.ticks >= 0 || !c.replayPath.empty() || !c.statePath.empty() || !c.tracePath.empty() ||
             !c.screenshotPath.empty() || c.render || !c.dumpLevelPath.empty() || !c.clipboardPath.empty() ||
             !c.levelMapPath.empty() || c.shorts)

@@ -29,6 +29,12 @@ struct CommandLine {
     // Window
     std::string recordPath;
     std::string soundDir;
+    bool fullscreen = false;
+    bool noProgress = false;
+    // Both: the player's files. The window uses the XDG folders when these are empty; a
+    // headless run touches them only when named.
+    std::string progressPath;
+    std::string settingsPath;
     // Assets
     std::string assetPath;
 };

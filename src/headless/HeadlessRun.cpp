@@ -7,6 +7,7 @@
 #include "FrameLoop.h"
 #include "headless/LevelMap.h"
 #include "headless/State.h"
+#include "platform/session/PlaySession.h"
 
 namespace tc {
 
@@ -23,6 +24,22 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
         g.player.y = g.player.respawnY = -459;
     }
 }
+
+PlaySession& HeadlessRun::session() {
+    // Made at first use, so what it logs while reading the files reaches the log's sink.
+    if (session_) return *session_;
+    auto log = [this](std::string_view line) { host_.log(line); };
+    session_ = std::make_unique<PlaySession>(*loop_, options_.progressPath, log);
+    if (!options_.settingsPath.empty()) {
+        // Read only: a headless run never changes the player's options.
+        const SettingsFile settings(options_.settingsPath, log);
+        loop_->game().debug.FPS = settings.settings().showFrameCounter;
+        showTimer_ = settings.settings().showTimer;
+    }
+    return *session_;
+}
+
+void HeadlessRun::close() { session().close(); }
 
 HeadlessRun::~HeadlessRun() = default;
 
@@ -64,7 +81,11 @@ void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick)
         while (nextEvent_ < options_.replay.size() && options_.replay[nextEvent_].tick <= next)
             deliver(options_.replay[nextEvent_++]);
         host_.currentTick = next;
+        PlaySession& session = this->session();
+        session.beforeTick();
         if (loop_->tick(now_)) {
+            session.afterTick();
+            session.drawOverlays(showTimer_);
             layers_.frameDrawn(host_.size);
             if (onTick) onTick(*loop_);
         }
@@ -99,6 +120,7 @@ int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::os
     run.run(options.ticks, [&](FrameLoop& loop) {
         if (!options.tracePath.empty()) trace += traceRow(loop) + "\n";
     });
+    run.close();
 
     bool ok = true;
     if (!options.tracePath.empty()) ok = writeTo(options.tracePath, trace, err) && ok;

@@ -18,6 +18,7 @@
 namespace tc {
 
 class FrameLoop;
+class PlaySession;
 
 // Where a headless run draws: recording layers, or real pictures for --render / --screenshot.
 class LayerSet {
@@ -42,6 +43,10 @@ struct HeadlessOptions {
     std::string dumpLevelPath;   // "-" for standard output
     std::string levelMapPath;    // the designers' map of the whole level, a PNG
     bool shorts = false;         // the shorts shaft instead of the main map, player at its foot
+    // The player's files, only when named: a progress record to continue from (C in the
+    // title) and to write, and options to show the frame counter and the timer by.
+    std::string progressPath;
+    std::string settingsPath;
 };
 
 class HeadlessRun {
@@ -58,12 +63,18 @@ public:
     HeadlessHost& host() { return host_; }
     const HeadlessHost& host() const { return host_; }
     double now() const { return now_; }
+    // The session around the game (progress, Continue, timer); inert without the options.
+    PlaySession& session();
+    // The game is closing: the progress of the moment is written.
+    void close();
 
 private:
     HeadlessOptions options_;
     LayerSet& layers_;
     HeadlessHost host_;
     std::unique_ptr<FrameLoop> loop_;
+    std::unique_ptr<PlaySession> session_;
+    bool showTimer_ = false;
     double now_ = 0;
     std::size_t nextEvent_ = 0;
     struct {

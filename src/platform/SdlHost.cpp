@@ -141,7 +141,7 @@ void SdlHost::setPlaybackVolume(int playback, double volume) {
     if (it == playbacks_.end()) return;  // played out and dropped
     it->second.volume = volume;
     const int ch = it->second.channel;
-    if (ch >= 0 && channelOwner_[std::size_t(ch)] == playback) Mix_Volume(ch, mixerVolume(volume));
+    if (ch >= 0 && channelOwner_[std::size_t(ch)] == playback) Mix_Volume(ch, mixerVolume(volume * gain(it->second)));
 }
 
 void SdlHost::startPlayback(int playback) {
@@ -176,7 +176,7 @@ void SdlHost::play(int id, Playback& p) {
     }
     // A free channel may still name a playback that has just played out.
     if (int old = channelOwner_[std::size_t(ch)]; old != 0 && old != id) playbacks_.erase(old);
-    Mix_Volume(ch, mixerVolume(p.volume));
+    Mix_Volume(ch, mixerVolume(p.volume * gain(p)));
     if (Mix_PlayChannel(ch, p.chunk.get(), 0) < 0) {
         channelOwner_[std::size_t(ch)] = 0;
         playbacks_.erase(id);
@@ -184,6 +184,27 @@ void SdlHost::play(int id, Playback& p) {
     }
     channelOwner_[std::size_t(ch)] = id;
     p.channel = ch;
+    if (soundsPaused_) Mix_Pause(ch);
+}
+
+double SdlHost::gain(const Playback& p) const { return isSong(p.path) ? musicGain_ : effectsGain_; }
+
+void SdlHost::setGains(double music, double effects) {
+    musicGain_ = music;
+    effectsGain_ = effects;
+    if (!audioOpen_) return;
+    for (auto& [id, p] : playbacks_)
+        if (p.channel >= 0 && channelOwner_[std::size_t(p.channel)] == id)
+            Mix_Volume(p.channel, mixerVolume(p.volume * gain(p)));
+}
+
+void SdlHost::pauseSounds(bool paused) {
+    soundsPaused_ = paused;
+    if (!audioOpen_) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
 
 int SdlHost::soundingVolume(int playback) const {

@@ -48,6 +48,13 @@ public:
     // the arrow pointer takes over for good.
     void pointerOverLayers(bool over);
 
+    // The player's volume settings, as factors of the game's own volumes (1 = as the game
+    // asks): songs by the music factor, every other sound by the effects factor.
+    void setGains(double music, double effects);
+    // Holds every sounding playback where it is (the pause), or lets them play on. A
+    // playback started while held starts held.
+    void pauseSounds(bool paused);
+
     bool audioOpen() const { return audioOpen_; }
     std::size_t livePlaybacks() const { return playbacks_.size(); }
     // The mixer volume (0..128) a playback is sounding at, or -1 while it is not sounding.
@@ -69,6 +76,7 @@ private:
     Chunk loadChunk(const std::string& path) const;
     void play(int id, Playback& p);
     void later(std::function<void()> fn);
+    double gain(const Playback& p) const;
 
     SDL_Window* window_;
     Scheduler* scheduler_ = nullptr;
@@ -80,6 +88,8 @@ private:
     SDL_Cursor* arrow_ = nullptr;
     bool arrowShown_ = false;
     int pointerShown_ = -1;  // last SDL_ShowCursor state we set
+    double musicGain_ = 1, effectsGain_ = 1;
+    bool soundsPaused_ = false;
 };
 
 // The arrow pointer picture: the store's "/native/arrow.png" or, without it, one drawn

@@ -13,6 +13,7 @@
 #include "headless/Replay.h"
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"
+#include "platform/WindowSession.h"
 #include "platform/input/ControllerMappings.h"
 #include "platform/input/PlayerInput.h"
 #include "platform/assets/AssetStore.h"
@@ -108,9 +109,10 @@ public:
           screen_(renderer),
           loop_(host_, screen_.layers(), clock_.now(), options.seed ? *options.seed : std::random_device{}()),
           recorder_(options.recordPath),
-          input_(playerBindings()),
+          session_(window, host_, loop_, options.settingsPath, options.progressPath, options.fullscreen),
           quitAfterMs_(options.quitAfterMs) {
         host_.attach(loop_.scheduler());
+        session_.onBindingsChanged([this](const Bindings& b) { input_.router().setBindings(b); });
         updatePointer();
     }
 
@@ -122,21 +124,38 @@ public:
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
             if (!running_) break;
-            const double now = clock_.now();
-            if (quitAfterMs_ >= 0 && now >= quitAfterMs_ && !closeSent) {
+            const double windowNow = clock_.now();
+            if (quitAfterMs_ >= 0 && windowNow >= quitAfterMs_ && !closeSent) {
                 closeWindow();
                 closeSent = true;
             }
+            if (session_.quitChosen() && !closeSent) {
+                closeWindow();
+                closeSent = true;
+            }
+            if (session_.paused()) {
+                // The game's clock stands still: no tick, no timed sequence, no song starts.
+                if (session_.takeRedraw()) {
+                    session_.drawPanel();
+                    drawFrame();
+                }
+                SDL_WaitEventTimeout(nullptr, 50);
+                continue;
+            }
+            const double now = session_.gameNow(windowNow);
             loop_.runTimers(now);
             host_.pump();
             for (const auto& ev : input_.followAim(loop_.game(), loop_.acceptedTicks + 1)) hear(ev);
+            session_.beforeTick(now);
             if (loop_.tick(now)) {
+                session_.afterTick();
                 updatePointer();
                 drawFrame();
             } else {
                 waitForNextTick();
             }
         }
+        session_.close();
     }
 
 private:
@@ -153,7 +172,7 @@ private:
     // early for input. With vsync the present already waits for the refresh; without it
     // this keeps the loop near the display's pace instead of spinning.
     void waitForNextTick() {
-        const double now = clock_.now();
+        const double now = session_.gameNow(clock_.now());
         double until = loop_.msPrev + FrameLoop::msPerFrame;
         until = std::min(until, loop_.scheduler().nextDue());
         const double wait = std::min(until - now, vsync_ ? 16.0 : 8.0);
@@ -164,18 +183,25 @@ private:
         switch (e.type) {
             case SDL_QUIT: running_ = false; return;
             case SDL_WINDOWEVENT:
+                session_.take(e, clock_.now());
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) running_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointerInside_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_ENTER) pointerInside_ = true;
                 return;
             default: break;
         }
+        std::vector<PadEvent> pad;
+        if (input_.pads().handle(e, pad)) return handlePad(pad);
+        // A key or button that holds a game key through the bindings comes up to the game,
+        // paused or not; the panel takes the rest while it is up.
+        if (!input_.releasesHeld(e) && session_.take(e, clock_.now())) return;
         // Events that arrive now are seen by the game before its next accepted tick.
         for (const auto& ev : input_.fromWindow(e, loop_.acceptedTicks + 1)) hear(ev);
     }
 
     // One event of the game's own input: recorded, then delivered.
     void hear(const ReplayEvent& ev) {
+        session_.heard(ev);
         recorder_.write(ev);
         deliverEvent(loop_.game().events, ev);
         if (ev.kind == ReplayEvent::Move) {
@@ -184,11 +210,16 @@ private:
         }
     }
 
-    // The player's key bindings, from the settings file when there is one.
-    Bindings playerBindings() {
-        const auto folder = gameConfigFolder();
-        if (!folder) return Bindings::defaults();
-        return loadBindings(*folder + "/settings.ini", [this](std::string_view line) { host_.log(line); });
+    // A pad's buttons play the game, or drive the pause panel while it is up; what a pad lets
+    // go of always reaches the game, so nothing it held stays down after the pause.
+    void handlePad(const std::vector<PadEvent>& events) {
+        for (const PadEvent& p : events) {
+            if (p.kind == PadEvent::Pause || (p.kind == PadEvent::Down && session_.paused())) {
+                session_.padInput(p.kind == PadEvent::Pause ? "start" : p.input, clock_.now());
+                continue;
+            }
+            for (const auto& ev : input_.fromPad(p, loop_.acceptedTicks + 1)) hear(ev);
+        }
     }
 
     void updatePointer() {
@@ -215,6 +246,7 @@ private:
     Screen screen_;
     FrameLoop loop_;
     Recorder recorder_;
+    WindowSession session_;
     PlayerInput input_;
     double quitAfterMs_;
     bool running_ = true;

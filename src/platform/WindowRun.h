@@ -13,6 +13,9 @@ struct WindowOptions {
     std::string soundFolder;  // play sounds from this folder instead of the asset store
     std::optional<std::uint64_t> seed;
     double quitAfterMs = -1;  // close the window by itself after this long (for tests)
+    bool fullscreen = false;  // start in desktop fullscreen
+    std::string progressPath;  // empty: no progress is read or written
+    std::string settingsPath;  // empty: default options, nothing written
 };
 
 // Runs until the window is closed (or SIGINT / SIGTERM). Answers the process exit status;

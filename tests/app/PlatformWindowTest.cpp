@@ -17,7 +17,15 @@ protected:
     }
     // xvfb-run gives the game a display of its own; the game runs inside a shell so that
     // the signal reaches the game itself and not xvfb-run.
-    tc::test::ProcessResult underX(const std::string& gameCommand, const std::vector<std::string>& env = {}) {
+    // The player's folders point at an empty temporary home, so the tests never read or
+    // write the real settings and progress.
+    tc::test::ProcessResult underX(const std::string& gameCommand, std::vector<std::string> env = {}) {
+        std::string home = std::string(::testing::TempDir()) + "/window-home.XXXXXX";
+        if (::mkdtemp(home.data())) {
+            env.push_back("HOME=" + home);
+            env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+            env.push_back("XDG_DATA_HOME=" + home + "/data");
+        }
         return runProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "sh", "-c", gameCommand}, env);
     }
 };
@@ -34,6 +42,11 @@ TEST_F(PlatformWindow, SigtermEndsTheGameCleanly) {
                     {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+}
+
+TEST_F(PlatformWindow, StartsInFullscreen) {
+    auto r = underX("'" + kExe + "' --fullscreen --no-progress --quit-after-ms 1000", {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // No sound device: the game plays silently rather than not at all.

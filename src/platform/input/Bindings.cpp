@@ -62,6 +62,7 @@ const std::vector<Action>& gameActions() {
         {"right", "Run right", key("KeyD"), {"KeyD", "ArrowRight"}, {"dpright", "leftx+"}},
         {"jump", "Jump; start in the title", key("KeyW"), {"KeyW", "ArrowUp"}, {"a"}},
         {"jump2", "Jump", key("Space"), {"Space"}, {}},
+        {"continue", "Continue, in the title", key("KeyC"), {"KeyC"}, {"y"}},
         {"fall", "Fall faster", key("KeyS"), {"KeyS", "ArrowDown"}, {"dpdown", "lefty+"}},
         {"checkpoint", "Back to the checkpoint", key("KeyR"), {"KeyR"}, {"back"}},
         {"read", "Read a sign", key("KeyE"), {"KeyE"}, {"b"}},

@@ -17,7 +17,7 @@ constexpr double kPanelW = 1900;
 constexpr double kPanelX = (kDesignWidth - kPanelW) / 2;
 constexpr double kPanelTop = 50;
 constexpr double kRowsTop = 200;
-constexpr double kRowH = 58;
+constexpr double kRowH = 54;
 constexpr double kKeysX = kPanelX + 800;
 constexpr double kPadX = kPanelX + 1340;
 constexpr double kTextSize = 0.5;
@@ -212,7 +212,7 @@ void ControlsPage::draw(Canvas& c, const Bindings& bindings) const {
         if (chosen) rect(c, row.x, row.y, row.w, row.h, waiting_ ? kWaiting : kChosen);
         const char* outline = chosen ? kEdge : kInkOutline;
         const char* fill = chosen ? "white" : kInk;
-        const double baseline = row.y + 40;
+        const double baseline = row.y + 38;
         if (i < int(actions.size())) {
             const auto& r = bindings.rows.at(std::size_t(i));
             text(c, base, kTextSize, actions[std::size_t(i)].label, row.x + 40, baseline, outline, fill);
@@ -231,6 +231,16 @@ void ControlsPage::draw(Canvas& c, const Bindings& bindings) const {
                              : waiting_     ? "Esc or start: cancel"
                                             : "Arrows, W / S or D-pad: move    Enter or A: change    Esc or B: back";
     text(c, base, 0.45, hint, kPanelX + 80, bottom - 30, kInkOutline, kInk);
+}
+
+PanelPage::Outcome ControlsPanel::from(ControlsPage::Outcome o) {
+    switch (o) {
+        case ControlsPage::Outcome::Nothing: return Outcome::Nothing;
+        case ControlsPage::Outcome::Redraw: return Outcome::Redraw;
+        case ControlsPage::Outcome::Back: return Outcome::Back;
+        case ControlsPage::Outcome::Changed: return Outcome::Changed;
+    }
+    return Outcome::Nothing;
 }
 
 }  // namespace tc

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/input/Bindings.h"
+#include "platform/session/PauseMenu.h"
 
 namespace tc {
 
@@ -53,6 +54,27 @@ private:
     int chosen_ = 0;
     bool waiting_ = false;
     std::string note_;  // why the last input could not be bound
+};
+
+// The Controls page as the pause panel opens it, with the bindings it edits.
+class ControlsPanel : public PanelPage {
+public:
+    void setBindings(Bindings b) { bindings_ = std::move(b); }
+    const Bindings& bindings() const { return bindings_; }
+
+    void open() override { page_.open(); }
+    Outcome key(std::string_view code) override { return from(page_.key(code, bindings_)); }
+    Outcome padInput(std::string_view input) override { return from(page_.padInput(input, bindings_)); }
+    Outcome pointerMoved(double x, double y) override { return from(page_.pointerMoved(x, y)); }
+    Outcome click(double x, double y) override { return from(page_.click(x, y, bindings_)); }
+    bool waiting() const override { return page_.waiting(); }
+    void store(Settings& settings) const override { settings.controls = bindingsText(bindings_); }
+    void draw(Canvas& layer) const override { page_.draw(layer, bindings_); }
+
+private:
+    static Outcome from(ControlsPage::Outcome o);
+    ControlsPage page_;
+    Bindings bindings_ = Bindings::defaults();
 };
 
 }  // namespace tc

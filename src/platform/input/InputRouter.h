@@ -44,6 +44,8 @@ public:
 
     // Whether any source holds the game key or pointer button.
     bool holds(const GameInput& target) const;
+    // Whether a source ("key:KeyA", "mouse:Mouse0", "pad3:a") holds anything it took.
+    bool holdsSource(const std::string& source) const { return held_.count(source) > 0; }
 
 private:
     std::vector<GameInput> targetsOf(std::string_view input, bool pad) const;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game.h"
+#include "platform/KeyNames.h"
 #include "platform/SdlInput.h"
 #include "render/Layers.h"
 
@@ -46,6 +47,12 @@ std::vector<ReplayEvent> PlayerInput::followAim(const Game& game, long tick) {
     if (!aim) return {};
     const PointerPlace p = padPointer(game, *aim);
     return router_.pointerTo(p.x, p.y, tick);
+}
+
+bool PlayerInput::releasesHeld(const SDL_Event& e) const {
+    if (e.type == SDL_KEYUP) return router_.holdsSource("key:" + physicalKeyName(e.key.keysym.scancode));
+    if (e.type == SDL_MOUSEBUTTONUP) return router_.holdsSource("mouse:Mouse" + std::to_string(int(e.button.button) - 1));
+    return false;
 }
 
 bool PlayerInput::takePauseRequest() {

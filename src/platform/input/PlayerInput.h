@@ -34,12 +34,15 @@ public:
     std::vector<ReplayEvent> followAim(const Game& game, long tick);
     // Whether a pad's start button asked for the pause since the last call.
     bool takePauseRequest();
+    // What the game hears of one pad event (the window hands the pause panel its own).
+    std::vector<ReplayEvent> fromPad(const PadEvent& e, long tick);
+    // Whether the event lets go of a key or mouse button that holds something in the game.
+    bool releasesHeld(const SDL_Event& e) const;
 
     InputRouter& router() { return router_; }
     Gamepads& pads() { return pads_; }
 
 private:
-    std::vector<ReplayEvent> fromPad(const PadEvent& e, long tick);
 
     InputRouter router_;
     Gamepads pads_;

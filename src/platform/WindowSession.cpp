@@ -1,0 +1,226 @@
+#include "platform/WindowSession.h"
+
+#include <iostream>
+
+#include "FrameLoop.h"
+#include "headless/Replay.h"
+#include "platform/KeyNames.h"
+#include "platform/SdlHost.h"
+
+namespace tc {
+namespace {
+
+LogLine stderrLog() {
+    return [](std::string_view line) { std::cerr << line << '\n'; };
+}
+
+}  // namespace
+
+WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop, const std::string& settingsPath,
+                             const std::string& progressPath, bool startFullscreen)
+    : window_(window), host_(host), loop_(loop), settings_(settingsPath, stderrLog()),
+      play_(loop, progressPath, stderrLog()) {
+    Settings s = settings_.settings();
+    // Bad binding lines are told once, here; the panel then writes only good ones.
+    controls_.setBindings(readBindings(s.controls, stderrLog()));
+    menu_.addPage("Controls", controls_);
+    apply(s);
+    if (startFullscreen || s.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void WindowSession::onBindingsChanged(std::function<void(const Bindings&)> f) {
+    bindingsChanged_ = std::move(f);
+    if (bindingsChanged_) bindingsChanged_(controls_.bindings());
+}
+
+void WindowSession::padInput(std::string_view input, double windowNow) {
+    if (!paused_) {
+        if (input == "start") pause(windowNow);
+        return;
+    }
+    Settings s = settings_.settings();
+    handle(menu_.padInput(input, s), s, windowNow);
+}
+
+void WindowSession::apply(const Settings& s) {
+    if (s.controls != bindingsText(controls_.bindings())) controls_.setBindings(readBindings(s.controls, {}));
+    if (bindingsChanged_) bindingsChanged_(controls_.bindings());
+    host_.setGains(s.musicVolume / 100.0, s.effectsVolume / 100.0);
+    loop_.game().debug.FPS = s.showFrameCounter;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full != s.fullscreen) {
+        SDL_SetWindowFullscreen(window_, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        lastToggle_ = now_;
+    }
+}
+
+void WindowSession::toggleFullscreen() {
+    Settings s = settings_.settings();
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s.fullscreen = !full;
+    settings_.change(s);
+    apply(s);
+    redraw_ = true;
+}
+
+void WindowSession::pause(double windowNow) {
+    if (paused_) return;
+    paused_ = true;
+    pauseBegan_ = windowNow;
+    host_.pauseSounds(true);
+    host_.pointerOverLayers(false);  // the pointer is needed on the panel
+    menu_.open();
+    redraw_ = true;
+}
+
+void WindowSession::resume(double windowNow) {
+    if (!paused_) return;
+    paused_ = false;
+    pausedMs_ += windowNow - pauseBegan_;
+    host_.pauseSounds(false);
+}
+
+void WindowSession::handle(PauseMenu::Outcome o, const Settings& changed, double windowNow) {
+    switch (o) {
+        case PauseMenu::Outcome::Nothing: return;
+        case PauseMenu::Outcome::Redraw: redraw_ = true; return;
+        case PauseMenu::Outcome::Resume: resume(windowNow); return;
+        case PauseMenu::Outcome::Quit: quit_ = true; return;
+        case PauseMenu::Outcome::SettingsChanged:
+            settings_.change(changed);
+            apply(changed);
+            redraw_ = true;
+            return;
+    }
+}
+
+bool WindowSession::pointerInDesign(int x, int y, double& dx, double& dy) const {
+    const Canvas& ui = loop_.game().layers.ui;
+    if (ui.width() <= 0 || ui.height() <= 0) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const double left = std::floor((w - ui.width()) / 2.0), top = std::floor((h - ui.height()) / 2.0);
+    const double scale = double(ui.width()) / kDesignWidth;
+    dx = (x - left) / scale;
+    dy = (y - top) / scale;
+    return true;
+}
+
+bool WindowSession::take(const SDL_Event& e, double windowNow) {
+    now_ = windowNow;
+    if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED: pause(windowNow); break;
+            // Only a focus that was had and then lost pauses: a window that never had the
+            // focus (no window manager) plays on.
+            // Some window managers take the focus away for a moment while a window goes to or
+            // from fullscreen: that is not the player leaving.
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (settings_.settings().pauseOnFocusLoss && !(windowNow - lastToggle_ < kToggleFocusGraceMs))
+                    pause(windowNow);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
+            default: break;
+        }
+        return false;
+    }
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+        const std::string code = physicalKeyName(e.key.keysym.scancode);
+        if (e.type == SDL_KEYUP) {
+            // The up of a key whose down the window took is the window's too; while paused the
+            // game still hears keys it holds come up, so none stays stuck after the pause.
+            if (keysSwallowed_.erase(code)) return true;
+            return paused_ && !keysHeld_.count(code);
+        }
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        const SDL_Scancode sc = e.key.keysym.scancode;
+        if (sc == SDL_SCANCODE_F11 || (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))) {
+            keysSwallowed_.insert(code);
+            if (!e.key.repeat) toggleFullscreen();
+            return true;
+        }
+        if (!paused_) {
+            if (sc != SDL_SCANCODE_ESCAPE) return false;
+            keysSwallowed_.insert(code);
+            if (!e.key.repeat) pause(windowNow);
+            return true;
+        }
+        keysSwallowed_.insert(code);
+        // Held arrows step through the panel; a held Escape or Enter acts once.
+        if (e.key.repeat && sc != SDL_SCANCODE_UP && sc != SDL_SCANCODE_DOWN && sc != SDL_SCANCODE_LEFT &&
+            sc != SDL_SCANCODE_RIGHT)
+            return true;
+        Settings s = settings_.settings();
+        handle(menu_.key(code, s), s, windowNow);
+        return true;
+    }
+    if (!paused_) return false;
+    double x = 0, y = 0;
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            if (pointerInDesign(e.motion.x, e.motion.y, x, y)) handle(menu_.pointerMoved(x, y), {}, windowNow);
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+            // The Controls page waiting for an input binds whichever button it gets.
+            if (menu_.waitingForAnyInput() && e.button.button >= 1 && e.button.button <= 5) {
+                Settings s = settings_.settings();
+                handle(menu_.key("Mouse" + std::to_string(e.button.button - 1), s), s, windowNow);
+                return true;
+            }
+            if (e.button.button == SDL_BUTTON_LEFT && pointerInDesign(e.button.x, e.button.y, x, y)) {
+                Settings s = settings_.settings();
+                handle(menu_.click(x, y, s), s, windowNow);
+            }
+            return true;
+        case SDL_MOUSEBUTTONUP: {
+            const int b = int(e.button.button) - 1;
+            return !(b >= 0 && b < 5 && (buttonsHeld_ >> b & 1u));
+        }
+        default: return false;
+    }
+}
+
+void WindowSession::heard(const ReplayEvent& e) {
+    switch (e.kind) {
+        case ReplayEvent::KeyDown: keysHeld_.insert(e.code); break;
+        case ReplayEvent::KeyUp: keysHeld_.erase(e.code); break;
+        case ReplayEvent::Press: buttonsHeld_ |= 1u << e.button; break;
+        case ReplayEvent::Release: buttonsHeld_ &= ~(1u << e.button); break;
+        case ReplayEvent::Move: break;
+    }
+}
+
+bool WindowSession::takeRedraw() {
+    const bool r = redraw_;
+    redraw_ = false;
+    return r;
+}
+
+void WindowSession::drawPanel() {
+    Game& g = loop_.game();
+    GameDisplayer& d = g.gameDisplayer;
+    // The top layer is refitted to the window as it is now, and the sign panel the last frame
+    // showed is drawn on it again as it stood: its slide is put back afterwards, so the pause
+    // leaves the game exactly as it was.
+    const double pos = d.signDisplayPos, textPos = d.signTextPos;
+    const std::vector<std::string> shown = d.signText;
+    d.resizeCanvasForWindowSize(g.layers.ui);
+    d.signDraw();
+    d.signDisplayPos = pos;
+    d.signTextPos = textPos;
+    d.signText = shown;
+    menu_.draw(g.layers.ui, settings_.settings());
+}
+
+void WindowSession::beforeTick(double gameNow) {
+    if (gameNow - loop_.msPrev >= FrameLoop::msPerFrame) play_.beforeTick();
+}
+
+void WindowSession::afterTick() {
+    play_.afterTick();
+    play_.drawOverlays(settings_.settings().showTimer);
+}
+
+}  // namespace tc

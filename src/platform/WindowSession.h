@@ -1,0 +1,86 @@
+// Everything the window adds around the game: the pause (Escape, a minimised window, a lost
+// keyboard focus) with its options panel, fullscreen (F11, Alt+Enter), the player's settings
+// file and the play session (progress, Continue, timer). The game's clock stands still while
+// paused: the window asks this for the game time, which leaves the paused spans out.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "platform/input/ControlsPage.h"
+
+#include "platform/session/PauseMenu.h"
+#include "platform/session/PlaySession.h"
+#include "platform/session/Settings.h"
+
+namespace tc {
+
+class FrameLoop;
+class SdlHost;
+struct ReplayEvent;
+
+class WindowSession {
+public:
+    WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop, const std::string& settingsPath,
+                  const std::string& progressPath, bool startFullscreen);
+
+    // The game's clock for a reading of the window's clock: the paused spans taken out.
+    double gameNow(double windowNow) const { return (paused_ ? pauseBegan_ : windowNow) - pausedMs_; }
+    bool paused() const { return paused_; }
+
+    // An event before the game hears it. Answers true when it was the window's own (the pause
+    // keys, fullscreen, the panel's input) and the game must not hear it.
+    bool take(const SDL_Event& e, double windowNow);
+    // A pad input that went down while paused (the panel's), or the pad's start at any time.
+    void padInput(std::string_view input, double windowNow);
+    // Called with the key bindings now and whenever the Controls page changes them.
+    void onBindingsChanged(std::function<void(const Bindings&)> f);
+    // An event the game heard: keeps count of the keys and buttons it holds down.
+    void heard(const ReplayEvent& e);
+
+    // While paused: whether the panel must be drawn again, and the drawing itself (onto the
+    // game's top layer, over the last frame).
+    bool takeRedraw();
+    void drawPanel();
+
+    // Around an accepted tick, and when the game closes.
+    void beforeTick(double gameNow);
+    void afterTick();
+    void close() { play_.close(); }
+
+    bool quitChosen() const { return quit_; }
+    const Settings& settings() const { return settings_.settings(); }
+
+private:
+    void pause(double windowNow);
+    void resume(double windowNow);
+    void toggleFullscreen();
+    void apply(const Settings& s);
+    void handle(PauseMenu::Outcome o, const Settings& changed, double windowNow);
+    bool pointerInDesign(int x, int y, double& dx, double& dy) const;
+
+    SDL_Window* window_;
+    SdlHost& host_;
+    FrameLoop& loop_;
+    SettingsFile settings_;
+    PlaySession play_;
+    ControlsPanel controls_;
+    std::function<void(const Bindings&)> bindingsChanged_;
+    PauseMenu menu_;
+    bool paused_ = false;
+    bool redraw_ = false;
+    bool quit_ = false;
+    double pausedMs_ = 0;    // total time spent paused
+    double pauseBegan_ = 0;  // window time the present pause began
+    static constexpr double kToggleFocusGraceMs = 1000;
+    double now_ = 0;                                  // window time of the event being taken
+    double lastToggle_ = -kToggleFocusGraceMs * 2;   // window time of the last fullscreen switch
+    std::set<std::string> keysHeld_;        // keys the game heard go down and not yet up
+    std::set<std::string> keysSwallowed_;   // keys whose down the window took
+    unsigned buttonsHeld_ = 0;              // buttons the game heard go down, bit per button
+};
+
+}  // namespace tc

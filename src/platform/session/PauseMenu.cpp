@@ -1,0 +1,251 @@
+#include "platform/session/PauseMenu.h"
+
+#include <algorithm>
+
+#include "render/Canvas.h"
+#include "render/Layers.h"
+
+namespace tc {
+namespace {
+
+// The panel's layout, in the design's units.
+constexpr double kPanelW = 1900;
+constexpr double kPanelX = (kDesignWidth - kPanelW) / 2;
+constexpr double kPanelTop = 110;
+constexpr double kRowsTop = 300;
+constexpr double kRowH = 100;
+constexpr double kValueX = kPanelX + 1230;
+constexpr double kSegments = 10, kSegmentW = 30, kSegmentGap = 6, kSliderH = 40;
+constexpr double kPercentTextX = kValueX + kSegments * (kSegmentW + kSegmentGap) + 40;
+
+// The game's colours: the sign panel's greys, the title's outlined white, the figure's green
+// and the hook's brown.
+constexpr const char* kEdge = "#33363f";
+constexpr const char* kPaper = "#d8d8d8";
+constexpr const char* kInk = "#33363f";
+constexpr const char* kInkOutline = "#73767f";
+constexpr const char* kChosen = "#afbfaf";
+constexpr const char* kFilled = "#A06000";
+constexpr const char* kEmpty = "#b4b4b4";
+
+// Outlined text as the game draws it, at `size` times the game's 80 px face.
+void text(Canvas& c, double base, double size, std::string_view s, double x, double y, const char* outline,
+          const char* fill) {
+    c.setScale(base * size);
+    c.setStrokeStyle(outline);
+    c.setLineWidth(8);
+    c.strokeText(s, x / size, y / size);
+    c.setFillStyle(fill);
+    c.fillText(s, x / size, y / size);
+    c.setScale(base);
+}
+
+void rect(Canvas& c, double x, double y, double w, double h, const char* color) {
+    c.setFillStyle(color);
+    c.fillRect(x, y, w, h);
+}
+
+}  // namespace
+
+PauseMenu::PauseMenu() {
+    PageDef main{"Paused", {}};
+    main.items.push_back(Item{Item::Resume, "Resume"});
+    for (const SettingEntry& e : settingEntries()) main.items.push_back(Item{Item::Option, e.label, &e});
+    main.items.push_back(Item{Item::Quit, "Quit"});
+    pages_.push_back(std::move(main));
+}
+
+void PauseMenu::open() {
+    page_ = 0;
+    chosen_ = 0;
+    external_ = nullptr;
+}
+
+void PauseMenu::addPage(std::string label, PanelPage& page) {
+    auto& items = pages_[0].items;
+    Item item{Item::External, std::move(label)};
+    item.external = &page;
+    items.insert(items.end() - 1, std::move(item));
+}
+
+PauseMenu::Outcome PauseMenu::fromExternal(PanelPage::Outcome o, Settings& settings) {
+    switch (o) {
+        case PanelPage::Outcome::Nothing: return Outcome::Nothing;
+        case PanelPage::Outcome::Redraw: return Outcome::Redraw;
+        case PanelPage::Outcome::Back: external_ = nullptr; return Outcome::Redraw;
+        case PanelPage::Outcome::Changed: external_->store(settings); return Outcome::SettingsChanged;
+    }
+    return Outcome::Nothing;
+}
+
+PauseMenu::Outcome PauseMenu::padInput(std::string_view input, Settings& settings) {
+    if (external_) return fromExternal(external_->padInput(input), settings);
+    if (input == "dpup" || input == "lefty-") return key("ArrowUp", settings);
+    if (input == "dpdown" || input == "lefty+") return key("ArrowDown", settings);
+    if (input == "dpleft" || input == "leftx-") return key("ArrowLeft", settings);
+    if (input == "dpright" || input == "leftx+") return key("ArrowRight", settings);
+    if (input == "a") return key("Enter", settings);
+    if (input == "b" || input == "start") return key("Escape", settings);
+    return Outcome::Nothing;
+}
+
+PauseMenu::Outcome PauseMenu::key(std::string_view code, Settings& settings) {
+    if (external_) return fromExternal(external_->key(code), settings);
+    const int count = int(currentPage().items.size());
+    if (code == "ArrowUp" || code == "KeyW") {
+        chosen_ = (chosen_ + count - 1) % count;
+        return Outcome::Redraw;
+    }
+    if (code == "ArrowDown" || code == "KeyS") {
+        chosen_ = (chosen_ + 1) % count;
+        return Outcome::Redraw;
+    }
+    if (code == "ArrowLeft" || code == "KeyA") return change(-1, settings);
+    if (code == "ArrowRight" || code == "KeyD") return change(+1, settings);
+    if (code == "Enter" || code == "NumpadEnter" || code == "Space") return choose(settings);
+    if (code == "Escape") {
+        if (page_ == 0) return Outcome::Resume;
+        // Back to the page that opened this one, on the item that opened it.
+        for (int p = 0; p < int(pages_.size()); ++p)
+            for (int i = 0; i < int(pages_[std::size_t(p)].items.size()); ++i)
+                if (pages_[std::size_t(p)].items[std::size_t(i)].page == page_) {
+                    page_ = p;
+                    chosen_ = i;
+                    return Outcome::Redraw;
+                }
+        open();
+        return Outcome::Redraw;
+    }
+    return Outcome::Nothing;
+}
+
+PauseMenu::Outcome PauseMenu::choose(Settings& settings) {
+    const Item& item = currentPage().items[std::size_t(chosen_)];
+    switch (item.kind) {
+        case Item::Resume: return Outcome::Resume;
+        case Item::Quit: return Outcome::Quit;
+        case Item::Page:
+            page_ = item.page;
+            chosen_ = 0;
+            return Outcome::Redraw;
+        case Item::External:
+            external_ = item.external;
+            external_->open();
+            return Outcome::Redraw;
+        case Item::Option:
+            if (item.option->kind == SettingEntry::Switch) return change(+1, settings);
+            // A slider chosen steps up, and from full back to silent.
+            if (settings.*item.option->percent >= 100) {
+                settings.*item.option->percent = 0;
+                return Outcome::SettingsChanged;
+            }
+            return change(+1, settings);
+    }
+    return Outcome::Nothing;
+}
+
+PauseMenu::Outcome PauseMenu::change(int direction, Settings& settings) {
+    const Item& item = currentPage().items[std::size_t(chosen_)];
+    if (item.kind != Item::Option) return Outcome::Nothing;
+    if (item.option->kind == SettingEntry::Switch) {
+        settings.*item.option->flag = !(settings.*item.option->flag);
+        return Outcome::SettingsChanged;
+    }
+    int& v = settings.*item.option->percent;
+    // Steps of ten; a value written by hand between steps goes to the next step each way.
+    const int next = direction > 0 ? std::min(100, (v / 10 + 1) * 10) : std::max(0, ((v + 9) / 10 - 1) * 10);
+    if (next == v) return Outcome::Nothing;
+    v = next;
+    return Outcome::SettingsChanged;
+}
+
+PauseMenu::Box PauseMenu::rowBox(int index) const {
+    return Box{kPanelX + 40, kRowsTop + kRowH * index, kPanelW - 80, kRowH - 10};
+}
+
+PauseMenu::Box PauseMenu::sliderBox(int index) const {
+    const Box row = rowBox(index);
+    return Box{kValueX, row.y + (row.h - kSliderH) / 2, kSegments * (kSegmentW + kSegmentGap), kSliderH};
+}
+
+int PauseMenu::itemAt(double x, double y) const {
+    for (int i = 0; i < int(currentPage().items.size()); ++i)
+        if (rowBox(i).contains(x, y)) return i;
+    return -1;
+}
+
+PauseMenu::Outcome PauseMenu::pointerMoved(double x, double y) {
+    if (external_) {
+        Settings unchanged;
+        return fromExternal(external_->pointerMoved(x, y), unchanged);
+    }
+    const int i = itemAt(x, y);
+    if (i < 0 || i == chosen_) return Outcome::Nothing;
+    chosen_ = i;
+    return Outcome::Redraw;
+}
+
+PauseMenu::Outcome PauseMenu::click(double x, double y, Settings& settings) {
+    if (external_) return fromExternal(external_->click(x, y), settings);
+    const int i = itemAt(x, y);
+    if (i < 0) return Outcome::Nothing;
+    chosen_ = i;
+    const Item& item = currentPage().items[std::size_t(i)];
+    if (item.kind == Item::Option && item.option->kind == SettingEntry::Percent) {
+        // On the slider: the step under the pointer, its left edge meaning silent.
+        const Box s = sliderBox(i);
+        if (x >= s.x - kSegmentW && x < s.x + s.w + kSegmentW) {
+            const double step = (x - s.x) / (kSegmentW + kSegmentGap);
+            const int v = std::clamp(int(step + 1) * 10, 0, 100);
+            const int value = x < s.x ? 0 : v;
+            if (settings.*item.option->percent == value) return Outcome::Redraw;
+            settings.*item.option->percent = value;
+            return Outcome::SettingsChanged;
+        }
+    }
+    return choose(settings);
+}
+
+void PauseMenu::draw(Canvas& c, const Settings& settings) const {
+    if (external_) {
+        external_->draw(c);
+        return;
+    }
+    const double base = double(c.width()) / kDesignWidth;
+    c.setScale(base);
+    // The last frame, dimmed.
+    rect(c, 0, 0, kDesignWidth, kDesignHeight, "rgba(0, 0, 0, 0.55)");
+
+    const PageDef& page = currentPage();
+    const double rowsEnd = kRowsTop + kRowH * double(page.items.size());
+    const double bottom = rowsEnd + 100;
+    rect(c, kPanelX - 20, kPanelTop - 20, kPanelW + 40, bottom - kPanelTop + 40, kEdge);
+    rect(c, kPanelX, kPanelTop, kPanelW, bottom - kPanelTop, kPaper);
+    text(c, base, 1, page.title, kPanelX + 80, kPanelTop + 120, "rgba(70, 70, 70, 1)", "white");
+
+    for (int i = 0; i < int(page.items.size()); ++i) {
+        const Item& item = page.items[std::size_t(i)];
+        const Box row = rowBox(i);
+        const bool chosen = i == chosen_;
+        if (chosen) rect(c, row.x, row.y, row.w, row.h, kChosen);
+        const char* outline = chosen ? kEdge : kInkOutline;
+        const char* fill = chosen ? "white" : kInk;
+        const double baseline = row.y + 68;
+        text(c, base, 0.75, item.label, row.x + 40, baseline, outline, fill);
+        if (item.kind == Item::Page || item.kind == Item::External) text(c, base, 0.75, ">", kValueX, baseline, outline, fill);
+        if (item.kind != Item::Option) continue;
+        if (item.option->kind == SettingEntry::Switch) {
+            text(c, base, 0.75, settings.*item.option->flag ? "on" : "off", kValueX, baseline, outline, fill);
+            continue;
+        }
+        const int v = settings.*item.option->percent;
+        const Box s = sliderBox(i);
+        for (int k = 0; k < int(kSegments); ++k)
+            rect(c, s.x + k * (kSegmentW + kSegmentGap), s.y, kSegmentW, s.h, (k + 1) * 10 <= v ? kFilled : kEmpty);
+        text(c, base, 0.75, std::to_string(v) + " %", kPercentTextX, baseline, outline, fill);
+    }
+    text(c, base, 0.5, "Arrows or W / S: move    A / D: change    Enter: choose    Esc: back", kPanelX + 80,
+         rowsEnd + 60, kInkOutline, kInk);
+}
+
+}  // namespace tc

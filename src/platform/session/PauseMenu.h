@@ -1,0 +1,99 @@
+// The pause panel: a page of items (buttons, on/off switches, percent sliders) over the
+// dimmed last frame. It is driven by physical key names and by pointer positions in the
+// design's units, and draws itself on a game layer like any other text of the game, so it
+// is as sharp as the game's own texts at every window size. A page is a list of items and
+// an item may open another page, so more pages of options slot in without new machinery.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/session/Settings.h"
+
+namespace tc {
+
+class Canvas;
+
+// A page the panel opens that is made elsewhere (the window's Controls page): while open it
+// takes the panel's keys, pad inputs and pointer, and draws the panel itself.
+class PanelPage {
+public:
+    enum class Outcome { Nothing, Redraw, Back, Changed };
+    virtual ~PanelPage() = default;
+    virtual void open() = 0;
+    virtual Outcome key(std::string_view code) = 0;
+    virtual Outcome padInput(std::string_view input) = 0;
+    virtual Outcome pointerMoved(double x, double y) = 0;
+    virtual Outcome click(double x, double y) = 0;
+    // Whether the page waits for any input at all (so the window hands it every button).
+    virtual bool waiting() const = 0;
+    // After a change: writes the page's part of the options into `settings`.
+    virtual void store(Settings& settings) const = 0;
+    virtual void draw(Canvas& layer) const = 0;
+};
+
+class PauseMenu {
+public:
+    // What the window must do after an input.
+    enum class Outcome { Nothing, Redraw, Resume, Quit, SettingsChanged };
+
+    struct Item {
+        enum Kind { Resume, Quit, Option, Page, External };
+        Kind kind;
+        std::string label;
+        const SettingEntry* option = nullptr;  // Option: the setting it shows and changes
+        int page = -1;                         // Page: the page it opens
+        PanelPage* external = nullptr;         // External: the page it opens
+    };
+    struct PageDef {
+        std::string title;
+        std::vector<Item> items;
+    };
+
+    PauseMenu();
+
+    // Opens on the first page, the first item chosen.
+    void open();
+
+    // Adds an item, just before Quit, that opens a page made elsewhere (kept by the caller).
+    void addPage(std::string label, PanelPage& page);
+    // A pad input went down: the D-pad moves and changes, A chooses, B and start go back.
+    Outcome padInput(std::string_view input, Settings& settings);
+    bool waitingForAnyInput() const { return external_ && external_->waiting(); }
+
+    // A key went down (a physical key name as the replays write them). The settings it
+    // changes are changed in `settings`.
+    Outcome key(std::string_view code, Settings& settings);
+    // The pointer moved to / clicked at a point in the design's units (2514 x 1377).
+    Outcome pointerMoved(double x, double y);
+    Outcome click(double x, double y, Settings& settings);
+
+    // Draws the dim veil and the panel on `layer`, which is sized like the game's layers.
+    void draw(Canvas& layer, const Settings& settings) const;
+
+    int page() const { return page_; }
+    int chosen() const { return chosen_; }
+    const PageDef& currentPage() const { return pages_[std::size_t(page_)]; }
+
+    // Where an item's row lies, in design units (for the pointer and the tests).
+    struct Box {
+        double x, y, w, h;
+        bool contains(double px, double py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    };
+    Box rowBox(int index) const;
+    Box sliderBox(int index) const;
+
+private:
+    Outcome choose(Settings& settings);
+    Outcome change(int direction, Settings& settings);
+    int itemAt(double x, double y) const;
+    Outcome fromExternal(PanelPage::Outcome o, Settings& settings);
+
+    std::vector<PageDef> pages_;
+    int page_ = 0;
+    int chosen_ = 0;
+    PanelPage* external_ = nullptr;  // the page made elsewhere that is open
+};
+
+}  // namespace tc

@@ -1,0 +1,206 @@
+#include "platform/session/PlaySession.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "FrameLoop.h"
+#include "core/NumberText.h"
+#include "menu/Menu.h"
+#include "platform/session/PlayerFiles.h"
+
+namespace tc {
+namespace {
+
+bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+bool sameRecord(const SaveRecord& a, const SaveRecord& b) {
+    return same(a.x, b.x) && same(a.y, b.y) && a.hook == b.hook && a.hookII == b.hookII && same(a.rC, b.rC) &&
+           same(a.gC, b.gC) && same(a.bC, b.bC) && same(a.rx, b.rx) && same(a.ry, b.ry) &&
+           same(a.targetMinRad, b.targetMinRad) && same(a.targetMaxRad, b.targetMaxRad);
+}
+
+// The respawn point as the record keeps it: floored.
+bool sameRespawn(const SaveRecord& a, const SaveRecord& b) {
+    return same(std::floor(a.rx), std::floor(b.rx)) && same(std::floor(a.ry), std::floor(b.ry));
+}
+
+std::optional<long> wholeNumber(std::string_view v) {
+    long n = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (ec != std::errc() || end != v.data() + v.size() || n < 0) return std::nullopt;
+    return n;
+}
+
+// The width of a text in the game's face at its 80 px size, from the face's advances; close
+// enough to set a short line of figures against the right edge.
+double textWidth(std::string_view text) {
+    double em = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') em += 0.636;
+        else if (c == ':') em += 0.337;
+        else if (c == '.' || c == ' ') em += 0.318;
+        else if (c == 't') em += 0.392;
+        else if (c == 'i' || c == 'l') em += 0.278;
+        else em += 0.62;
+    }
+    return em * Canvas::kFontPx;
+}
+
+}  // namespace
+
+TimerFile readTimerFile(std::string_view text) {
+    TimerFile t;
+    while (!text.empty()) {
+        const auto nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const auto eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = line.substr(0, eq);
+        const auto n = wholeNumber(line.substr(eq + 1));
+        if (!n) continue;
+        if (key == "ticks") t.ticks = *n;
+        else if (key == "deaths") t.deaths = *n;
+        else if (key == "stopped") t.stopped = *n != 0;
+        else if (key == "best") t.best = *n;
+    }
+    return t;
+}
+
+std::string timerFileText(const TimerFile& t) {
+    std::string s = "ticks=" + std::to_string(t.ticks) + "\ndeaths=" + std::to_string(t.deaths) +
+                    "\nstopped=" + (t.stopped ? "1" : "0") + "\n";
+    if (t.best) s += "best=" + std::to_string(*t.best) + "\n";
+    return s;
+}
+
+PlaySession::PlaySession(FrameLoop& loop, std::string progressPath, LogLine log)
+    : loop_(loop), recordPath_(std::move(progressPath)), log_(std::move(log)) {
+    if (recordPath_.empty()) return;
+    if (const FileReading t = readPlayerFile(timerPath()); t.text) timerFile_ = readTimerFile(*t.text);
+    const FileReading f = readPlayerFile(recordPath_);
+    if (f.missing) return;
+    std::string why = f.error;
+    if (f.text) {
+        const RecordReading reading = readRecord(*f.text);
+        if (reading.record) {
+            recordText_ = *f.text;
+            offered_ = true;
+            return;
+        }
+        why = reading.error;
+    }
+    // A record that cannot be loaded is refused whole and kept for the player to look at;
+    // the next progress goes to a fresh file.
+    const auto aside = keepAside(recordPath_);
+    if (log_)
+        log_("progress refused: " + recordPath_ + ": " + why +
+             (aside ? "; kept as " + *aside : std::string("; it could not be moved aside")));
+}
+
+void PlaySession::beforeTick() {
+    if (!offered_ || continuing_) return;
+    Game& g = loop_.game();
+    // The same fade as W's; the title's own test then sees the fade begun and leaves it.
+    if (!g.menu.checkDos && g.keyManager.wasKeyJustPressed("KeyC")) {
+        continuing_ = true;
+        g.menu.fade();
+    }
+}
+
+void PlaySession::afterTick() {
+    Game& g = loop_.game();
+    if (!g.menu.check) return;
+    if (!playing_) {
+        // The first tick of play has run (and set the background's target colour); the
+        // record now lands exactly as a clipboard load arriving after that tick would.
+        playing_ = true;
+        offered_ = false;
+        if (continuing_) {
+            continuing_ = false;
+            g.storage.apply(recordText_);
+            g.timer.ticks = timerFile_.ticks;
+            g.timer.deaths = timerFile_.deaths;
+            g.timer.stopped = timerFile_.stopped;
+        }
+        stopSeen_ = g.timer.stopped;
+        written_ = g.storage.setData();
+        lastSave_ = g.storage.Data;
+        lastWriteTick_ = loop_.acceptedTicks;
+        return;
+    }
+    if (recordPath_.empty()) return;
+
+    const SaveRecord now = g.storage.setData();
+    const bool saveChord = !sameRecord(g.storage.Data, lastSave_);
+    lastSave_ = g.storage.Data;
+    const bool powerUp = now.hook != written_->hook || now.hookII != written_->hookII;
+    const bool finished = g.timer.stopped && !stopSeen_;
+    if (finished) {
+        stopSeen_ = true;
+        if (!timerFile_.best || g.timer.ticks < *timerFile_.best) timerFile_.best = g.timer.ticks;
+    }
+    if (saveChord || powerUp || finished) {
+        writeRecord();
+        return;
+    }
+    if (!sameRespawn(now, *written_)) respawnPending_ = true;
+    if (respawnPending_ && loop_.acceptedTicks - lastWriteTick_ >= kRespawnWriteGap) writeRecord();
+}
+
+void PlaySession::writeRecord() {
+    Game& g = loop_.game();
+    respawnPending_ = false;
+    lastWriteTick_ = loop_.acceptedTicks;
+    written_ = g.storage.setData();
+    timerFile_.ticks = g.timer.ticks;
+    timerFile_.deaths = g.timer.deaths;
+    timerFile_.stopped = g.timer.stopped;
+    std::string why;
+    if (!writePlayerFileAtomically(recordPath_, recordText(*written_), why)) {
+        if (log_) log_("progress: " + why);
+        return;
+    }
+    ++writes_;
+    if (!writePlayerFileAtomically(timerPath(), timerFileText(timerFile_), why) && log_) log_("progress: " + why);
+}
+
+void PlaySession::close() {
+    if (playing_ && !recordPath_.empty()) writeRecord();
+}
+
+void PlaySession::drawOverlays(bool showTimer) {
+    Game& g = loop_.game();
+    if (offered_ && !g.menu.check) {
+        // The title's third line, in its face and colours, fading with it.
+        const std::string a = shortestNumber(g.menu.opacity);
+        static const std::string kContinue = spacedTitle("Press C To Continue");
+        g.menu.draw.Text(kContinue, 600, 700, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
+    }
+    if (showTimer && g.menu.check) drawTimer();
+}
+
+void PlaySession::drawTimer() {
+    Game& g = loop_.game();
+    Canvas& c = g.layers.gameScreen;
+    // In the frame counter's style, against the top-right corner whatever the zoom.
+    const double zoomed = c.scale();
+    c.setScale(double(c.width()) / kDesignWidth);
+    const RunTimer& t = g.timer;
+    std::string lines[3] = {runTimeText(t.ticks), std::to_string(t.deaths) + (t.deaths == 1 ? " death" : " deaths"),
+                            {}};
+    if (t.stopped && timerFile_.best) lines[2] = "best " + runTimeText(*timerFile_.best);
+    for (int i = 0; i < 3; ++i) {
+        if (lines[i].empty()) continue;
+        g.drawUtils.Text(lines[i], kDesignWidth - 40 - textWidth(lines[i]), 90 + 100 * i, "white", "black");
+    }
+    c.setScale(zoomed);
+}
+
+std::string defaultProgressPath() {
+    const std::string folder = dataFolder();
+    return folder.empty() ? std::string() : folder + "/progress.txt";
+}
+
+}  // namespace tc

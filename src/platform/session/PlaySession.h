@@ -1,0 +1,83 @@
+// What a play session keeps around the game, for the window and the headless driver alike:
+// the progress record in the player's data folder (written at each checkpoint, power-up,
+// save chord and at the close), the title's "Press C To Continue" line that loads it, and
+// the on-screen timer with its best time. The game's own step is not touched: the session
+// looks at the game between accepted ticks and loads a record the way the clipboard's load
+// does.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/session/Settings.h"
+#include "storage/Record.h"
+
+namespace tc {
+
+class FrameLoop;
+
+// The timer's counts kept beside the progress record: the run in progress (restored by
+// Continue) and the best final time ever reached.
+struct TimerFile {
+    long ticks = 0;
+    long deaths = 0;
+    bool stopped = false;
+    std::optional<long> best;
+};
+TimerFile readTimerFile(std::string_view text);
+std::string timerFileText(const TimerFile& t);
+
+class PlaySession {
+public:
+    // Writes of a respawn point that keeps moving (the player walks through a checkpoint)
+    // are gathered: at most one every this many ticks, the last one always written.
+    static constexpr long kRespawnWriteGap = 30;
+
+    // `progressPath` empty: no record is read or written. Reads the record at once: a
+    // readable one offers Continue; one that is refused is moved aside as "<file>.bad".
+    PlaySession(FrameLoop& loop, std::string progressPath, LogLine log);
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    // Before a tick the pacing gate will accept: C in the title begins the fade.
+    void beforeTick();
+    // After an accepted tick: loads the record once play has begun after C, and writes the
+    // record when the game gave cause.
+    void afterTick();
+    // Draws the Continue line and the timer over the frame just drawn.
+    void drawOverlays(bool showTimer);
+    // The game is closing: the record of the moment is written (once play has begun).
+    void close();
+
+    bool continueOffered() const { return offered_; }
+    const std::string& recordPath() const { return recordPath_; }
+    std::string timerPath() const { return recordPath_.empty() ? std::string() : recordPath_ + ".timer"; }
+    std::optional<long> bestTicks() const { return timerFile_.best; }
+    // Records written so far (for the tests and the log).
+    int writes() const { return writes_; }
+
+private:
+    void writeRecord();
+    void drawTimer();
+
+    FrameLoop& loop_;
+    std::string recordPath_;
+    LogLine log_;
+    std::string recordText_;  // the record read at the start, when readable
+    TimerFile timerFile_;
+    bool offered_ = false;
+    bool continuing_ = false;
+    bool playing_ = false;
+    std::optional<SaveRecord> written_;  // what the file holds now
+    SaveRecord lastSave_;                // the save chord's record as last seen
+    bool respawnPending_ = false;
+    long lastWriteTick_ = 0;
+    bool stopSeen_ = false;
+    int writes_ = 0;
+};
+
+// Where progress lives: $XDG_DATA_HOME/tumblecrag/progress.txt (or ~/.local/share/...).
+std::string defaultProgressPath();
+
+}  // namespace tc

@@ -1,0 +1,79 @@
+// The player's options, kept in a short human-readable file of "key=value" lines
+// (settings.ini in the config folder). Every option is one entry of settingEntries(): the
+// file's reader and writer and the pause panel walk that table, so a new option is one new
+// field and one new row.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tc {
+
+struct Settings {
+    int musicVolume = 100;    // percent of the volumes the game uses; steps of 10
+    int effectsVolume = 100;
+    bool fullscreen = false;
+    bool showFrameCounter = true;
+    bool pauseOnFocusLoss = true;
+    bool showTimer = false;
+    // The Controls page's "keys.ACTION=..." and "pad.ACTION=..." lines, kept as the file had
+    // them; the window reads them into its key bindings.
+    std::string controls;
+    bool operator==(const Settings&) const = default;
+};
+
+struct SettingEntry {
+    enum Kind { Percent, Switch };
+    const char* key;    // the name in the file
+    const char* label;  // the name in the pause panel
+    Kind kind;
+    int Settings::*percent = nullptr;
+    bool Settings::*flag = nullptr;
+};
+
+// Every stored option, in the order of the file and of the panel.
+const std::vector<SettingEntry>& settingEntries();
+const SettingEntry* settingEntry(std::string_view key);
+
+using LogLine = std::function<void(std::string_view)>;
+
+struct SettingsReading {
+    Settings settings;
+    int badLines = 0;  // lines ignored (each logged, up to a few)
+};
+
+// Reads a settings text: blank lines and lines starting with '#' are skipped; every other
+// line is "key = value" (blanks around both, a carriage return at the end allowed). A line
+// that is not, an unknown key or a value out of range is ignored with a log line; the rest
+// still counts. Percent values are whole numbers 0 to 100; switches "on" or "off".
+SettingsReading readSettings(std::string_view text, const LogLine& log);
+
+// The file's text: one line per option, in the table's order.
+std::string settingsText(const Settings& settings);
+
+// The options file of one run: read once, written (atomically) whenever an option changes.
+// A file that could not be read whole, or had lines that had to be ignored, is kept aside as
+// "<file>.bad" before the first write, so nothing the player wrote by hand is lost.
+class SettingsFile {
+public:
+    // `path` empty: nothing is read or written (defaults).
+    SettingsFile(std::string path, LogLine log);
+
+    const Settings& settings() const { return settings_; }
+    // Stores new options; writes the file when they differ from the stored ones.
+    void change(const Settings& settings);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    LogLine log_;
+    Settings settings_;
+    bool keepAsideFirst_ = false;
+};
+
+// Where the options live: $XDG_CONFIG_HOME/tumblecrag/settings.ini (or ~/.config/...).
+std::string defaultSettingsPath();
+
+}  // namespace tc

@@ -1,0 +1,239 @@
+// The pause on SDL's dummy video driver: the game's clock stands still while paused, so a
+// run with a long pause in it is tick for tick the run without it (the death's wait, the
+// save notice and the music task resume with the time they had left); the window's own keys
+// never reach the game; the options reach the settings file.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "FrameLoop.h"
+#include "headless/HeadlessHost.h"
+#include "headless/RecordingCanvas.h"
+#include "headless/State.h"
+#include "platform/SdlHost.h"
+#include "platform/SdlInput.h"
+#include "platform/WindowSession.h"
+
+namespace tc {
+namespace {
+
+SDL_Event keyEvent(Uint32 type, SDL_Scancode code, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+std::string tempFolder() {
+    std::string t = std::string(::testing::TempDir()) + "/pause.XXXXXX";
+    if (!::mkdtemp(t.data())) ADD_FAILURE() << "no temporary folder";
+    return t;
+}
+
+// One window, its host, the game and the window's session, driven by a hand-held clock the
+// way the window's loop drives them.
+struct WindowedGame {
+    explicit WindowedGame(const std::string& settingsPath = "")
+        : window(SDL_CreateWindow("tumblecrag", 0, 0, 800, 600, SDL_WINDOW_HIDDEN)),
+          host(window, ""),
+          a(false), b(false), c(false), d(true),
+          loop(host, Layers{a, b, c, d}, 0, 7),
+          session(window, host, loop, settingsPath, "", false) {
+        host.attach(loop.scheduler());
+    }
+    ~WindowedGame() { SDL_DestroyWindow(window); }
+
+    // The window loop for `ms` of window time, one pass every 4 ms.
+    void run(double ms) {
+        for (const double end = clock + ms; clock < end; clock += 4) {
+            if (session.paused()) continue;
+            const double now = session.gameNow(clock);
+            loop.runTimers(now);
+            session.beforeTick(now);
+            if (loop.tick(now)) {
+                session.afterTick();
+                trace.push_back(traceRow(loop));
+            }
+        }
+    }
+    // A key as a player presses it: the window sees it first, the game if the window lets it.
+    void key(Uint32 type, SDL_Scancode code, Uint16 mod = KMOD_NONE) {
+        const SDL_Event e = keyEvent(type, code, mod);
+        if (session.take(e, clock)) return;
+        const auto ev = gameEvent(e, loop.acceptedTicks + 1);
+        ASSERT_TRUE(ev);
+        heard.push_back((type == SDL_KEYDOWN ? "down " : "up ") + ev->code);
+        session.heard(*ev);
+        deliverEvent(loop.game().events, *ev);
+    }
+    void tap(SDL_Scancode code, double holdMs = 40) {
+        key(SDL_KEYDOWN, code);
+        run(holdMs);
+        key(SDL_KEYUP, code);
+    }
+
+    SDL_Window* window;
+    SdlHost host;
+    RecordingCanvas a, b, c, d;
+    FrameLoop loop;
+    WindowSession session;
+    double clock = 0;
+    std::vector<std::string> trace;
+    std::vector<std::string> heard;
+};
+
+class PlatformPause : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    void TearDown() override { SDL_Quit(); }
+};
+
+// Play: start, save (the notice holds the rest of its step for two seconds), die (half a
+// second hidden), with `pauseMs` of pause in the middle of all three waits.
+std::vector<std::string> playWithPause(double pauseMs, long* deathTick = nullptr, double* dueLeft = nullptr) {
+    WindowedGame g;
+    g.tap(SDL_SCANCODE_W);
+    g.run(1200);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
+    g.tap(SDL_SCANCODE_C);
+    g.key(SDL_KEYUP, SDL_SCANCODE_LCTRL);
+    g.run(300);
+    g.tap(SDL_SCANCODE_R);
+    g.run(150);
+    EXPECT_TRUE(g.loop.game().player.death);
+    if (pauseMs > 0) {
+        const double before = g.session.gameNow(g.clock);
+        const double due = g.loop.scheduler().nextDue() - before;
+        g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+        g.key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+        EXPECT_TRUE(g.session.paused());
+        g.run(pauseMs);
+        EXPECT_EQ(g.session.gameNow(g.clock), before);  // the clock stood still
+        g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);  // Escape in the panel: back to the game
+        g.key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+        EXPECT_FALSE(g.session.paused());
+        if (dueLeft) *dueLeft = g.loop.scheduler().nextDue() - g.session.gameNow(g.clock) - due;
+    }
+    g.run(3000);
+    if (deathTick) *deathTick = g.loop.acceptedTicks;
+    EXPECT_FALSE(g.loop.game().player.death);
+    // Escape never reached the game; the letters did.
+    for (const auto& h : g.heard) EXPECT_EQ(h.find("Escape"), h.npos) << h;
+    return g.trace;
+}
+
+TEST_F(PlatformPause, APausedRunIsTickForTickTheRunWithoutThePause) {
+    const auto plain = playWithPause(0);
+    double dueLeft = -1;
+    const auto paused = playWithPause(10000, nullptr, &dueLeft);
+    EXPECT_EQ(dueLeft, 0);  // every timed sequence has exactly the time it had left
+    ASSERT_EQ(plain.size(), paused.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(plain[i], paused[i]) << "tick " << i + 1;
+}
+
+TEST_F(PlatformPause, PanelKeysStayOutOfTheGameAndKeysHeldComeUp) {
+    WindowedGame g;
+    g.tap(SDL_SCANCODE_W);
+    g.run(1000);
+    ASSERT_TRUE(g.loop.game().menu.check);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_D);  // running right
+    g.run(100);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(g.session.paused());
+    const auto heardBefore = g.heard.size();
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_W);  // the panel's "up"
+    g.key(SDL_KEYUP, SDL_SCANCODE_W);    // not held by the game: the panel's too
+    g.key(SDL_KEYUP, SDL_SCANCODE_D);    // held by the game: it hears it come up
+    ASSERT_EQ(g.heard.size(), heardBefore + 1);
+    EXPECT_EQ(g.heard.back(), "up KeyD");
+}
+
+TEST_F(PlatformPause, LosingTheFocusPausesOnlyWhenTheOptionIsOn) {
+    const std::string folder = tempFolder();
+    for (bool on : {true, false}) {
+        std::ofstream(folder + "/settings.ini") << "pause_on_focus_loss=" << (on ? "on" : "off") << "\n";
+        WindowedGame g(folder + "/settings.ini");
+        g.run(100);
+        g.session.take(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), g.clock);
+        EXPECT_FALSE(g.session.paused());
+        g.session.take(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), g.clock);
+        EXPECT_EQ(g.session.paused(), on);
+    }
+    WindowedGame g(folder + "/settings.ini");
+    g.session.take(windowEvent(SDL_WINDOWEVENT_MINIMIZED), g.clock);
+    EXPECT_TRUE(g.session.paused());  // minimising always pauses
+}
+
+TEST_F(PlatformPause, OptionsAndFullscreenReachTheSettingsFile) {
+    const std::string folder = tempFolder();
+    const std::string path = folder + "/settings.ini";
+    auto file = [&] {
+        std::ifstream f(path);
+        return std::string{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    };
+    WindowedGame g(path);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    g.key(SDL_KEYUP, SDL_SCANCODE_F11);
+    EXPECT_NE(file().find("fullscreen=on"), std::string::npos) << file();
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);  // Alt+Enter: back to the window
+    g.key(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    EXPECT_NE(file().find("fullscreen=off"), std::string::npos) << file();
+    EXPECT_TRUE(g.heard.empty());  // none of it reached the game
+
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN,
+                           SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN})
+        g.key(SDL_KEYDOWN, k);
+    EXPECT_NE(file().find("music_volume=80"), std::string::npos) << file();
+    EXPECT_NE(file().find("show_frame_counter=off"), std::string::npos) << file();
+    EXPECT_FALSE(g.loop.game().debug.FPS);
+    // The panel draws over the last frame without touching the game.
+    const std::string before = traceRow(g.loop);
+    g.session.drawPanel();
+    EXPECT_EQ(traceRow(g.loop), before);
+    EXPECT_GT(g.d.ops.size(), 20u);
+}
+
+TEST(PlatformPauseSound, PausedSoundsHoldAndNewOnesStartHeld) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0) << SDL_GetError();
+    {
+        SDL_Window* w = SDL_CreateWindow("tumblecrag", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+        SdlHost host(w, "");
+        ASSERT_TRUE(host.audioOpen());
+        const int a = host.createPlayback("assets/audio/powerup.wav");
+        host.startPlayback(a);
+        host.pauseSounds(true);
+        EXPECT_EQ(Mix_Paused(-1), 1);
+        const int b = host.createPlayback("assets/audio/powerup.wav");
+        host.startPlayback(b);
+        EXPECT_EQ(Mix_Paused(-1), 2);
+        host.pauseSounds(false);
+        EXPECT_EQ(Mix_Paused(-1), 0);
+        // The volume options scale the game's volumes: effects here, songs untouched.
+        host.setGains(1, 0.5);
+        EXPECT_EQ(host.soundingVolume(a), 64);
+        SDL_DestroyWindow(w);
+    }
+    SDL_Quit();
+}
+
+}  // namespace
+}  // namespace tc

@@ -1,0 +1,106 @@
+// The game as a process and the player's files: a headless run never reads or writes them
+// unless named on the command line, and the window keeps its progress in the XDG data
+// folder and its options in the config folder, starting whatever they hold.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "PlatformProcess.h"
+
+namespace {
+
+using tc::test::runProcess;
+using tc::test::slurp;
+using tc::test::writeText;
+
+const std::string kExe = TUMBLECRAG_EXE;
+const std::string kRecord = "-5190\n-512\ntrue\nfalse\n167\n167\n167\n-5190\n-512\n50\n1000\n";
+
+struct PlayerHome {
+    PlayerHome() {
+        root = std::string(::testing::TempDir()) + "/home.XXXXXX";
+        if (!::mkdtemp(root.data())) ADD_FAILURE() << "no temporary folder";
+        ::mkdir((root + "/config").c_str(), 0700);
+        ::mkdir((root + "/config/tumblecrag").c_str(), 0700);
+        ::mkdir((root + "/data").c_str(), 0700);
+        ::mkdir((root + "/data/tumblecrag").c_str(), 0700);
+        writeText(settings(), "show_timer=on\nfullscreen=on\n");
+        writeText(progress(), kRecord);
+    }
+    std::string settings() const { return root + "/config/tumblecrag/settings.ini"; }
+    std::string progress() const { return root + "/data/tumblecrag/progress.txt"; }
+    std::vector<std::string> env() const {
+        return {"HOME=" + root, "XDG_CONFIG_HOME=" + root + "/config", "XDG_DATA_HOME=" + root + "/data",
+                "SDL_AUDIODRIVER=dummy"};
+    }
+    std::string root;
+};
+
+std::string listing(const std::string& folder) {
+    auto r = runProcess({"sh", "-c", "cd '" + folder + "' && find . -type f | sort && cat config/tumblecrag/* data/tumblecrag/*"});
+    return r.out;
+}
+
+TEST(PlatformPlayerFiles, HeadlessLeavesThePlayersFilesAloneUnlessNamed) {
+    PlayerHome home;
+    const std::string before = listing(home.root);
+    const std::string replay = home.root + "/c.replay", state = home.root + "/state.json";
+    writeText(replay, "1 down KeyC\n3 up KeyC\n");
+    auto r = runProcess({kExe, "--headless", "--ticks", "90", "--replay", replay, "--state", state}, home.env());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ::unlink(replay.c_str());
+    const std::string json = slurp(state);
+    ::unlink(state.c_str());
+    EXPECT_EQ(listing(home.root), before);  // nothing written, nothing moved
+    // Not read either: C did not continue.
+    EXPECT_NE(json.find("\"checkDos\": false"), std::string::npos);
+
+    // Named, the same file is continued from and written at the end.
+    writeText(replay, "1 down KeyC\n3 up KeyC\n");
+    r = runProcess({kExe, "--headless", "--ticks", "90", "--replay", replay, "--state", state, "--progress",
+                    home.progress()},
+                   home.env());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(slurp(state).find("\"hookHeld\": true"), std::string::npos);
+    EXPECT_TRUE(tc::test::readBytes(home.progress() + ".timer").size() > 0);
+}
+
+TEST(PlatformPlayerFiles, CommandLineOptionsForTheFiles) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--headless", "--ticks", "1", "--no-progress"},
+        {"--headless", "--ticks", "1", "--fullscreen"},
+        {"--progress", "a", "--no-progress"},
+        {"--progress", ""},
+        {"--settings"},
+    };
+    for (const auto& args : refused) {
+        std::vector<std::string> argv{kExe};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto r = runProcess(argv);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_EQ(r.err.rfind("tumblecrag: ", 0), 0u) << r.err;
+    }
+    auto r = runProcess({kExe, "--help"});
+    for (const char* o : {"--progress FILE", "--no-progress", "--settings FILE", "--fullscreen"})
+        EXPECT_NE(r.out.find(o), std::string::npos) << o;
+}
+
+TEST(PlatformPlayerFiles, TheWindowStartsWhateverItsFilesHoldAndEndsOnSigterm) {
+    if (!tc::test::onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    PlayerHome home;
+    std::string junk(5000, '\0');
+    for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = char(i * 7919 % 256);
+    writeText(home.settings(), "fullscreen=on\n" + junk);
+    writeText(home.progress(), junk);
+    auto r = runProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "sh", "-c",
+                         "'" + kExe + "' & game=$!; sleep 2; kill -TERM $game; wait $game; echo \"status $?\""},
+                        home.env());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.err.find("progress refused: " + home.progress()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("settings: line 2 ignored"), std::string::npos) << r.err;
+    // The bad record is kept; the settings file is only rewritten when an option changes.
+    EXPECT_EQ(slurp(home.progress() + ".bad"), junk);
+    EXPECT_EQ(slurp(home.settings()), "fullscreen=on\n" + junk);
+}
+
+}  // namespace

@@ -1,0 +1,498 @@
+// The player's session around the game: progress written at each cause and read back by
+// Continue, refused records kept aside, atomic writes that survive an interruption, the
+// options file, the run timer and the pause panel's input.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "TestWorld.h"
+#include "platform/session/PauseMenu.h"
+#include "platform/session/PlaySession.h"
+#include "platform/session/PlayerFiles.h"
+#include "platform/session/Settings.h"
+#include "render/Layers.h"
+
+namespace tc {
+namespace {
+
+std::string freshFolder() {
+    std::string t = std::string(::testing::TempDir()) + "/session.XXXXXX";
+    if (!::mkdtemp(t.data())) ADD_FAILURE() << "no temporary folder";
+    return t;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void spit(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+bool exists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> folderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+HeadlessOptions withProgress(const std::string& path) {
+    HeadlessOptions o;
+    o.progressPath = path;
+    return o;
+}
+
+// Puts the player's reference point in the middle of a box of a layer.
+void standIn(Player& p, const Hitbox& h) {
+    p.x = -(h.x + h.width / 2);
+    p.y = -(h.y + h.height / 2);
+}
+
+// A key is seen by the game's step in the tick after the one that took it in.
+void pressC(test::TestWorld& w) {
+    w.down("KeyC");
+    w.ticks(1);
+    w.up("KeyC");
+    w.ticks(1);
+}
+
+// --- Progress --------------------------------------------------------------------------
+
+TEST(Progress, WrittenAtEachCauseAndAtTheCloseThenContinuedFrom) {
+    const std::string path = freshFolder() + "/deep/progress.txt";
+    {
+        test::TestWorld w(withProgress(path));
+        EXPECT_FALSE(w.run.session().continueOffered());
+        w.startPlay();
+        w.ticks(40);
+        // Play alone changes nothing worth keeping.
+        EXPECT_EQ(w.run.session().writes(), 0);
+        EXPECT_FALSE(exists(path));
+
+        // A checkpoint takes the respawn point: written (gathered with the ticks after it).
+        standIn(w.player(), w.game().map.checkpoint->hitboxes.at(3));
+        w.player().velX = w.player().velY = 0;
+        w.ticks(1);
+        w.player().x = -438;
+        w.player().y = -509;
+        w.ticks(PlaySession::kRespawnWriteGap + 1);
+        ASSERT_EQ(w.run.session().writes(), 1);
+        auto onFile = readRecord(slurp(path)).record;
+        ASSERT_TRUE(onFile);
+        EXPECT_EQ(onFile->rx, std::floor(w.player().respawnX));
+        EXPECT_EQ(onFile->ry, std::floor(w.player().respawnY));
+
+        // A power-up: written at once.
+        w.player().hookHeld = true;
+        w.ticks(1);
+        EXPECT_EQ(w.run.session().writes(), 2);
+        EXPECT_TRUE(readRecord(slurp(path)).record->hook);
+
+        // The save chord: written at once, the same text as the clipboard's.
+        w.down("ControlLeft");
+        w.down("KeyC");
+        w.ticks(1);
+        w.up("KeyC");
+        w.up("ControlLeft");
+        EXPECT_EQ(w.run.session().writes(), 2);
+        w.ticks(1);
+        EXPECT_EQ(w.run.session().writes(), 3);
+        w.ticks(130);
+        EXPECT_EQ(slurp(path), w.host().clipboard);
+
+        // The close writes where the player is now.
+        w.player().x -= 37;
+        w.run.close();
+        EXPECT_EQ(w.run.session().writes(), 4);
+        EXPECT_EQ(readRecord(slurp(path)).record->x, std::floor(w.player().x));
+    }
+    const SaveRecord kept = *readRecord(slurp(path)).record;
+
+    test::TestWorld again(withProgress(path));
+    EXPECT_TRUE(again.run.session().continueOffered());
+    pressC(again);
+    EXPECT_TRUE(again.game().menu.checkDos);  // the same fade as W's
+    while (!again.game().menu.check) again.ticks(1);
+    again.ticks(1);
+    const Player& p = again.player();
+    EXPECT_EQ(p.respawnX, kept.rx);
+    EXPECT_EQ(p.respawnY, kept.ry);
+    EXPECT_TRUE(p.hookHeld);
+    EXPECT_NEAR(p.x, kept.x, 60);  // one tick of falling after the load at most
+    EXPECT_NEAR(p.y, kept.y, 60);
+}
+
+TEST(Progress, WStartsAFreshGameAndTheTitleQuitLeavesTheRecordAlone) {
+    const std::string path = freshFolder() + "/progress.txt";
+    const std::string record = "-9000\n-700\ntrue\ntrue\n1\n2\n3\n-9000\n-700\n50\n1000\n";
+    spit(path, record);
+    {
+        test::TestWorld w(withProgress(path));
+        w.ticks(20);
+        w.run.close();  // quit in the title: nothing played, nothing written
+    }
+    EXPECT_EQ(slurp(path), record);
+    test::TestWorld w(withProgress(path));
+    w.startPlay();
+    EXPECT_EQ(w.player().respawnX, -438);
+    EXPECT_FALSE(w.player().hookHeld);
+}
+
+TEST(Progress, TheTitleShowsTheContinueLineInTheMenusStyle) {
+    const std::string path = freshFolder() + "/progress.txt";
+    spit(path, "-9000\n-700\ntrue\ntrue\n1\n2\n3\n-9000\n-700\n50\n1000\n");
+    test::TestWorld w(withProgress(path));
+    w.ticks(2);
+    const std::string line = spacedTitle("Press C To Continue"), start = spacedTitle("Press W To Start");
+    const DrawOp *cont = nullptr, *w1 = nullptr;
+    for (const auto& op : w.layers.gameScreen.ops) {
+        if (op.kind != DrawOp::FillText) continue;
+        if (op.text == line) cont = &op;
+        if (op.text == start) w1 = &op;
+    }
+    ASSERT_TRUE(cont);
+    ASSERT_TRUE(w1);
+    EXPECT_EQ(cont->x, w1->x);
+    EXPECT_GT(cont->y, w1->y);
+    EXPECT_EQ(std::get<Color>(cont->paint), std::get<Color>(w1->paint));
+    EXPECT_EQ(cont->scale, w1->scale);
+}
+
+TEST(Progress, ARefusedRecordIsKeptAsideNeverOverwrittenAndPlayStartsFresh) {
+    const std::string folder = freshFolder();
+    const std::string path = folder + "/progress.txt";
+    const std::string cases[] = {
+        "-5190\n-512\nfalse\n",                                           // cut short
+        "-5190\n-512\nfalse\nfalse\n167\nnan\n167\n-438\n-509\n50\n1000\n",  // not a number
+        std::string("\0\x01\xff binary", 10),
+        std::string(70 * 1024, '7'),                                       // far too large
+    };
+    std::vector<std::string> kept;
+    for (const std::string& text : cases) {
+        spit(path, text);
+        test::TestWorld w(withProgress(path));
+        EXPECT_FALSE(w.run.session().continueOffered());
+        EXPECT_FALSE(exists(path));
+        pressC(w);
+        w.ticks(40);
+        EXPECT_FALSE(w.game().menu.checkDos);  // C does nothing without a record
+        kept.push_back(text);
+    }
+    // Each bad file is still there, byte for byte, under its own name.
+    EXPECT_EQ(slurp(path + ".bad"), kept[0]);
+    EXPECT_EQ(slurp(path + ".bad.1"), kept[1]);
+    EXPECT_EQ(slurp(path + ".bad.2"), kept[2]);
+    EXPECT_EQ(slurp(path + ".bad.3"), kept[3]);
+}
+
+TEST(PlayerFiles, AnInterruptedWriteLeavesThePreviousRecordWhole) {
+    const std::string folder = freshFolder();
+    const std::string path = folder + "/progress.txt";
+    const std::string old = "-5190\n-512\nfalse\nfalse\n167\n167\n167\n-438\n-509\n50\n1000\n";
+    std::string why;
+    ASSERT_TRUE(writePlayerFileAtomically(path, old, why)) << why;
+
+    // A writer killed in the middle of a large write.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::string err;
+        writePlayerFileAtomically(path, std::string(64u << 20, 'x'), err);
+        ::_exit(0);
+    }
+    for (int i = 0; i < 2000 && folderNames(folder).size() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write finished before it could be interrupted";
+    EXPECT_EQ(slurp(path), old);
+    test::TestWorld w(withProgress(path));
+    EXPECT_TRUE(w.run.session().continueOffered());
+
+    // A write that cannot happen (the folder is a file) fails and says so.
+    EXPECT_FALSE(writePlayerFileAtomically(path + "/x", "y", why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(slurp(path), old);
+}
+
+// --- Settings --------------------------------------------------------------------------
+
+TEST(SettingsText, RoundTripsEveryValue) {
+    Settings s;
+    s.musicVolume = 30;
+    s.effectsVolume = 0;
+    s.fullscreen = true;
+    s.showFrameCounter = false;
+    s.pauseOnFocusLoss = false;
+    s.showTimer = true;
+    int logged = 0;
+    const SettingsReading r = readSettings(settingsText(s), [&](std::string_view) { ++logged; });
+    EXPECT_EQ(r.settings, s);
+    EXPECT_EQ(r.badLines, 0);
+    EXPECT_EQ(logged, 0);
+    EXPECT_EQ(readSettings(settingsText(Settings{}), {}).settings, Settings{});
+}
+
+TEST(SettingsText, GarbageLinesAreIgnoredOneLogLineEachAndTheRestStillRead) {
+    struct Case {
+        std::string line;
+        bool bad;
+    };
+    const Case cases[] = {
+        {"music_volume=40", false},       {"  effects_volume =  60 \r", false}, {"# a comment", false},
+        {"", false},                      {"show_timer=on", false},            {"fullscreen", true},
+        {"volume=3", true},               {"music_volume=101", true},          {"music_volume=-1", true},
+        {"music_volume=5x", true},        {"music_volume=", true},             {"show_timer=maybe", true},
+        {std::string("\0\xfe\xff=\x01", 5), true},
+    };
+    std::string text;
+    int expectedBad = 0;
+    for (const Case& c : cases) {
+        text += c.line + "\n";
+        expectedBad += c.bad;
+    }
+    std::vector<std::string> log;
+    const SettingsReading r = readSettings(text, [&](std::string_view l) { log.emplace_back(l); });
+    EXPECT_EQ(r.badLines, expectedBad);
+    // Five are logged one by one, then one line says there were more.
+    EXPECT_EQ(log.size(), 6u);
+    EXPECT_EQ(r.settings.musicVolume, 40);
+    EXPECT_EQ(r.settings.effectsVolume, 60);
+    EXPECT_TRUE(r.settings.showTimer);
+    EXPECT_FALSE(r.settings.fullscreen);
+}
+
+TEST(SettingsFile, MissingMeansDefaultsAWriteIsAtomicAndAGarbledFileIsKeptAside) {
+    const std::string folder = freshFolder();
+    const std::string path = folder + "/cfg/settings.ini";
+    {
+        SettingsFile f(path, {});
+        EXPECT_EQ(f.settings(), Settings{});
+        EXPECT_FALSE(exists(path));
+        Settings s = f.settings();
+        f.change(s);  // no change, no file
+        EXPECT_FALSE(exists(path));
+        s.effectsVolume = 20;
+        f.change(s);
+        EXPECT_EQ(readSettings(slurp(path), {}).settings, s);
+        EXPECT_EQ(folderNames(folder + "/cfg"), std::vector<std::string>{"settings.ini"});
+    }
+    // Anything at all in the file: it still starts, and keeps what it could read.
+    const std::string garbled = "effects_volume=20\n\x7f\x45LF\x02\x01\x01\n" + std::string(3000, '\0');
+    spit(path, garbled);
+    SettingsFile f(path, {});
+    EXPECT_EQ(f.settings().effectsVolume, 20);
+    Settings s = f.settings();
+    s.showTimer = true;
+    f.change(s);
+    EXPECT_EQ(slurp(path + ".bad"), garbled);
+    EXPECT_TRUE(readSettings(slurp(path), {}).settings.showTimer);
+    // A huge file is refused whole: defaults.
+    spit(path, std::string(1 << 20, 'a'));
+    EXPECT_EQ(SettingsFile(path, {}).settings(), Settings{});
+}
+
+TEST(PlayerFiles, TheXdgFoldersAndTheirFallbacks) {
+    const char* keepConfig = std::getenv("XDG_CONFIG_HOME");
+    const char* keepData = std::getenv("XDG_DATA_HOME");
+    const char* keepHome = std::getenv("HOME");
+    const std::string c = keepConfig ? keepConfig : "", d = keepData ? keepData : "", h = keepHome ? keepHome : "";
+    ::setenv("HOME", "/home/pat", 1);
+    ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(defaultSettingsPath(), "/cfg/tumblecrag/settings.ini");
+    EXPECT_EQ(defaultProgressPath(), "/home/pat/.local/share/tumblecrag/progress.txt");
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(defaultSettingsPath(), "/home/pat/.config/tumblecrag/settings.ini");
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(defaultProgressPath(), "");
+    auto restore = [](const char* name, const char* was, const std::string& v) {
+        if (was) ::setenv(name, v.c_str(), 1); else ::unsetenv(name);
+    };
+    restore("XDG_CONFIG_HOME", keepConfig, c);
+    restore("XDG_DATA_HOME", keepData, d);
+    restore("HOME", keepHome, h);
+}
+
+// --- The run timer ---------------------------------------------------------------------
+
+TEST(RunTimer, CountsPlayTicksAndDeathsAndStopsAtTheEndSign) {
+    test::TestWorld w;
+    w.ticks(30);
+    EXPECT_EQ(w.game().timer.ticks, 0);  // the title does not count
+    w.startPlay();
+    EXPECT_EQ(w.game().timer.ticks, 2);
+    w.ticks(58);
+    EXPECT_EQ(w.game().timer.ticks, 60);
+    EXPECT_EQ(runTimeText(w.game().timer.ticks), "0:01.00");
+
+    w.down("KeyR");
+    w.ticks(1);
+    w.up("KeyR");
+    w.ticks(5);
+    // R again while still dead is the same death.
+    w.down("KeyR");
+    w.ticks(1);
+    w.up("KeyR");
+    w.ticks(60);
+    EXPECT_EQ(w.game().timer.deaths, 1);
+    w.down("KeyR");
+    w.ticks(1);
+    w.up("KeyR");
+    w.ticks(60);
+    EXPECT_EQ(w.game().timer.deaths, 2);
+
+    const Sign& end = w.game().map.sign->signs.at(0);
+    w.player().x = -(end.x + end.width / 2);
+    w.player().y = -(end.y + end.height / 2);
+    w.player().velX = w.player().velY = 0;
+    w.game().debug.noClip = true;  // stand still in the box
+    w.ticks(1);
+    ASSERT_TRUE(w.game().timer.stopped);
+    const long final = w.game().timer.ticks;
+    w.ticks(100);
+    EXPECT_EQ(w.game().timer.ticks, final);
+}
+
+TEST(RunTimer, TimeText) {
+    const std::pair<long, const char*> cases[] = {
+        {0, "0:00.00"}, {1, "0:00.01"}, {59, "0:00.98"}, {3600, "1:00.00"}, {3600 * 61 + 30, "61:00.50"}, {-5, "0:00.00"}};
+    for (const auto& [ticks, text] : cases) EXPECT_EQ(runTimeText(ticks), text) << ticks;
+}
+
+TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
+    const std::string path = freshFolder() + "/progress.txt";
+    {
+        test::TestWorld w(withProgress(path));
+        w.startPlay();
+        w.ticks(100);
+        const Sign& end = w.game().map.sign->signs.at(0);
+        w.game().debug.noClip = true;
+        w.player().x = -(end.x + end.width / 2);
+        w.player().y = -(end.y + end.height / 2);
+        w.ticks(1);
+        ASSERT_TRUE(w.game().timer.stopped);
+        EXPECT_EQ(w.run.session().bestTicks(), w.game().timer.ticks);
+    }
+    const TimerFile t = readTimerFile(slurp(path + ".timer"));
+    ASSERT_TRUE(t.best);
+    EXPECT_EQ(*t.best, 103);
+    EXPECT_TRUE(t.stopped);
+
+    test::TestWorld w(withProgress(path));
+    pressC(w);
+    while (!w.game().menu.check) w.ticks(1);
+    w.ticks(1);
+    EXPECT_EQ(w.game().timer.ticks, 103);
+    EXPECT_TRUE(w.game().timer.stopped);
+    // A fresh game keeps the best time and counts from zero.
+    test::TestWorld fresh(withProgress(path));
+    fresh.startPlay();
+    EXPECT_EQ(fresh.game().timer.ticks, 2);
+    EXPECT_EQ(fresh.run.session().bestTicks(), 103);
+}
+
+TEST(RunTimer, DrawnOnlyWhenShown) {
+    const std::string folder = freshFolder();
+    for (bool shown : {false, true}) {
+        spit(folder + "/settings.ini", std::string("show_timer=") + (shown ? "on" : "off") + "\n");
+        HeadlessOptions o;
+        o.settingsPath = folder + "/settings.ini";
+        test::TestWorld w(o);
+        w.startPlay();
+        bool found = false;
+        for (const auto& op : w.layers.gameScreen.ops) found |= op.text == "0:00.03";
+        EXPECT_EQ(found, shown);
+    }
+}
+
+// --- The pause panel -------------------------------------------------------------------
+
+TEST(PauseMenu, KeysMoveChangeAndChoose) {
+    PauseMenu m;
+    Settings s;
+    m.open();
+    using O = PauseMenu::Outcome;
+    EXPECT_EQ(m.key("Enter", s), O::Resume);
+    EXPECT_EQ(m.key("Escape", s), O::Resume);
+    EXPECT_EQ(m.key("ArrowUp", s), O::Redraw);  // wraps to Quit
+    EXPECT_EQ(m.key("Space", s), O::Quit);
+    m.open();
+    EXPECT_EQ(m.key("KeyS", s), O::Redraw);  // music volume
+    EXPECT_EQ(m.key("ArrowRight", s), O::Nothing);  // already full
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m.key("KeyA", s), O::SettingsChanged);
+    EXPECT_EQ(s.musicVolume, 70);
+    for (int i = 0; i < 10; ++i) m.key("ArrowLeft", s);
+    EXPECT_EQ(s.musicVolume, 0);
+    s.effectsVolume = 45;  // written by hand between steps
+    m.key("ArrowDown", s);
+    m.key("ArrowLeft", s);
+    EXPECT_EQ(s.effectsVolume, 40);
+    m.key("KeyD", s);
+    m.key("KeyD", s);
+    EXPECT_EQ(s.effectsVolume, 60);
+    m.key("ArrowDown", s);  // fullscreen
+    EXPECT_EQ(m.key("Enter", s), O::SettingsChanged);
+    EXPECT_TRUE(s.fullscreen);
+    EXPECT_EQ(m.key("KeyP", s), O::Nothing);  // not the panel's
+    EXPECT_EQ(int(m.currentPage().items.size()), 2 + int(settingEntries().size()));
+}
+
+TEST(PauseMenu, ThePointerChoosesAndTheSliderTakesTheStepUnderIt) {
+    PauseMenu m;
+    Settings s;
+    m.open();
+    const auto row = m.rowBox(3);
+    EXPECT_EQ(m.pointerMoved(row.x + 5, row.y + 5), PauseMenu::Outcome::Redraw);
+    EXPECT_EQ(m.chosen(), 3);
+    EXPECT_EQ(m.click(row.x + 5, row.y + 5, s), PauseMenu::Outcome::SettingsChanged);
+    EXPECT_TRUE(s.fullscreen);
+    const auto slider = m.sliderBox(1);
+    m.click(slider.x + slider.w * 0.35, slider.y + 1, s);
+    EXPECT_EQ(s.musicVolume, 40);
+    m.click(slider.x + slider.w - 1, slider.y + 1, s);
+    EXPECT_EQ(s.musicVolume, 100);
+    m.click(slider.x - 5, slider.y + 1, s);
+    EXPECT_EQ(s.musicVolume, 0);
+    EXPECT_EQ(m.click(10, 10, s), PauseMenu::Outcome::Nothing);
+    EXPECT_EQ(m.click(m.rowBox(0).x + 1, m.rowBox(0).y + 1, s), PauseMenu::Outcome::Resume);
+}
+
+TEST(PauseMenu, DrawsInsideTheLayerAtEverySize) {
+    for (int w : {320, 800, 1920, 3840}) {
+        RecordingCanvas c(true);
+        c.setSize(w, int(w * kDesignHeight / kDesignWidth));
+        PauseMenu m;
+        m.draw(c, Settings{});
+        int texts = 0;
+        for (const auto& op : c.ops) {
+            if (op.kind != DrawOp::FillText) continue;
+            ++texts;
+            EXPECT_GE(op.x * op.scale, 0);
+            EXPECT_LT(op.x * op.scale, w);
+            EXPECT_LT(op.y * op.scale, c.height());
+        }
+        EXPECT_EQ(texts, 1 + int(m.currentPage().items.size()) + 2 + 4 + 1) << w;
+    }
+}
+
+}  // namespace
+}  // namespace tc
