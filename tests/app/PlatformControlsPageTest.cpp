@@ -6,6 +6,7 @@
 
 #include "headless/RecordingCanvas.h"
 #include "platform/input/ControlsPage.h"
+#include "platform/session/Settings.h"
 #include "render/Layers.h"
 
 namespace tc {
@@ -111,6 +112,45 @@ TEST(ControlsPage, InputsAreShownAsThePlayerKnowsThem) {
         {"Space", "Space"},          {"KeyA", "A"},             {"Equal", "="},
     };
     for (const auto& [input, label] : cases) EXPECT_EQ(inputLabel(input), label) << input;
+}
+
+}  // namespace
+}  // namespace tc
+
+namespace tc {
+namespace {
+
+// The pause panel opens the Controls page; the pad drives both; a new binding is an option
+// change whose lines the settings file keeps and reads back.
+TEST(ControlsPage, OpenedFromThePausePanelAndKeptInTheSettings) {
+    PauseMenu menu;
+    ControlsPanel controls;
+    menu.addPage("Controls", controls);
+    menu.open();
+    Settings s;
+    int tries = 0;
+    while (menu.currentPage().items[std::size_t(menu.chosen())].label != "Controls" && tries++ < 20)
+        menu.padInput("dpdown", s);
+    ASSERT_EQ(menu.currentPage().items[std::size_t(menu.chosen())].label, "Controls");
+    EXPECT_EQ(menu.padInput("a", s), PauseMenu::Outcome::Redraw);
+    EXPECT_EQ(menu.padInput("a", s), PauseMenu::Outcome::Redraw);  // run left: waiting
+    EXPECT_TRUE(menu.waitingForAnyInput());
+    EXPECT_EQ(menu.key("KeyQ", s), PauseMenu::Outcome::SettingsChanged);
+    EXPECT_NE(s.controls.find("keys.left=KeyQ\n"), std::string::npos) << s.controls;
+
+    int logs = 0;
+    const SettingsReading back = readSettings(settingsText(s), [&](std::string_view) { ++logs; });
+    EXPECT_EQ(back.settings, s);
+    EXPECT_EQ(back.badLines, 0);
+    EXPECT_EQ(logs, 0);
+    EXPECT_EQ(readBindings(back.settings.controls, {}).rows[std::size_t(*actionIndex("left"))].keys,
+              std::vector<std::string>{"KeyQ"});
+
+    // B leaves the page, and start leaves the panel.
+    EXPECT_EQ(menu.padInput("b", s), PauseMenu::Outcome::Redraw);
+    EXPECT_FALSE(menu.waitingForAnyInput());
+    EXPECT_EQ(menu.currentPage().items[std::size_t(menu.chosen())].label, "Controls");
+    EXPECT_EQ(menu.padInput("start", s), PauseMenu::Outcome::Resume);
 }
 
 }  // namespace
