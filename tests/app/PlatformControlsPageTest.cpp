@@ -67,6 +67,7 @@ TEST(ControlsPage, EscapeCancelsAndReservedInputsAreRefused) {
     EXPECT_EQ(b, before);
     EXPECT_EQ(page.key("Escape", b), Outcome::Back);
     EXPECT_EQ(page.padInput("b", b), Outcome::Back);
+    EXPECT_EQ(page.padInput("start", b), Outcome::Back);
 }
 
 TEST(ControlsPage, ResetToDefaultsAndBack) {

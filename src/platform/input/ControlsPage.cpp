@@ -170,7 +170,7 @@ ControlsPage::Outcome ControlsPage::padInput(std::string_view input, Bindings& b
     if (input == "dpup" || input == "lefty-") return move(-1);
     if (input == "dpdown" || input == "lefty+") return move(+1);
     if (input == "a") return choose(bindings);
-    if (input == "b") return Outcome::Back;
+    if (input == "b" || input == "start") return Outcome::Back;
     return Outcome::Nothing;
 }
 
