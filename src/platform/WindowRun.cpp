@@ -14,9 +14,11 @@
 #include "platform/DisplayCheck.h"
 #include "platform/ReplayRecorder.h"
 #include "platform/WindowPlacement.h"
-#include "platform/SdlInput.h"
 #include "platform/SdlHost.h"
+#include "platform/SdlInput.h"
 #include "platform/WindowSession.h"
+#include "platform/input/ControllerMappings.h"
+#include "platform/input/PlayerInput.h"
 #include "platform/assets/AssetStore.h"
 
 #ifdef TUMBLECRAG_HAVE_SDL_LAYERS
@@ -85,6 +87,7 @@ public:
           session_(window, host_, loop_, options.settingsPath, options.progressPath, options.fullscreen),
           quitAfterMs_(options.quitAfterMs) {
         host_.attach(loop_.scheduler());
+        session_.onBindingsChanged([this](const Bindings& b) { input_.router().setBindings(b); });
         updatePointer();
         recordWindowSize();
     }
@@ -117,6 +120,7 @@ public:
             const double now = session_.gameNow(windowNow);
             loop_.runTimers(now);
             host_.pump();
+            for (const auto& ev : input_.followAim(loop_.game(), loop_.acceptedTicks + 1)) hear(ev);
             session_.beforeTick(now);
             if (loop_.tick(now)) {
                 session_.afterTick();
@@ -162,14 +166,21 @@ private:
                 return;
             default: break;
         }
-        if (session_.take(e, clock_.now())) return;
+        std::vector<PadEvent> pad;
+        if (input_.pads().handle(e, pad)) return handlePad(pad);
+        // A key or button that holds a game key through the bindings comes up to the game,
+        // paused or not; the panel takes the rest while it is up.
+        if (!input_.releasesHeld(e) && session_.take(e, clock_.now())) return;
         // Events that arrive now are seen by the game before its next accepted tick.
-        auto ev = gameEvent(e, loop_.acceptedTicks + 1);
-        if (!ev) return;
-        session_.heard(*ev);
-        recorder_.write(*ev);
-        deliverEvent(loop_.game().events, *ev);
-        if (ev->kind == ReplayEvent::Move) {
+        for (const auto& ev : input_.fromWindow(e, loop_.acceptedTicks + 1)) hear(ev);
+    }
+
+    // One event of the game's own input: recorded, then delivered.
+    void hear(const ReplayEvent& ev) {
+        session_.heard(ev);
+        recorder_.write(ev);
+        deliverEvent(loop_.game().events, ev);
+        if (ev.kind == ReplayEvent::Move) {
             pointerInside_ = true;
             updatePointer();
         }
@@ -180,6 +191,18 @@ private:
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         recorder_.size(loop_.acceptedTicks + 1, w, h);
+    }
+
+    // A pad's buttons play the game, or drive the pause panel while it is up; what a pad lets
+    // go of always reaches the game, so nothing it held stays down after the pause.
+    void handlePad(const std::vector<PadEvent>& events) {
+        for (const PadEvent& p : events) {
+            if (p.kind == PadEvent::Pause || (p.kind == PadEvent::Down && session_.paused())) {
+                session_.padInput(p.kind == PadEvent::Pause ? "start" : p.input, clock_.now());
+                continue;
+            }
+            for (const auto& ev : input_.fromPad(p, loop_.acceptedTicks + 1)) hear(ev);
+        }
     }
 
     void updatePointer() {
@@ -207,10 +230,23 @@ private:
     FrameLoop loop_;
     ReplayRecorder& recorder_;
     WindowSession session_;
+    PlayerInput input_;
     double quitAfterMs_;
     bool running_ = true;
     bool pointerInside_ = true;
 };
+
+// Gamepads are optional too. SDL reads SDL_GAMECONTROLLERCONFIG as it starts them; the
+// player's own mappings file adds to those. Pads already plugged in arrive as events.
+void startGamepads(std::ostream& err) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        err << "tumblecrag: no gamepads: " << SDL_GetError() << "\n";
+        return;
+    }
+    if (const auto folder = gameConfigFolder())
+        loadControllerMappingsFile(*folder + "/gamecontrollerdb.txt",
+                                   [&err](std::string_view line) { err << "tumblecrag: " << line << "\n"; });
+}
 
 }  // namespace
 
@@ -232,6 +268,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
     }
     // No sound device is no reason not to play: the game then runs silently.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) err << "tumblecrag: no sound: " << SDL_GetError() << "\n";
+    startGamepads(err);
 
     int status = 0;
     {

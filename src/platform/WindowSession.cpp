@@ -21,11 +21,30 @@ WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop,
     : window_(window), host_(host), loop_(loop), settings_(settingsPath, stderrLog()),
       play_(loop, progressPath, stderrLog()) {
     Settings s = settings_.settings();
+    // Bad binding lines are told once, here; the panel then writes only good ones.
+    controls_.setBindings(readBindings(s.controls, stderrLog()));
+    menu_.addPage("Controls", controls_);
     apply(s);
     if (startFullscreen || s.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void WindowSession::onBindingsChanged(std::function<void(const Bindings&)> f) {
+    bindingsChanged_ = std::move(f);
+    if (bindingsChanged_) bindingsChanged_(controls_.bindings());
+}
+
+void WindowSession::padInput(std::string_view input, double windowNow) {
+    if (!paused_) {
+        if (input == "start") pause(windowNow);
+        return;
+    }
+    Settings s = settings_.settings();
+    handle(menu_.padInput(input, s), s, windowNow);
+}
+
 void WindowSession::apply(const Settings& s) {
+    if (s.controls != bindingsText(controls_.bindings())) controls_.setBindings(readBindings(s.controls, {}));
+    if (bindingsChanged_) bindingsChanged_(controls_.bindings());
     host_.setGains(s.musicVolume / 100.0, s.effectsVolume / 100.0);
     loop_.game().debug.FPS = s.showFrameCounter;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -144,6 +163,12 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
             if (pointerInDesign(e.motion.x, e.motion.y, x, y)) handle(menu_.pointerMoved(x, y), {}, windowNow);
             return true;
         case SDL_MOUSEBUTTONDOWN:
+            // The Controls page waiting for an input binds whichever button it gets.
+            if (menu_.waitingForAnyInput() && e.button.button >= 1 && e.button.button <= 5) {
+                Settings s = settings_.settings();
+                handle(menu_.key("Mouse" + std::to_string(e.button.button - 1), s), s, windowNow);
+                return true;
+            }
             if (e.button.button == SDL_BUTTON_LEFT && pointerInDesign(e.button.x, e.button.y, x, y)) {
                 Settings s = settings_.settings();
                 handle(menu_.click(x, y, s), s, windowNow);

@@ -6,8 +6,11 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <set>
 #include <string>
+
+#include "platform/input/ControlsPage.h"
 
 #include "platform/session/PauseMenu.h"
 #include "platform/session/PlaySession.h"
@@ -31,6 +34,10 @@ public:
     // An event before the game hears it. Answers true when it was the window's own (the pause
     // keys, fullscreen, the panel's input) and the game must not hear it.
     bool take(const SDL_Event& e, double windowNow);
+    // A pad input that went down while paused (the panel's), or the pad's start at any time.
+    void padInput(std::string_view input, double windowNow);
+    // Called with the key bindings now and whenever the Controls page changes them.
+    void onBindingsChanged(std::function<void(const Bindings&)> f);
     // An event the game heard: keeps count of the keys and buttons it holds down.
     void heard(const ReplayEvent& e);
 
@@ -60,6 +67,8 @@ private:
     FrameLoop& loop_;
     SettingsFile settings_;
     PlaySession play_;
+    ControlsPanel controls_;
+    std::function<void(const Bindings&)> bindingsChanged_;
     PauseMenu menu_;
     bool paused_ = false;
     bool redraw_ = false;

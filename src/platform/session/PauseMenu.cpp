@@ -58,9 +58,39 @@ PauseMenu::PauseMenu() {
 void PauseMenu::open() {
     page_ = 0;
     chosen_ = 0;
+    external_ = nullptr;
+}
+
+void PauseMenu::addPage(std::string label, PanelPage& page) {
+    auto& items = pages_[0].items;
+    Item item{Item::External, std::move(label)};
+    item.external = &page;
+    items.insert(items.end() - 1, std::move(item));
+}
+
+PauseMenu::Outcome PauseMenu::fromExternal(PanelPage::Outcome o, Settings& settings) {
+    switch (o) {
+        case PanelPage::Outcome::Nothing: return Outcome::Nothing;
+        case PanelPage::Outcome::Redraw: return Outcome::Redraw;
+        case PanelPage::Outcome::Back: external_ = nullptr; return Outcome::Redraw;
+        case PanelPage::Outcome::Changed: external_->store(settings); return Outcome::SettingsChanged;
+    }
+    return Outcome::Nothing;
+}
+
+PauseMenu::Outcome PauseMenu::padInput(std::string_view input, Settings& settings) {
+    if (external_) return fromExternal(external_->padInput(input), settings);
+    if (input == "dpup" || input == "lefty-") return key("ArrowUp", settings);
+    if (input == "dpdown" || input == "lefty+") return key("ArrowDown", settings);
+    if (input == "dpleft" || input == "leftx-") return key("ArrowLeft", settings);
+    if (input == "dpright" || input == "leftx+") return key("ArrowRight", settings);
+    if (input == "a") return key("Enter", settings);
+    if (input == "b" || input == "start") return key("Escape", settings);
+    return Outcome::Nothing;
 }
 
 PauseMenu::Outcome PauseMenu::key(std::string_view code, Settings& settings) {
+    if (external_) return fromExternal(external_->key(code), settings);
     const int count = int(currentPage().items.size());
     if (code == "ArrowUp" || code == "KeyW") {
         chosen_ = (chosen_ + count - 1) % count;
@@ -97,6 +127,10 @@ PauseMenu::Outcome PauseMenu::choose(Settings& settings) {
         case Item::Page:
             page_ = item.page;
             chosen_ = 0;
+            return Outcome::Redraw;
+        case Item::External:
+            external_ = item.external;
+            external_->open();
             return Outcome::Redraw;
         case Item::Option:
             if (item.option->kind == SettingEntry::Switch) return change(+1, settings);
@@ -141,6 +175,10 @@ int PauseMenu::itemAt(double x, double y) const {
 }
 
 PauseMenu::Outcome PauseMenu::pointerMoved(double x, double y) {
+    if (external_) {
+        Settings unchanged;
+        return fromExternal(external_->pointerMoved(x, y), unchanged);
+    }
     const int i = itemAt(x, y);
     if (i < 0 || i == chosen_) return Outcome::Nothing;
     chosen_ = i;
@@ -148,6 +186,7 @@ PauseMenu::Outcome PauseMenu::pointerMoved(double x, double y) {
 }
 
 PauseMenu::Outcome PauseMenu::click(double x, double y, Settings& settings) {
+    if (external_) return fromExternal(external_->click(x, y), settings);
     const int i = itemAt(x, y);
     if (i < 0) return Outcome::Nothing;
     chosen_ = i;
@@ -168,6 +207,10 @@ PauseMenu::Outcome PauseMenu::click(double x, double y, Settings& settings) {
 }
 
 void PauseMenu::draw(Canvas& c, const Settings& settings) const {
+    if (external_) {
+        external_->draw(c);
+        return;
+    }
     const double base = double(c.width()) / kDesignWidth;
     c.setScale(base);
     // The last frame, dimmed.
@@ -189,7 +232,7 @@ void PauseMenu::draw(Canvas& c, const Settings& settings) const {
         const char* fill = chosen ? "white" : kInk;
         const double baseline = row.y + 68;
         text(c, base, 0.75, item.label, row.x + 40, baseline, outline, fill);
-        if (item.kind == Item::Page) text(c, base, 0.75, ">", kValueX, baseline, outline, fill);
+        if (item.kind == Item::Page || item.kind == Item::External) text(c, base, 0.75, ">", kValueX, baseline, outline, fill);
         if (item.kind != Item::Option) continue;
         if (item.option->kind == SettingEntry::Switch) {
             text(c, base, 0.75, settings.*item.option->flag ? "on" : "off", kValueX, baseline, outline, fill);

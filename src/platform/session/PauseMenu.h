@@ -15,17 +15,36 @@ namespace tc {
 
 class Canvas;
 
+// A page the panel opens that is made elsewhere (the window's Controls page): while open it
+// takes the panel's keys, pad inputs and pointer, and draws the panel itself.
+class PanelPage {
+public:
+    enum class Outcome { Nothing, Redraw, Back, Changed };
+    virtual ~PanelPage() = default;
+    virtual void open() = 0;
+    virtual Outcome key(std::string_view code) = 0;
+    virtual Outcome padInput(std::string_view input) = 0;
+    virtual Outcome pointerMoved(double x, double y) = 0;
+    virtual Outcome click(double x, double y) = 0;
+    // Whether the page waits for any input at all (so the window hands it every button).
+    virtual bool waiting() const = 0;
+    // After a change: writes the page's part of the options into `settings`.
+    virtual void store(Settings& settings) const = 0;
+    virtual void draw(Canvas& layer) const = 0;
+};
+
 class PauseMenu {
 public:
     // What the window must do after an input.
     enum class Outcome { Nothing, Redraw, Resume, Quit, SettingsChanged };
 
     struct Item {
-        enum Kind { Resume, Quit, Option, Page };
+        enum Kind { Resume, Quit, Option, Page, External };
         Kind kind;
         std::string label;
         const SettingEntry* option = nullptr;  // Option: the setting it shows and changes
         int page = -1;                         // Page: the page it opens
+        PanelPage* external = nullptr;         // External: the page it opens
     };
     struct PageDef {
         std::string title;
@@ -36,6 +55,12 @@ public:
 
     // Opens on the first page, the first item chosen.
     void open();
+
+    // Adds an item, just before Quit, that opens a page made elsewhere (kept by the caller).
+    void addPage(std::string label, PanelPage& page);
+    // A pad input went down: the D-pad moves and changes, A chooses, B and start go back.
+    Outcome padInput(std::string_view input, Settings& settings);
+    bool waitingForAnyInput() const { return external_ && external_->waiting(); }
 
     // A key went down (a physical key name as the replays write them). The settings it
     // changes are changed in `settings`.
@@ -63,10 +88,12 @@ private:
     Outcome choose(Settings& settings);
     Outcome change(int direction, Settings& settings);
     int itemAt(double x, double y) const;
+    Outcome fromExternal(PanelPage::Outcome o, Settings& settings);
 
     std::vector<PageDef> pages_;
     int page_ = 0;
     int chosen_ = 0;
+    PanelPage* external_ = nullptr;  // the page made elsewhere that is open
 };
 
 }  // namespace tc

@@ -76,6 +76,10 @@ SettingsReading readSettings(std::string_view text, const LogLine& log) {
         ++lineNo;
         const std::string_view line = trimmed(raw);
         if (line.empty() || line.front() == '#') continue;
+        if (line.substr(0, 5) == "keys." || line.substr(0, 4) == "pad.") {
+            r.settings.controls += std::string(line) + "\n";
+            continue;
+        }
         const auto eq = line.find('=');
         if (eq == std::string_view::npos) {
             bad(raw, "not key=value");
@@ -101,7 +105,7 @@ std::string settingsText(const Settings& s) {
         out += e.kind == SettingEntry::Percent ? std::to_string(s.*e.percent) : (s.*e.flag ? "on" : "off");
         out += '\n';
     }
-    return out;
+    return out + s.controls;
 }
 
 SettingsFile::SettingsFile(std::string path, LogLine log) : path_(std::move(path)), log_(std::move(log)) {

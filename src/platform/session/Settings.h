@@ -18,6 +18,9 @@ struct Settings {
     bool showFrameCounter = true;
     bool pauseOnFocusLoss = true;
     bool showTimer = false;
+    // The Controls page's "keys.ACTION=..." and "pad.ACTION=..." lines, kept as the file had
+    // them; the window reads them into its key bindings.
+    std::string controls;
     bool operator==(const Settings&) const = default;
 };
 
