@@ -69,21 +69,29 @@ int splitRect(double x0, double y0, double x1, double y1, PixelBox out[9]) {
     return n;
 }
 
-void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma) {
-    if (w <= 0 || h <= 0 || sigma <= 0) return;
+BoxPasses boxPasses(double sigma) {
     // Box widths whose combined variance matches the Gaussian; five passes keep the shape of
-    // a blurred edge within a level of the exact one.s.
-    constexpr int passes = 5;
+    // a blurred edge within a level of the exact one.
+    BoxPasses b;
+    const int passes = BoxPasses::kPasses;
     const double ideal = std::sqrt(12 * sigma * sigma / passes + 1);
     int wl = int(std::floor(ideal));
     if (wl % 2 == 0) --wl;
     const int wu = wl + 2;
     const int m = int(std::lround((12 * sigma * sigma - passes * wl * wl - 4.0 * passes * wl - 3.0 * passes) /
                                   (-4.0 * wl - 4)));
+    for (int p = 0; p < passes; ++p) b.radius[p] = ((p < m ? wl : wu) - 1) / 2;
+    return b;
+}
+
+void gaussianBlurPlain(std::vector<float>& plane, int w, int h, double sigma) {
+    if (w <= 0 || h <= 0 || sigma <= 0) return;
+    const BoxPasses box = boxPasses(sigma);
+    constexpr int passes = BoxPasses::kPasses;
     std::vector<float> tmp(plane.size());
     std::vector<float> sum(std::size_t(w), 0.f);
     for (int p = 0; p < passes; ++p) {
-        const int r = ((p < m ? wl : wu) - 1) / 2;
+        const int r = box.radius[p];
         const float inv = 1.f / float(2 * r + 1);
         // Along the rows.
         for (int y = 0; y < h; ++y) {
@@ -297,7 +305,7 @@ void BlurredLayer::sample(int px, int py, float out[4]) const {
     sampleRow(py, px, px + 1, &out[0], &out[1], &out[2], &out[3]);
 }
 
-void BlurredLayer::blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const {
+void BlurredLayer::blendOntoPlain(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const {
     if (gw_ <= 0) return;
     const int x0 = std::max(0, left()), x1 = std::min(winW, left() + gw_ * kCell);
     const int y0 = std::max(0, top()), y1 = std::min(winH, top() + gh_ * kCell);

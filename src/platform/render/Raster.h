@@ -57,8 +57,11 @@ public:
     // The cell grid itself as straight-alpha ARGB8888 pixels (for a GPU to scale up).
     void cellsArgb(std::vector<std::uint32_t>& out) const;
 
-    // Blends the result over an XRGB8888/ARGB8888 pixel buffer of the window.
+    // Blends the result over an XRGB8888/ARGB8888 pixel buffer of the window, eight pixels
+    // at a time with SSE2; the top byte of each pixel is kept.
     void blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const;
+    // The same blend one pixel at a time: the definition blendOnto must match bit for bit.
+    void blendOntoPlain(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const;
 
     // Straight-alpha ARGB8888 window pixels of the result, row by row from (left(), top()).
     void windowArgb(int winW, int winH, int& x0, int& y0, int& w, int& h, std::vector<std::uint32_t>& out) const;
@@ -69,8 +72,18 @@ private:
     std::vector<float> plane_[4];  // premultiplied r, g, b, a per cell
 };
 
-// Blurs a w x h plane with three box passes per axis approximating a Gaussian of `sigma`
-// cells; values outside the plane count as 0.
+// Blurs a w x h plane with five box passes per axis (rows, then columns, five times)
+// approximating a Gaussian of `sigma` cells; values outside the plane count as 0. Four rows
+// or columns at a time with SSE2, each lane adding in the order gaussianBlurPlain does.
 void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma);
+// The same blur one value at a time: the definition gaussianBlur must match bit for bit.
+void gaussianBlurPlain(std::vector<float>& plane, int w, int h, double sigma);
+
+// The radii of the five box passes that approximate a Gaussian of `sigma`.
+struct BoxPasses {
+    static constexpr int kPasses = 5;
+    int radius[kPasses];
+};
+BoxPasses boxPasses(double sigma);
 
 }  // namespace tc
