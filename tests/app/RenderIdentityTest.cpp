@@ -1,5 +1,6 @@
 // The software compositor's fast paths against their plain definitions: the same pixels,
 // bit for bit.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -63,6 +64,42 @@ TEST(RenderFastPaths, BlurBlendMatchesThePlainBlendBitForBit) {
         EXPECT_EQ(differ, 0u) << c.winW << "x" << c.winH << ", first at " << first % c.winW << "," << first / c.winW;
         EXPECT_NE(fast, under) << "the blend changed nothing";
     }
+}
+
+// Every opacity, every colour level over every level below, against SDL's software renderer.
+TEST(RenderFastPaths, FillsMatchSdlsSoftwareRendererForEveryLevel) {
+    SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* own = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(sdl && own);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdl);
+    ASSERT_TRUE(r);
+    auto* a = static_cast<std::uint32_t*>(sdl->pixels);
+    auto* b = static_cast<std::uint32_t*>(own->pixels);
+    const int pa = sdl->pitch / 4, pb = own->pitch / 4;
+    int bad = 0;
+    for (int alpha = 1; alpha <= 255 && bad == 0; ++alpha) {
+        // Column x holds level x in every channel (and some top byte); row y is filled with
+        // the colour (y, 255 - y, y / 3) at this opacity.
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) a[y * pa + x] = b[y * pb + x] = 0x5a000000u | std::uint32_t(x) * 0x010101u;
+        SDL_SetRenderDrawBlendMode(r, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        for (int y = 0; y < 256; ++y) {
+            SDL_SetRenderDrawColor(r, Uint8(y), Uint8(255 - y), Uint8(y / 3), Uint8(alpha));
+            const SDL_Rect row{0, y, 256, 1};
+            SDL_RenderFillRect(r, &row);
+            fillPixels(b, pb, 0, y, 256, 1, y, 255 - y, y / 3, alpha);
+        }
+        SDL_RenderFlush(r);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                if (a[y * pa + x] != b[y * pb + x] && bad++ == 0)
+                    ADD_FAILURE() << "opacity " << alpha << " colour row " << y << " over level " << x << ": SDL "
+                                  << std::hex << a[y * pa + x] << ", ours " << b[y * pb + x];
+    }
+    EXPECT_EQ(bad, 0);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(sdl);
+    SDL_FreeSurface(own);
 }
 
 TEST(RenderFastPaths, BlurMatchesThePlainBlurBitForBit) {

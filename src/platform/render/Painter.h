@@ -35,8 +35,17 @@ public:
     bool software() const { return software_; }
     // Draws as for a GPU (batched geometry, feathered edges) even on the software renderer.
     void forceBatching(bool on);
+    // The software renderer's target surface. When it is XRGB8888, rectangles are filled
+    // straight into its pixels (opaque rows stored whole, translucent ones blended with the
+    // software renderer's own arithmetic) instead of through SDL_RenderFillRect.
+    void setDirect(SDL_Surface* surface);
+    // Fills through SDL even where they could go straight into the surface (to check that
+    // both give the same pixels).
+    void forceSdlFills(bool on);
 
     void beginFrame();
+    // The whole target black.
+    void clear();
     void endFrame();
     int drawCalls() const { return drawCalls_; }
 
@@ -72,6 +81,9 @@ private:
 
     SDL_Color rgba(const Color& c, double cover = 1) const;
     void fillBox(const PixelBox& b, const Color& c);
+    bool directFills() const { return direct_ && !forceSdlFills_ && software_; }
+    // Lets SDL finish what it was asked to draw before writing into its surface ourselves.
+    void syncDirect();
     void quad(const SDL_FPoint p[4], SDL_Color c0, SDL_Color c1, SDL_Color c2, SDL_Color c3);
     void gpuDisc(double cx, double cy, double r, int half, const Color& c);
     const Tex* discTexture(double cx, double cy, double r, int half, int& ix, int& iy);
@@ -97,6 +109,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = true;
     bool forceBatching_ = false;
+    bool forceSdlFills_ = false;
+    SDL_Surface* direct_ = nullptr;  // XRGB8888 surface the software renderer draws into
+    bool sdlPending_ = false;        // SDL has drawn since we last wrote into direct_
     int ox_ = 0, oy_ = 0;
     SDL_Rect clip_{0, 0, 0, 0};
     long frame_ = 0;

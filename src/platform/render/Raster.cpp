@@ -1,5 +1,7 @@
 #include "platform/render/Raster.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +23,38 @@ void rasterDisc(double cx, double cy, double r, int half, int size, std::vector<
             double cov = std::clamp(r - d + 0.5, 0.0, 1.0);
             if (r < 0.5) cov *= 2 * r;  // a disc smaller than a pixel covers less of it
             mask[std::size_t(j) * size + i] = std::uint8_t(std::lround(cov * hcov * 255));
+        }
+    }
+}
+
+void fillPixels(std::uint32_t* pixels, int pitchPixels, int x, int y, int w, int h, int r, int g, int b, int a) {
+    if (w <= 0 || h <= 0) return;
+    if (a >= 255) {
+        const std::uint32_t c = std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
+        const __m128i v = _mm_set1_epi32(int(c));
+        for (int j = 0; j < h; ++j) {
+            std::uint32_t* row = pixels + std::size_t(y + j) * pitchPixels + x;
+            int i = 0;
+            for (; i + 16 <= w; i += 16) {
+                __m128i* p = reinterpret_cast<__m128i*>(row + i);
+                _mm_storeu_si128(p, v), _mm_storeu_si128(p + 1, v), _mm_storeu_si128(p + 2, v), _mm_storeu_si128(p + 3, v);
+            }
+            for (; i + 4 <= w; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
+            for (; i < w; ++i) row[i] = c;
+        }
+        return;
+    }
+    const unsigned inva = 255u - unsigned(a);
+    const unsigned pr = unsigned(r) * unsigned(a) / 255, pg = unsigned(g) * unsigned(a) / 255,
+                   pb = unsigned(b) * unsigned(a) / 255;
+    for (int j = 0; j < h; ++j) {
+        std::uint32_t* row = pixels + std::size_t(y + j) * pitchPixels + x;
+        for (int i = 0; i < w; ++i) {
+            const std::uint32_t d = row[i];
+            const unsigned dr = inva * (d >> 16 & 0xff) / 255 + pr;
+            const unsigned dg = inva * (d >> 8 & 0xff) / 255 + pg;
+            const unsigned db = inva * (d & 0xff) / 255 + pb;
+            row[i] = dr << 16 | dg << 8 | db;
         }
     }
 }

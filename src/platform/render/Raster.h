@@ -23,6 +23,12 @@ struct PixelBox {
 };
 int splitRect(double x0, double y0, double x1, double y1, PixelBox out[9]);
 
+// Fills the box (x, y, w, h) of an XRGB8888 pixel buffer with (r, g, b) at opacity a (0..255)
+// exactly as SDL's software renderer fills a rectangle: opaque, the colour itself; otherwise
+// SDL's blend, per channel d' = d (255 - a) / 255 + c a / 255 (each division rounding down),
+// the top byte left 0.
+void fillPixels(std::uint32_t* pixels, int pitchPixels, int x, int y, int w, int h, int r, int g, int b, int a);
+
 // The PostProcessing layer as the window shows it: its content, clipped to the layer, blurred
 // with a Gaussian of the given standard deviation (in window pixels) that spreads past the
 // layer's edges. The work is done on a grid of 4 x 4 window-pixel cells; the result is read

@@ -45,6 +45,9 @@ public:
     // Draws the GPU's way (batched geometry) on any renderer: lets the GPU path be checked
     // where there is no GPU.
     void forceBatching(bool on);
+    // Fills rectangles through SDL's software renderer even where they could be written
+    // straight into the target surface: the plain path the fast one must match.
+    void forceSdlFills(bool on);
 
 private:
     struct Impl;
