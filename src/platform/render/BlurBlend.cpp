@@ -89,6 +89,8 @@ void blendRow(std::uint32_t* out, int n, const std::int16_t* A, const std::int16
     for (; k + 8 <= n; k += 8) {
         __m128i al = _mm_loadu_si128(reinterpret_cast<const __m128i*>(A + k));
         al = _mm_min_epi16(_mm_max_epi16(al, zero), full);
+        // Eight pixels the layer does not cover at all stay as they are.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(al, zero)) == 0xffff) continue;
         const __m128i most = _mm_srli_epi16(_mm_mullo_epi16(al, c255), 8);
         auto colour = [&](const std::int16_t* P) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + k));

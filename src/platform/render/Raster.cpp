@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tc {
@@ -162,31 +163,42 @@ void gaussianBlurPlain(std::vector<float>& plane, int w, int h, double sigma) {
 
 namespace {
 
+// A gradient's stops with their colours premultiplied once, ready to be looked up per cell.
+struct PremultipliedStops {
+    std::vector<double> offset;
+    std::vector<std::array<float, 4>> colour;
+    explicit PremultipliedStops(const std::vector<GradientStop>& stops) {
+        for (const GradientStop& s : stops) {
+            const double a = std::clamp(s.color.a, 0.0, 1.0);
+            offset.push_back(s.offset);
+            colour.push_back({float(s.color.r / 255 * a), float(s.color.g / 255 * a), float(s.color.b / 255 * a),
+                              float(a)});
+        }
+    }
+};
+
 // Premultiplied colour of a gradient at parameter t: stops interpolated with their opacity
 // folded in, so a transparent stop lends no colour of its own.
-void gradientAt(const std::vector<GradientStop>& stops, double t, float out[4]) {
-    auto pm = [](const Color& c, float o[4]) {
-        const double a = std::clamp(c.a, 0.0, 1.0);
-        o[0] = float(c.r / 255 * a), o[1] = float(c.g / 255 * a), o[2] = float(c.b / 255 * a), o[3] = float(a);
-    };
-    if (stops.empty()) {
+void gradientAt(const PremultipliedStops& stops, double t, float out[4]) {
+    const std::size_t n = stops.offset.size();
+    auto copy = [&](std::size_t i) { std::copy(stops.colour[i].begin(), stops.colour[i].end(), out); };
+    if (n == 0) {
         out[0] = out[1] = out[2] = out[3] = 0;
         return;
     }
-    if (t <= stops.front().offset) return pm(stops.front().color, out);
-    if (t >= stops.back().offset) return pm(stops.back().color, out);
-    for (std::size_t i = 1; i < stops.size(); ++i) {
-        if (t <= stops[i].offset) {
-            float a[4], b[4];
-            pm(stops[i - 1].color, a);
-            pm(stops[i].color, b);
-            const double span = stops[i].offset - stops[i - 1].offset;
-            const float f = span > 0 ? float((t - stops[i - 1].offset) / span) : 1.f;
+    if (t <= stops.offset.front()) return copy(0);
+    if (t >= stops.offset.back()) return copy(n - 1);
+    for (std::size_t i = 1; i < n; ++i) {
+        if (t <= stops.offset[i]) {
+            const float* a = stops.colour[i - 1].data();
+            const float* b = stops.colour[i].data();
+            const double span = stops.offset[i] - stops.offset[i - 1];
+            const float f = span > 0 ? float((t - stops.offset[i - 1]) / span) : 1.f;
             for (int k = 0; k < 4; ++k) out[k] = a[k] + (b[k] - a[k]) * f;
             return;
         }
     }
-    pm(stops.back().color, out);
+    copy(n - 1);
 }
 
 bool grey(const Color& c) { return c.a <= 0 || (c.r == c.g && c.g == c.b); }
@@ -204,8 +216,48 @@ void axisCover(double a0, double a1, int c0, int n, std::vector<float>& cover) {
 
 }  // namespace
 
+namespace {
+
+// The parts of two ops that the blurred picture depends on are the same.
+bool sameForBlur(const RenderOp& a, const RenderOp& b) {
+    if (a.kind != b.kind || a.x != b.x || a.y != b.y || a.w != b.w || a.h != b.h) return false;
+    auto sameColour = [](const Color& p, const Color& q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; };
+    if (a.kind == RenderOp::Rect) return sameColour(a.color, b.color);
+    const RadialGradient &g = a.gradient, &h = b.gradient;
+    if (g.cx != h.cx || g.cy != h.cy || g.r0 != h.r0 || g.r1 != h.r1 || g.stops.size() != h.stops.size()) return false;
+    for (std::size_t i = 0; i < g.stops.size(); ++i)
+        if (g.stops[i].offset != h.stops[i].offset || !sameColour(g.stops[i].color, h.stops[i].color)) return false;
+    return true;
+}
+
+bool blurred(const RenderOp& op) { return op.kind == RenderOp::Rect || op.kind == RenderOp::GradientRect; }
+
+}  // namespace
+
 bool BlurredLayer::build(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH,
                          double sigma) {
+    // The vignette often stays as it was from one frame to the next: then so does its blur.
+    const int key[7] = {ox, oy, lw, lh, winW, winH, 1};
+    bool same = built_ && std::equal(key, key + 7, key_) && sigma == sigma_;
+    std::size_t n = 0;
+    for (const RenderOp& op : ops) {
+        if (!blurred(op)) continue;
+        same = same && n < inputs_.size() && sameForBlur(op, inputs_[n]);
+        ++n;
+    }
+    if (same && n == inputs_.size()) return shown_;
+    inputs_.clear();
+    for (const RenderOp& op : ops)
+        if (blurred(op)) inputs_.push_back(op);
+    std::copy(key, key + 7, key_);
+    sigma_ = sigma;
+    built_ = true;
+    shown_ = buildAnew(ops, ox, oy, lw, lh, winW, winH, sigma);
+    return shown_;
+}
+
+bool BlurredLayer::buildAnew(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH,
+                             double sigma) {
     gw_ = gh_ = 0;
     // The layer's part of the window.
     const int lx0 = std::max(0, ox), ly0 = std::max(0, oy);
@@ -262,6 +314,7 @@ bool BlurredLayer::build(const std::vector<RenderOp>& ops, int ox, int oy, int l
             solid[2] = float(op.color.b / 255 * a), solid[3] = float(a);
         }
         const double dr = g.r1 - g.r0;
+        const PremultipliedStops stops(op.kind == RenderOp::GradientRect ? g.stops : std::vector<GradientStop>{});
         for (int j = 0; j < gh_; ++j) {
             if (cy[j] <= 0) continue;
             // Cell centres, in the layer's pixels.
@@ -269,11 +322,11 @@ bool BlurredLayer::build(const std::vector<RenderOp>& ops, int ox, int oy, int l
             for (int i = 0; i < gw_; ++i) {
                 const float cov = cx[i] * cy[j];
                 if (cov <= 0) continue;
-                float c[4];
+                float c[4] = {0, 0, 0, 0};
                 if (op.kind == RenderOp::GradientRect) {
                     const double px = double(gx0_ + i) * kCell + kCell / 2.0 - ox;
                     const double ddx = px - g.cx, ddy = py - g.cy, d = std::sqrt(ddx * ddx + ddy * ddy);
-                    gradientAt(g.stops, (d - g.r0) / dr, c);
+                    gradientAt(stops, (d - g.r0) / dr, c);
                 } else {
                     std::copy(solid, solid + 4, c);
                 }

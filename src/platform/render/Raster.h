@@ -39,7 +39,8 @@ public:
 
     // Builds the blurred picture of `ops` (a layer of lw x lh pixels placed at (ox, oy) in a
     // window of winW x winH). Solid and gradient rectangles are what this layer holds; other
-    // shapes are not drawn on it. Answers false when nothing shows.
+    // shapes are not drawn on it. Answers false when nothing shows. When the rectangles and
+    // the placement are those of the last build, the picture is kept as it is.
     bool build(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH, double sigma);
 
     // The window-pixel rectangle the result covers.
@@ -73,6 +74,14 @@ public:
     void windowArgb(int winW, int winH, int& x0, int& y0, int& w, int& h, std::vector<std::uint32_t>& out) const;
 
 private:
+    bool buildAnew(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH, double sigma);
+
+    // What the picture was last built from.
+    bool built_ = false, shown_ = false;
+    int key_[7] = {};
+    double sigma_ = 0;
+    std::vector<RenderOp> inputs_;
+
     int gx0_ = 0, gy0_ = 0, gw_ = 0, gh_ = 0;
     bool grey_ = true;  // every visible colour is grey: one colour plane instead of three
     std::vector<float> plane_[4];  // premultiplied r, g, b, a per cell
