@@ -382,5 +382,51 @@ TEST(RenderGame, VignetteInPlayAndScreenshots) {
     EXPECT_EQ(darker, 4);
 }
 
+// Zoomed in past nothing the view turns half about the figure: it stays at the centre, the
+// world around it is drawn turned about (not left out), in the software and the batched way.
+TEST(RenderGame, NegativeZoomTurnsTheWorldAboutTheFigure) {
+    for (bool batched : {false, true}) {
+        Scene scene(800, 600);
+        scene.live = false;
+        scene.sdl().forceBatching(batched);
+        HeadlessOptions o;
+        o.size = {800, 600};
+        HeadlessRun run(o, scene);
+        auto& events = run.loop().game().events;
+        auto press = [&](const char* key) {
+            events.keyDown(key);
+            run.run(1);
+            events.keyUp(key);
+            run.run(1);
+        };
+        run.run(2);
+        press("KeyW");
+        run.run(120);  // the title fades into play
+        for (int i = 0; i < 15; ++i) press("Equal");  // 1 - 15 x 0.1
+        ASSERT_NEAR(run.loop().game().camera.zoom, -0.5, 1e-9);
+        run.run(400);  // the camera settles on the figure
+        scene.composite();
+
+        // The figure (#afbfaf) around the window's centre.
+        int figure = 0;
+        for (int y = 300 - 60; y < 300 + 60; ++y)
+            for (int x = 400 - 60; x < 400 + 60; ++x) {
+                const Rgb p = scene.at(x, y);
+                figure += std::abs(p.r - 175) < 30 && std::abs(p.g - 191) < 30 && std::abs(p.b - 175) < 30;
+            }
+        EXPECT_GT(figure, 100) << (batched ? "batched" : "software");
+        // Ground (#0f0f0f, darker under the vignette) in the layer, not only the page behind it.
+        int ground = 0, page = 0;
+        for (int y = 85; y < 515; y += 2)
+            for (int x = 0; x < 800; x += 2) {
+                const Rgb p = scene.at(x, y);
+                ground += p.r <= 16 && p.g <= 16 && p.b <= 16 && p.r == p.g && p.g == p.b;
+                page += p.r < p.b - 100;
+            }
+        EXPECT_GT(ground, 2000) << (batched ? "batched" : "software");
+        EXPECT_LT(page, ground) << (batched ? "batched" : "software");
+    }
+}
+
 }  // namespace
 }  // namespace tc

@@ -375,9 +375,20 @@ void Painter::image(const std::string& key, double x, double y, double w, double
     if (!renderer_) return;
     const Tex* t = picture(key);
     if (!t->tex) return;
-    if (w < 0 || h < 0) w = t->w * scale, h = t->h * scale;
+    // At its natural size under a negative scale the picture reaches left and up from (x, y).
+    if (w < 0) w = t->w * std::fabs(scale), x -= scale < 0 ? w : 0;
+    if (h < 0) h = t->h * std::fabs(scale), y -= scale < 0 ? h : 0;
     if (!(w > 0) || !(h > 0)) return;
     const SDL_FRect dst{float(x + ox_), float(y + oy_), float(w), float(h)};
+    if (scale < 0) {
+        // Half a turn, as the rest of the layer.
+        flush();
+        SDL_RenderCopyExF(renderer_, t->tex, nullptr, &dst, 0, nullptr,
+                          SDL_RendererFlip(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
+        ++drawCalls_;
+        sdlPending_ = true;
+        return;
+    }
     copy(t->tex, nullptr, dst);
 }
 
