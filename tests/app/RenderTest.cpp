@@ -15,6 +15,7 @@
 #include "Game.h"
 #include "headless/HeadlessRun.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/render/Painter.h"
 #include "platform/render/Raster.h"
 #include "platform/render/SdlLayers.h"
 
@@ -380,6 +381,44 @@ TEST(RenderGame, VignetteInPlayAndScreenshots) {
         if (b.r + b.g + b.b < a.r + a.g + a.b || b.r + b.g + b.b < 30) ++darker;
     }
     EXPECT_EQ(darker, 4);
+}
+
+// Text at ever new sizes (every zoom step is one) and many texts: the faces and textures kept
+// stay bounded, and a text drawn again after its cache entries went looks as it did.
+TEST(RenderScene, CachesStayBoundedAndKeepThePicture) {
+    Scene scene(400, 300);
+    scene.live = false;
+    auto frame = [&](double scale, const std::string& text) {
+        scene.fit(400, 300);
+        Layers L = scene.layers();
+        L.gameScreen.setFillStyle("#203040");
+        L.gameScreen.fillRect(0, 0, 400, 300);
+        L.ui.setScale(scale);
+        L.ui.setFillStyle("white");
+        L.ui.setStrokeStyle("black");
+        L.ui.setLineWidth(6);
+        L.ui.strokeText(text, 10, 60);
+        L.ui.fillText(text, 10, 60);
+        L.balls.setFillStyle("rgba(255, 200, 0, 0.8)");
+        L.balls.fillDisc(200, 150, 3 + 40 * scale);
+        scene.composite();
+        std::vector<Uint32> px;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const Rgb p = scene.at(x, y);
+                px.push_back(Uint32(p.r << 16 | p.g << 8 | p.b));
+            }
+        return px;
+    };
+    const auto first = frame(0.5, "42");
+    std::size_t mostBytes = 0;
+    for (int i = 1; i <= 300; ++i) {
+        frame(0.5 + 0.01 * i, "frame " + std::to_string(i));
+        EXPECT_LE(scene.sdl().cachedFonts(), Painter::kMaxFonts);
+        mostBytes = std::max(mostBytes, scene.sdl().cachedTextureBytes());
+    }
+    EXPECT_LE(mostBytes, Painter::kMaxTextBytes + Painter::kMaxDiscBytes + (std::size_t(8) << 20));
+    EXPECT_EQ(frame(0.5, "42"), first);
 }
 
 // Zoomed in past nothing the view turns half about the figure: it stays at the centre, the

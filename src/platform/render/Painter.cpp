@@ -22,10 +22,8 @@ Painter::Painter(AssetLookup assets) : assets_(std::move(assets)) { ttf_ = TTF_I
 
 Painter::~Painter() {
     dropTextures();
-    for (auto& [px, set] : fonts_) {
-        if (set.fill) TTF_CloseFont(set.fill);
-        for (auto& [o, f] : set.outline) TTF_CloseFont(f);
-    }
+    for (auto& [key, f] : fonts_)
+        if (f.font) TTF_CloseFont(f.font);
     if (ttf_) TTF_Quit();
 }
 
@@ -87,8 +85,36 @@ void Painter::endFrame() {
         evict(discs_, 120);
         evict(texts_, 120);
     }
-    // Shrinking orbs make a new mask size almost every frame: keep only what this frame used.
-    if (discs_.size() > 2048) evict(discs_, 0);
+    // Shrinking orbs make a new mask size almost every frame, and every zoom step a new text
+    // size: keep the caches within bounds, the least recently used going first.
+    trim(discs_, kMaxDiscs, kMaxDiscBytes);
+    trim(texts_, kMaxTexts, kMaxTextBytes);
+    trimFonts();
+}
+
+void Painter::trimFonts() {
+    while (fonts_.size() > kMaxFonts) {
+        auto oldest = fonts_.begin();
+        for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
+            if (it->second.used < oldest->second.used) oldest = it;
+        if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+        fonts_.erase(oldest);
+    }
+}
+
+Painter::CacheUse Painter::cacheUse() const {
+    CacheUse u;
+    u.fonts = fonts_.size();
+    auto add = [&](const auto& cache) {
+        for (const auto& [k, t] : cache) {
+            ++u.textures;
+            u.bytes += std::size_t(t.w) * std::size_t(t.h) * 4;
+        }
+    };
+    add(discs_);
+    add(texts_);
+    add(pictures_);
+    return u;
 }
 
 void Painter::clear() {
@@ -288,14 +314,14 @@ TTF_Font* Painter::font(int px, int outline) {
         if (auto bytes = assets_ ? assets_(kFontKey) : std::nullopt) fontBytes_ = std::move(*bytes);
     }
     if (fontBytes_.empty()) return nullptr;
-    FontSet& set = fonts_[px];
     // Setting an outline empties a font's glyph cache, so the outline has fonts of its own.
-    TTF_Font*& f = outline ? set.outline[outline] : set.fill;
-    if (!f) {
-        f = TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes_.data(), int(fontBytes_.size())), 1, px);
-        if (f && outline) TTF_SetFontOutline(f, outline);
+    Font& f = fonts_[{px, outline}];
+    f.used = frame_;
+    if (!f.font) {
+        f.font = TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes_.data(), int(fontBytes_.size())), 1, px);
+        if (f.font && outline) TTF_SetFontOutline(f.font, outline);
     }
-    return f;
+    return f.font;
 }
 
 const Painter::Tex* Painter::textTexture(const std::string& s, int px, int outline) {

@@ -49,6 +49,9 @@ void SdlLayers::setRenderer(SDL_Renderer* renderer, SDL_Surface* direct) {
 
 void SdlLayers::forceSdlFills(bool on) { impl_->painter.forceSdlFills(on); }
 
+std::size_t SdlLayers::cachedFonts() const { return impl_->painter.cacheUse().fonts; }
+std::size_t SdlLayers::cachedTextureBytes() const { return impl_->painter.cacheUse().bytes; }
+
 int SdlLayers::lastDrawCalls() const { return impl_->painter.drawCalls(); }
 bool SdlLayers::software() const { return impl_->painter.software(); }
 void SdlLayers::forceBatching(bool on) { impl_->painter.forceBatching(on); }

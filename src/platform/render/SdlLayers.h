@@ -38,6 +38,10 @@ public:
     // is then blended straight into its pixels instead of through a texture.
     void setRenderer(SDL_Renderer* renderer, SDL_Surface* direct = nullptr);
 
+    // Open faces, textures and their pixel bytes held by the drawing caches.
+    std::size_t cachedFonts() const;
+    std::size_t cachedTextureBytes() const;
+
     // SDL draw calls issued by the last composite (fills, copies, geometry batches).
     int lastDrawCalls() const;
     // True when drawing the software renderer's way (1:1 masks, unbatched fills).
