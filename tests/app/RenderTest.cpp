@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "FrameLoop.h"
 #include "Game.h"
 #include "headless/HeadlessRun.h"
+#include "headless/Replay.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Raster.h"
@@ -419,6 +421,44 @@ TEST(RenderScene, CachesStayBoundedAndKeepThePicture) {
     }
     EXPECT_LE(mostBytes, Painter::kMaxTextBytes + Painter::kMaxDiscBytes + (std::size_t(8) << 20));
     EXPECT_EQ(frame(0.5, "42"), first);
+}
+
+// Whole frames of the game along the start of the route and a hook ride, at 800 x 600 and
+// 1920 x 1080: rectangles written straight into the surface give the very pixels that SDL's
+// software renderer gives.
+TEST(RenderGame, DirectFillsGiveTheSameFramesAsSdl) {
+    for (const char* name : {"route-1", "hang-from-hook"}) {
+        std::ifstream in(std::string(TUMBLECRAG_SOURCE_DIR) + "/replays/" + name + ".replay");
+        ASSERT_TRUE(in) << name;
+        HeadlessOptions o;
+        o.replay = parseReplay(in);
+        for (WindowSize size : {WindowSize{800, 600}, WindowSize{1920, 1080}}) {
+            o.size = size;
+            Scene scene(int(size.width), int(size.height));
+            scene.live = false;
+            HeadlessRun run(o, scene);
+            auto pixels = [&] {
+                scene.composite();
+                std::vector<Uint32> px;
+                px.reserve(std::size_t(scene.width()) * scene.height());
+                for (int y = 0; y < scene.height(); ++y)
+                    for (int x = 0; x < scene.width(); ++x) {
+                        const Rgb p = scene.at(x, y);
+                        px.push_back(Uint32(p.r << 16 | p.g << 8 | p.b));
+                    }
+                return px;
+            };
+            for (int shot = 0; shot < 4; ++shot) {
+                run.run(shot == 0 ? 2 : 131);
+                scene.sdl().forceSdlFills(false);
+                const auto direct = pixels();
+                scene.sdl().forceSdlFills(true);
+                const auto sdl = pixels();
+                EXPECT_TRUE(direct == sdl) << name << " at " << size.width << "x" << size.height << ", tick "
+                                           << run.loop().acceptedTicks;
+            }
+        }
+    }
 }
 
 // Zoomed in past nothing the view turns half about the figure: it stays at the centre, the
