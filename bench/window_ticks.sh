@@ -10,10 +10,7 @@
 # Every move lands in the record with the number of the tick it arrived before, so the
 # ticks between two moves over the wall time between them is the rate the game kept. The
 # median and the lowest of these one-second rates are printed, for the path the game picks
-# by itself and for each path forced with TUMBLECRAG_PRESENT (renderer / surface), with the
-# processor time the game and the X server spent per accepted tick (which, unlike the rate,
-# says what the frame costs even when other programs share the processor). WINDOW_TICKS_PATHS
-# picks the paths (e.g. "auto" alone for a build that has no choice).
+# by itself and for each path forced with TUMBLECRAG_PRESENT (renderer / surface).
 # Needs Xvfb and xdotool.
 set -euo pipefail
 bin="$(realpath "${1:-build/tumblecrag}")"
@@ -55,15 +52,9 @@ measure() {  # size path
   xdotool key w
   sleep 2
   xdotool keydown d
-  local cpu="$work/$size-$path.cpu"
-  : > "$cpu"
   for i in $(seq 0 "$secs"); do
     xdotool mousemove $(( w / 2 + (i % 2) * 7 )) $(( h / 2 + 3 ))
     date +%s.%N >> "$times"
-    # Processor time so far (user + system, in clock ticks) of the game and of the X server.
-    if [ "$i" -eq 0 ] || [ "$i" -eq "$secs" ]; then
-      echo "$(awk '{print $14 + $15}' "/proc/$game/stat" 2>/dev/null || echo 0) $(awk '{print $14 + $15}' "/proc/$xvfb/stat" 2>/dev/null || echo 0)" >> "$cpu"
-    fi
     sleep 1
   done
   xdotool keyup d || true
@@ -71,9 +62,9 @@ measure() {  # size path
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
   # The moves' ticks, in order, paired with the wall times they were sent at.
-  python3 - "$rec" "$times" "$size" "$path" "$cpu" "$(getconf CLK_TCK)" <<'EOF'
+  python3 - "$rec" "$times" "$size" "$path" <<'EOF'
 import statistics, sys
-rec, times, size, path, cpu, hz = sys.argv[1:]
+rec, times, size, path = sys.argv[1:]
 ticks = []
 for line in open(rec):
     f = line.split()
@@ -90,14 +81,7 @@ rates = [(ticks[i + 1] - ticks[i]) / (ts[i + 1] - ts[i]) for i in range(min(len(
 if not rates:
     print(f"{size:>10} {path:>9}  no samples")
 else:
-    c = [list(map(float, l.split())) for l in open(cpu) if l.strip()]
-    n = ticks[len(rates)] - ticks[0]
-    per = ""
-    if len(c) == 2 and n > 0:
-        game = (c[1][0] - c[0][0]) * 1000 / float(hz) / n
-        x = (c[1][1] - c[0][1]) * 1000 / float(hz) / n
-        per = f"   processor per tick: game {game:5.1f} ms, X server {x:5.1f} ms"
-    print(f"{size:>10} {path:>9}  median {statistics.median(rates):5.1f} ticks/s   lowest {min(rates):5.1f}{per}")
+    print(f"{size:>10} {path:>9}  median {statistics.median(rates):5.1f} ticks/s   lowest {min(rates):5.1f}   ({len(rates)} one-second samples)")
 EOF
 }
 
