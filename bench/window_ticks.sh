@@ -30,7 +30,7 @@ measure() {  # size path
   while [ -e "/tmp/.X11-unix/X$disp" ] || [ -e "/tmp/.X$disp-lock" ]; do disp=$(( 50 + RANDOM % 200 )); done
   Xvfb ":$disp" -screen 0 "${w}x${h}x24" -nolisten tcp >/dev/null 2>&1 &
   local xvfb=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
+  for _ in $(seq 200); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
   export DISPLAY=":$disp"
   local rec="$work/$size-$path.replay" times="$work/$size-$path.times"
   : > "$times"
