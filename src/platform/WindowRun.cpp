@@ -16,6 +16,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"
+#include "platform/WindowPresenter.h"
 #include "platform/WindowSession.h"
 #include "platform/input/ControllerMappings.h"
 #include "platform/input/PlayerInput.h"
@@ -34,26 +35,41 @@ namespace {
 class Screen {
 public:
 #ifdef TUMBLECRAG_HAVE_SDL_LAYERS
-    explicit Screen(SDL_Renderer* r)
-        : renderer_(r), layers_(r, [](std::string_view key) { return assetBytes(key); }) {}
+    explicit Screen(WindowPresenter& p)
+        : presenter_(p), layers_(nullptr, [](std::string_view key) { return assetBytes(key); }) {
+        presenter_.setTargetListener([this](SDL_Renderer* r, SDL_Surface* s) { layers_.setRenderer(r, s); });
+    }
+    ~Screen() {
+        presenter_.setTargetListener(nullptr);
+        layers_.setRenderer(nullptr);
+    }
     Layers layers() { return layers_.layers(); }
-    void composite(int w, int h) { layers_.composite(w, h); }
+    void draw(int w, int h) {
+        if (!presenter_.prepare()) return;
+        layers_.composite(w, h);
+        presenter_.present();
+    }
 #else
     // Without the drawing backend the game still runs; the window shows black.
-    explicit Screen(SDL_Renderer* r) : renderer_(r), a_(false), b_(false), c_(false), d_(false) {}
+    explicit Screen(WindowPresenter& p) : presenter_(p), a_(false), b_(false), c_(false), d_(false) {
+        presenter_.setTargetListener([this](SDL_Renderer* r, SDL_Surface*) { renderer_ = r; });
+    }
+    ~Screen() { presenter_.setTargetListener(nullptr); }
     Layers layers() { return Layers{a_, b_, c_, d_}; }
-    void composite(int, int) {
+    void draw(int, int) {
+        if (!presenter_.prepare() || !renderer_) return;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
+        presenter_.present();
     }
 #endif
-    void present() { SDL_RenderPresent(renderer_); }
 
 private:
-    SDL_Renderer* renderer_;
+    WindowPresenter& presenter_;
 #ifdef TUMBLECRAG_HAVE_SDL_LAYERS
     SdlLayers layers_;
 #else
+    SDL_Renderer* renderer_ = nullptr;
     RecordingCanvas a_, b_, c_, d_;
 #endif
 };
@@ -71,17 +87,16 @@ private:
 
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
 
 class WindowGame {
 public:
-    WindowGame(SDL_Window* window, SDL_Renderer* renderer, const WindowOptions& options, bool vsync,
+    WindowGame(SDL_Window* window, WindowPresenter& presenter, const WindowOptions& options,
                ReplayRecorder& recorder)
         : window_(window),
-          vsync_(vsync),
+          vsync_(presenter.vsync()),
           host_(window, options.soundFolder),
-          screen_(renderer),
+          screen_(presenter),
           loop_(host_, screen_.layers(), clock_.now(), options.seed ? *options.seed : std::random_device{}()),
           recorder_(recorder),
           session_(window, host_, loop_, options.settingsPath, options.progressPath, options.fullscreen),
@@ -139,8 +154,7 @@ private:
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         if (w <= 0 || h <= 0) return;
-        screen_.composite(w, h);
-        screen_.present();
+        screen_.draw(w, h);
     }
 
     // Sleeps until the gate can accept the next tick or a timed sequence falls due, waking
@@ -283,24 +297,20 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
             SDL_SetWindowIcon(window.get(), icon);
             SDL_FreeSurface(icon);
         }
-        std::unique_ptr<SDL_Renderer, WindowDeleter> renderer(
-            SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-        if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-        if (!renderer) {
-            err << "running the application failed: " << SDL_GetError() << "\n";
+        std::string why;
+        std::unique_ptr<WindowPresenter> presenter = WindowPresenter::open(window.get(), why);
+        if (!presenter) {
+            err << "running the application failed: " << why << "\n";
             window.reset();
             SDL_Quit();
             return 1;
         }
-        // After the renderer, which may make the window anew for its drawing interface.
+        // After the presenter, whose renderer may make the window anew for its drawing interface.
         letWindowManagerPlace(window.get());
         SDL_ShowWindow(window.get());
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer.get(), &info);
-        const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
         {
-            WindowGame game(window.get(), renderer.get(), options, vsync, recorder);
+            WindowGame game(window.get(), *presenter, options, recorder);
             // The first line (the window's size) shows a file that takes nothing, such as a
             // full disk.
             if (recorder.failed()) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,7 +15,9 @@
 #include "FrameLoop.h"
 #include "Game.h"
 #include "headless/HeadlessRun.h"
+#include "headless/Replay.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/render/Painter.h"
 #include "platform/render/Raster.h"
 #include "platform/render/SdlLayers.h"
 
@@ -380,6 +383,128 @@ TEST(RenderGame, VignetteInPlayAndScreenshots) {
         if (b.r + b.g + b.b < a.r + a.g + a.b || b.r + b.g + b.b < 30) ++darker;
     }
     EXPECT_EQ(darker, 4);
+}
+
+// Text at ever new sizes (every zoom step is one) and many texts: the faces and textures kept
+// stay bounded, and a text drawn again after its cache entries went looks as it did.
+TEST(RenderScene, CachesStayBoundedAndKeepThePicture) {
+    Scene scene(400, 300);
+    scene.live = false;
+    auto frame = [&](double scale, const std::string& text) {
+        scene.fit(400, 300);
+        Layers L = scene.layers();
+        L.gameScreen.setFillStyle("#203040");
+        L.gameScreen.fillRect(0, 0, 400, 300);
+        L.ui.setScale(scale);
+        L.ui.setFillStyle("white");
+        L.ui.setStrokeStyle("black");
+        L.ui.setLineWidth(6);
+        L.ui.strokeText(text, 10, 60);
+        L.ui.fillText(text, 10, 60);
+        L.balls.setFillStyle("rgba(255, 200, 0, 0.8)");
+        L.balls.fillDisc(200, 150, 3 + 40 * scale);
+        scene.composite();
+        std::vector<Uint32> px;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const Rgb p = scene.at(x, y);
+                px.push_back(Uint32(p.r << 16 | p.g << 8 | p.b));
+            }
+        return px;
+    };
+    const auto first = frame(0.5, "42");
+    std::size_t mostBytes = 0;
+    for (int i = 1; i <= 300; ++i) {
+        frame(0.5 + 0.01 * i, "frame " + std::to_string(i));
+        EXPECT_LE(scene.sdl().cachedFonts(), Painter::kMaxFonts);
+        mostBytes = std::max(mostBytes, scene.sdl().cachedTextureBytes());
+    }
+    EXPECT_LE(mostBytes, Painter::kMaxTextBytes + Painter::kMaxDiscBytes + (std::size_t(8) << 20));
+    EXPECT_EQ(frame(0.5, "42"), first);
+}
+
+// Whole frames of the game along the start of the route and a hook ride, at 800 x 600 and
+// 1920 x 1080: rectangles written straight into the surface give the very pixels that SDL's
+// software renderer gives.
+TEST(RenderGame, DirectFillsGiveTheSameFramesAsSdl) {
+    for (const char* name : {"route-1", "hang-from-hook"}) {
+        std::ifstream in(std::string(TUMBLECRAG_SOURCE_DIR) + "/replays/" + name + ".replay");
+        ASSERT_TRUE(in) << name;
+        HeadlessOptions o;
+        o.replay = parseReplay(in);
+        for (WindowSize size : {WindowSize{800, 600}, WindowSize{1920, 1080}}) {
+            o.size = size;
+            Scene scene(int(size.width), int(size.height));
+            scene.live = false;
+            HeadlessRun run(o, scene);
+            auto pixels = [&] {
+                scene.composite();
+                std::vector<Uint32> px;
+                px.reserve(std::size_t(scene.width()) * scene.height());
+                for (int y = 0; y < scene.height(); ++y)
+                    for (int x = 0; x < scene.width(); ++x) {
+                        const Rgb p = scene.at(x, y);
+                        px.push_back(Uint32(p.r << 16 | p.g << 8 | p.b));
+                    }
+                return px;
+            };
+            for (int shot = 0; shot < 4; ++shot) {
+                run.run(shot == 0 ? 2 : 131);
+                scene.sdl().forceSdlFills(false);
+                const auto direct = pixels();
+                scene.sdl().forceSdlFills(true);
+                const auto sdl = pixels();
+                EXPECT_TRUE(direct == sdl) << name << " at " << size.width << "x" << size.height << ", tick "
+                                           << run.loop().acceptedTicks;
+            }
+        }
+    }
+}
+
+// Zoomed in past nothing the view turns half about the figure: it stays at the centre, the
+// world around it is drawn turned about (not left out), in the software and the batched way.
+TEST(RenderGame, NegativeZoomTurnsTheWorldAboutTheFigure) {
+    for (bool batched : {false, true}) {
+        Scene scene(800, 600);
+        scene.live = false;
+        scene.sdl().forceBatching(batched);
+        HeadlessOptions o;
+        o.size = {800, 600};
+        HeadlessRun run(o, scene);
+        auto& events = run.loop().game().events;
+        auto press = [&](const char* key) {
+            events.keyDown(key);
+            run.run(1);
+            events.keyUp(key);
+            run.run(1);
+        };
+        run.run(2);
+        press("KeyW");
+        run.run(120);  // the title fades into play
+        for (int i = 0; i < 15; ++i) press("Equal");  // 1 - 15 x 0.1
+        ASSERT_NEAR(run.loop().game().camera.zoom, -0.5, 1e-9);
+        run.run(400);  // the camera settles on the figure
+        scene.composite();
+
+        // The figure (#afbfaf) around the window's centre.
+        int figure = 0;
+        for (int y = 300 - 60; y < 300 + 60; ++y)
+            for (int x = 400 - 60; x < 400 + 60; ++x) {
+                const Rgb p = scene.at(x, y);
+                figure += std::abs(p.r - 175) < 30 && std::abs(p.g - 191) < 30 && std::abs(p.b - 175) < 30;
+            }
+        EXPECT_GT(figure, 100) << (batched ? "batched" : "software");
+        // Ground (#0f0f0f, darker under the vignette) in the layer, not only the page behind it.
+        int ground = 0, page = 0;
+        for (int y = 85; y < 515; y += 2)
+            for (int x = 0; x < 800; x += 2) {
+                const Rgb p = scene.at(x, y);
+                ground += p.r <= 16 && p.g <= 16 && p.b <= 16 && p.r == p.g && p.g == p.b;
+                page += p.r < p.b - 100;
+            }
+        EXPECT_GT(ground, 2000) << (batched ? "batched" : "software");
+        EXPECT_LT(page, ground) << (batched ? "batched" : "software");
+    }
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ std::vector<ReplayEvent> InputRouter::fromWindow(const ReplayEvent& raw) {
             if (targets.empty() && !isTargetOfSomeAction(itself)) targets = {itself};
             return press(source, targets, raw.tick);
         }
+        // The window's size is no one's binding: it passes as it came.
+        case ReplayEvent::Size: return {raw};
     }
     return {};
 }

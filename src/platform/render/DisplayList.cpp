@@ -14,10 +14,11 @@ void RenderOp::bounds(double& x0, double& y0, double& x1, double& y1) const {
             x0 = x, y0 = y, x1 = x + w, y1 = y + h;
             break;
         case Image:
-            x0 = x, y0 = y;
-            // A picture at its natural size is as big as its file says, unknown here.
-            x1 = w < 0 ? inf : x + w;
-            y1 = h < 0 ? inf : y + h;
+            x0 = x, y0 = y, x1 = x + w, y1 = y + h;
+            // A picture at its natural size is as big as its file says, unknown here; turned
+            // about (a negative scale) it reaches left and up from (x, y).
+            if (w < 0) imageScale < 0 ? (x0 = -inf, x1 = x) : (x1 = inf);
+            if (h < 0) imageScale < 0 ? (y0 = -inf, y1 = y) : (y1 = inf);
             break;
         case Disc:
         case UpperHalfDisc:
@@ -58,10 +59,21 @@ void LayerCanvas::push(RenderOp op) {
     ops.push_back(std::move(op));
 }
 
+// A negative scale (the zoom below zero) turns the layer half a turn about its origin: every
+// position goes to the opposite side and each box is the same box turned about, so sizes stay
+// positive and round shapes keep their radius.
+namespace {
+void upright(double& x, double& w) {
+    if (w < 0) x += w, w = -w;
+}
+}  // namespace
+
 void LayerCanvas::renderRect(double x, double y, double w, double h, const Paint& paint) {
-    const double s = scale();
+    const double s = scale(), as = std::fabs(s);
     RenderOp op;
     op.x = x * s, op.y = y * s, op.w = w * s, op.h = h * s;
+    upright(op.x, op.w);
+    upright(op.y, op.h);
     if (const Color* c = std::get_if<Color>(&paint)) {
         if (c->a <= 0) return;
         op.kind = RenderOp::Rect;
@@ -70,7 +82,7 @@ void LayerCanvas::renderRect(double x, double y, double w, double h, const Paint
         const auto& g = std::get<RadialGradient>(paint);
         op.kind = RenderOp::GradientRect;
         op.gradient = g;
-        op.gradient.cx *= s, op.gradient.cy *= s, op.gradient.r0 *= s, op.gradient.r1 *= s;
+        op.gradient.cx *= s, op.gradient.cy *= s, op.gradient.r0 *= as, op.gradient.r1 *= as;
     }
     push(std::move(op));
 }
@@ -80,7 +92,7 @@ void LayerCanvas::renderDisc(double cx, double cy, double r, const Color& c) {
     const double s = scale();
     RenderOp op;
     op.kind = RenderOp::Disc;
-    op.x = cx * s, op.y = cy * s, op.w = r * s;
+    op.x = cx * s, op.y = cy * s, op.w = r * std::fabs(s);
     op.color = c;
     push(std::move(op));
 }
@@ -89,8 +101,9 @@ void LayerCanvas::renderHalfDisc(double cx, double cy, double r, bool upper, con
     if (c.a <= 0) return;
     const double s = scale();
     RenderOp op;
-    op.kind = upper ? RenderOp::UpperHalfDisc : RenderOp::LowerHalfDisc;
-    op.x = cx * s, op.y = cy * s, op.w = r * s;
+    // Turned about, the upper half lies below the centre.
+    op.kind = upper != (s < 0) ? RenderOp::UpperHalfDisc : RenderOp::LowerHalfDisc;
+    op.x = cx * s, op.y = cy * s, op.w = r * std::fabs(s);
     op.color = c;
     push(std::move(op));
 }
@@ -101,7 +114,7 @@ void LayerCanvas::renderSegment(double x1, double y1, double x2, double y2, doub
     RenderOp op;
     op.kind = RenderOp::Segment;
     op.x = x1 * s, op.y = y1 * s, op.w = x2 * s, op.h = y2 * s;
-    op.size = width * s;
+    op.size = width * std::fabs(s);
     op.color = c;
     push(std::move(op));
 }
@@ -113,8 +126,9 @@ void LayerCanvas::renderText(std::string_view text, double x, double y, const Co
     RenderOp op;
     op.kind = RenderOp::Text;
     op.x = x * s, op.y = y * s;
-    op.size = kFontPx * s;
-    op.outline = outline ? outlineWidth * s : 0;
+    // Text stays upright (and readable) at its turned-about anchor.
+    op.size = kFontPx * std::fabs(s);
+    op.outline = outline ? outlineWidth * std::fabs(s) : 0;
     op.color = c;
     op.text = std::string(text);
     push(std::move(op));
@@ -127,7 +141,9 @@ void LayerCanvas::renderImage(std::string_view path, double x, double y, double 
     op.x = x * s, op.y = y * s;
     op.w = w < 0 ? -1 : w * s;
     op.h = h < 0 ? -1 : h * s;
-    op.imageScale = s;
+    if (w >= 0) upright(op.x, op.w);
+    if (h >= 0) upright(op.y, op.h);
+    op.imageScale = s;  // negative: the picture is drawn turned about
     op.text = std::string(path);
     push(std::move(op));
 }

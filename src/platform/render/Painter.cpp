@@ -22,10 +22,8 @@ Painter::Painter(AssetLookup assets) : assets_(std::move(assets)) { ttf_ = TTF_I
 
 Painter::~Painter() {
     dropTextures();
-    for (auto& [px, set] : fonts_) {
-        if (set.fill) TTF_CloseFont(set.fill);
-        for (auto& [o, f] : set.outline) TTF_CloseFont(f);
-    }
+    for (auto& [key, f] : fonts_)
+        if (f.font) TTF_CloseFont(f.font);
     if (ttf_) TTF_Quit();
 }
 
@@ -57,6 +55,20 @@ void Painter::setRenderer(SDL_Renderer* renderer) {
     if (forceBatching_) software_ = false;
 }
 
+void Painter::setDirect(SDL_Surface* surface) {
+    const bool fits = surface && surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface);
+    direct_ = fits ? surface : nullptr;
+    sdlPending_ = true;
+}
+
+void Painter::forceSdlFills(bool on) { forceSdlFills_ = on; }
+
+void Painter::syncDirect() {
+    if (!sdlPending_) return;
+    SDL_RenderFlush(renderer_);
+    sdlPending_ = false;
+}
+
 void Painter::forceBatching(bool on) {
     forceBatching_ = on;
     setRenderer(renderer_);
@@ -73,8 +85,53 @@ void Painter::endFrame() {
         evict(discs_, 120);
         evict(texts_, 120);
     }
-    // Shrinking orbs make a new mask size almost every frame: keep only what this frame used.
-    if (discs_.size() > 2048) evict(discs_, 0);
+    // Shrinking orbs make a new mask size almost every frame, and every zoom step a new text
+    // size: keep the caches within bounds, the least recently used going first.
+    trim(discs_, kMaxDiscs, kMaxDiscBytes);
+    trim(texts_, kMaxTexts, kMaxTextBytes);
+    trimFonts();
+}
+
+void Painter::trimFonts() {
+    while (fonts_.size() > kMaxFonts) {
+        auto oldest = fonts_.begin();
+        for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
+            if (it->second.used < oldest->second.used) oldest = it;
+        if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+        fonts_.erase(oldest);
+    }
+}
+
+Painter::CacheUse Painter::cacheUse() const {
+    CacheUse u;
+    u.fonts = fonts_.size();
+    auto add = [&](const auto& cache) {
+        for (const auto& [k, t] : cache) {
+            ++u.textures;
+            u.bytes += std::size_t(t.w) * std::size_t(t.h) * 4;
+        }
+    };
+    add(discs_);
+    add(texts_);
+    add(pictures_);
+    return u;
+}
+
+void Painter::clear() {
+    if (!renderer_) return;
+    if (directFills()) {
+        // Black, as SDL maps it for this format (no alpha bits).
+        syncDirect();
+        const Uint32 black = SDL_MapRGBA(direct_->format, 0, 0, 0, 255);
+        fillPixels(static_cast<std::uint32_t*>(direct_->pixels), direct_->pitch / 4, 0, 0, direct_->w, direct_->h,
+                   black >> 16 & 0xff, black >> 8 & 0xff, black & 0xff, 255);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    sdlPending_ = true;
 }
 
 void Painter::setLayer(int ox, int oy, const SDL_Rect& clip) {
@@ -97,6 +154,7 @@ void Painter::flush() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, nullptr, verts_.data(), int(verts_.size()), index_.data(), int(index_.size()));
     ++drawCalls_;
+    sdlPending_ = true;
     verts_.clear();
     index_.clear();
 }
@@ -111,12 +169,22 @@ void Painter::quad(const SDL_FPoint p[4], SDL_Color c0, SDL_Color c1, SDL_Color 
 void Painter::fillBox(const PixelBox& b, const Color& c) {
     const SDL_Color col = rgba(c, b.cover);
     if (col.a == 0) return;
+    if (directFills()) {
+        syncDirect();
+        const int x0 = std::max(b.x, 0), y0 = std::max(b.y, 0);
+        const int x1 = std::min(b.x + b.w, direct_->w), y1 = std::min(b.y + b.h, direct_->h);
+        fillPixels(static_cast<std::uint32_t*>(direct_->pixels), direct_->pitch / 4, x0, y0, x1 - x0, y1 - y0, col.r,
+                   col.g, col.b, col.a);
+        ++drawCalls_;
+        return;
+    }
     if (software_) {
         SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
         const SDL_Rect r{b.x, b.y, b.w, b.h};
         SDL_RenderFillRect(renderer_, &r);
         ++drawCalls_;
+        sdlPending_ = true;
     } else {
         const float x0 = float(b.x), y0 = float(b.y), x1 = float(b.x + b.w), y1 = float(b.y + b.h);
         const SDL_FPoint p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
@@ -204,6 +272,7 @@ void Painter::disc(double cx, double cy, double r, int half, const Color& c) {
     const SDL_Rect dst{ix, iy, t->w, t->h};
     SDL_RenderCopy(renderer_, t->tex, nullptr, &dst);
     ++drawCalls_;
+    sdlPending_ = true;
 }
 
 void Painter::segment(double x1, double y1, double x2, double y2, double width, const Color& c) {
@@ -245,14 +314,14 @@ TTF_Font* Painter::font(int px, int outline) {
         if (auto bytes = assets_ ? assets_(kFontKey) : std::nullopt) fontBytes_ = std::move(*bytes);
     }
     if (fontBytes_.empty()) return nullptr;
-    FontSet& set = fonts_[px];
     // Setting an outline empties a font's glyph cache, so the outline has fonts of its own.
-    TTF_Font*& f = outline ? set.outline[outline] : set.fill;
-    if (!f) {
-        f = TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes_.data(), int(fontBytes_.size())), 1, px);
-        if (f && outline) TTF_SetFontOutline(f, outline);
+    Font& f = fonts_[{px, outline}];
+    f.used = frame_;
+    if (!f.font) {
+        f.font = TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes_.data(), int(fontBytes_.size())), 1, px);
+        if (f.font && outline) TTF_SetFontOutline(f.font, outline);
     }
-    return f;
+    return f.font;
 }
 
 const Painter::Tex* Painter::textTexture(const std::string& s, int px, int outline) {
@@ -285,6 +354,7 @@ void Painter::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
     flush();
     SDL_RenderCopyF(renderer_, t, src, &dst);
     ++drawCalls_;
+    sdlPending_ = true;
 }
 
 void Painter::text(const std::string& s, double x, double y, double px, double outlinePx, const Color& c) {
@@ -331,9 +401,20 @@ void Painter::image(const std::string& key, double x, double y, double w, double
     if (!renderer_) return;
     const Tex* t = picture(key);
     if (!t->tex) return;
-    if (w < 0 || h < 0) w = t->w * scale, h = t->h * scale;
+    // At its natural size under a negative scale the picture reaches left and up from (x, y).
+    if (w < 0) w = t->w * std::fabs(scale), x -= scale < 0 ? w : 0;
+    if (h < 0) h = t->h * std::fabs(scale), y -= scale < 0 ? h : 0;
     if (!(w > 0) || !(h > 0)) return;
     const SDL_FRect dst{float(x + ox_), float(y + oy_), float(w), float(h)};
+    if (scale < 0) {
+        // Half a turn, as the rest of the layer.
+        flush();
+        SDL_RenderCopyExF(renderer_, t->tex, nullptr, &dst, 0, nullptr,
+                          SDL_RendererFlip(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
+        ++drawCalls_;
+        sdlPending_ = true;
+        return;
+    }
     copy(t->tex, nullptr, dst);
 }
 
@@ -343,6 +424,7 @@ void Painter::blurred(const BlurredLayer& layer, SDL_Surface* direct, int winW, 
     if (software_ && direct && direct->format->BytesPerPixel == 4) {
         // Straight into the software renderer's pixels: one pass, no full-window texture.
         SDL_RenderFlush(renderer_);
+        sdlPending_ = false;
         if (SDL_MUSTLOCK(direct)) SDL_LockSurface(direct);
         layer.blendOnto(static_cast<std::uint32_t*>(direct->pixels), direct->pitch / 4, std::min(winW, direct->w),
                         std::min(winH, direct->h));
@@ -373,6 +455,7 @@ void Painter::blurred(const BlurredLayer& layer, SDL_Surface* direct, int winW, 
     SDL_UpdateTexture(blurTex_, nullptr, blurPixels_.data(), w * 4);
     SDL_RenderCopy(renderer_, blurTex_, nullptr, &dst);
     ++drawCalls_;
+    sdlPending_ = true;
 }
 
 }  // namespace tc

@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -35,10 +36,29 @@ public:
     bool software() const { return software_; }
     // Draws as for a GPU (batched geometry, feathered edges) even on the software renderer.
     void forceBatching(bool on);
+    // The software renderer's target surface. When it is XRGB8888, rectangles are filled
+    // straight into its pixels (opaque rows stored whole, translucent ones blended with the
+    // software renderer's own arithmetic) instead of through SDL_RenderFillRect.
+    void setDirect(SDL_Surface* surface);
+    // Fills through SDL even where they could go straight into the surface (to check that
+    // both give the same pixels).
+    void forceSdlFills(bool on);
 
     void beginFrame();
+    // The whole target black.
+    void clear();
     void endFrame();
     int drawCalls() const { return drawCalls_; }
+
+    // What the caches hold: open faces, and textures (text, disc masks, pictures) with their
+    // pixel bytes. Bounded whatever the zoom and the window sizes: the least recently used go.
+    struct CacheUse {
+        std::size_t fonts = 0, textures = 0, bytes = 0;
+    };
+    CacheUse cacheUse() const;
+    static constexpr std::size_t kMaxFonts = 8;
+    static constexpr std::size_t kMaxTexts = 256, kMaxTextBytes = std::size_t(48) << 20;
+    static constexpr std::size_t kMaxDiscs = 2048, kMaxDiscBytes = std::size_t(32) << 20;
 
     // Where the layer's pixel (0, 0) lies in the window, and the window rectangle it may touch.
     void setLayer(int ox, int oy, const SDL_Rect& clip);
@@ -65,13 +85,16 @@ private:
         int ascent = 0;  // text only: baseline's distance from the texture's top
         long used = 0;
     };
-    struct FontSet {
-        TTF_Font* fill = nullptr;
-        std::map<int, TTF_Font*> outline;
+    struct Font {
+        TTF_Font* font = nullptr;
+        long used = 0;
     };
 
     SDL_Color rgba(const Color& c, double cover = 1) const;
     void fillBox(const PixelBox& b, const Color& c);
+    bool directFills() const { return direct_ && !forceSdlFills_ && software_; }
+    // Lets SDL finish what it was asked to draw before writing into its surface ourselves.
+    void syncDirect();
     void quad(const SDL_FPoint p[4], SDL_Color c0, SDL_Color c1, SDL_Color c2, SDL_Color c3);
     void gpuDisc(double cx, double cy, double r, int half, const Color& c);
     const Tex* discTexture(double cx, double cy, double r, int half, int& ix, int& iy);
@@ -91,12 +114,42 @@ private:
             }
         }
     }
+    // Drops the least recently used textures of `cache` until it holds at most `count` of
+    // them and `bytes` of pixels.
+    template <class Key>
+    void trim(std::unordered_map<Key, Tex>& cache, std::size_t count, std::size_t bytes) {
+        std::size_t held = 0;
+        for (const auto& [k, t] : cache) held += std::size_t(t.w) * std::size_t(t.h) * 4;
+        if (cache.size() <= count && held <= bytes) return;
+        std::vector<std::pair<long, const Key*>> order;
+        order.reserve(cache.size());
+        for (const auto& [k, t] : cache) order.emplace_back(t.used, &k);
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Key> drop;
+        std::size_t left = cache.size();
+        for (const auto& [used, key] : order) {
+            if (left <= count && held <= bytes) break;
+            const Tex& t = cache.at(*key);
+            held -= std::size_t(t.w) * std::size_t(t.h) * 4;
+            --left;
+            drop.push_back(*key);
+        }
+        for (const Key& k : drop) {
+            auto it = cache.find(k);
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            cache.erase(it);
+        }
+    }
+    void trimFonts();
     void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst);
 
     AssetLookup assets_;
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = true;
     bool forceBatching_ = false;
+    bool forceSdlFills_ = false;
+    SDL_Surface* direct_ = nullptr;  // XRGB8888 surface the software renderer draws into
+    bool sdlPending_ = false;        // SDL has drawn since we last wrote into direct_
     int ox_ = 0, oy_ = 0;
     SDL_Rect clip_{0, 0, 0, 0};
     long frame_ = 0;
@@ -110,7 +163,7 @@ private:
     std::unordered_map<std::string, Tex> pictures_;
     std::vector<std::uint8_t> fontBytes_;
     bool fontLoaded_ = false;
-    std::map<int, FontSet> fonts_;
+    std::map<std::pair<int, int>, Font> fonts_;  // by size and outline
     bool ttf_ = false;
 
     SDL_Texture* blurTex_ = nullptr;

@@ -1,6 +1,9 @@
 #include "platform/render/Raster.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tc {
@@ -21,6 +24,38 @@ void rasterDisc(double cx, double cy, double r, int half, int size, std::vector<
             double cov = std::clamp(r - d + 0.5, 0.0, 1.0);
             if (r < 0.5) cov *= 2 * r;  // a disc smaller than a pixel covers less of it
             mask[std::size_t(j) * size + i] = std::uint8_t(std::lround(cov * hcov * 255));
+        }
+    }
+}
+
+void fillPixels(std::uint32_t* pixels, int pitchPixels, int x, int y, int w, int h, int r, int g, int b, int a) {
+    if (w <= 0 || h <= 0) return;
+    if (a >= 255) {
+        const std::uint32_t c = std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
+        const __m128i v = _mm_set1_epi32(int(c));
+        for (int j = 0; j < h; ++j) {
+            std::uint32_t* row = pixels + std::size_t(y + j) * pitchPixels + x;
+            int i = 0;
+            for (; i + 16 <= w; i += 16) {
+                __m128i* p = reinterpret_cast<__m128i*>(row + i);
+                _mm_storeu_si128(p, v), _mm_storeu_si128(p + 1, v), _mm_storeu_si128(p + 2, v), _mm_storeu_si128(p + 3, v);
+            }
+            for (; i + 4 <= w; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
+            for (; i < w; ++i) row[i] = c;
+        }
+        return;
+    }
+    const unsigned inva = 255u - unsigned(a);
+    const unsigned pr = unsigned(r) * unsigned(a) / 255, pg = unsigned(g) * unsigned(a) / 255,
+                   pb = unsigned(b) * unsigned(a) / 255;
+    for (int j = 0; j < h; ++j) {
+        std::uint32_t* row = pixels + std::size_t(y + j) * pitchPixels + x;
+        for (int i = 0; i < w; ++i) {
+            const std::uint32_t d = row[i];
+            const unsigned dr = inva * (d >> 16 & 0xff) / 255 + pr;
+            const unsigned dg = inva * (d >> 8 & 0xff) / 255 + pg;
+            const unsigned db = inva * (d & 0xff) / 255 + pb;
+            row[i] = dr << 16 | dg << 8 | db;
         }
     }
 }
@@ -69,21 +104,29 @@ int splitRect(double x0, double y0, double x1, double y1, PixelBox out[9]) {
     return n;
 }
 
-void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma) {
-    if (w <= 0 || h <= 0 || sigma <= 0) return;
+BoxPasses boxPasses(double sigma) {
     // Box widths whose combined variance matches the Gaussian; five passes keep the shape of
-    // a blurred edge within a level of the exact one.s.
-    constexpr int passes = 5;
+    // a blurred edge within a level of the exact one.
+    BoxPasses b;
+    const int passes = BoxPasses::kPasses;
     const double ideal = std::sqrt(12 * sigma * sigma / passes + 1);
     int wl = int(std::floor(ideal));
     if (wl % 2 == 0) --wl;
     const int wu = wl + 2;
     const int m = int(std::lround((12 * sigma * sigma - passes * wl * wl - 4.0 * passes * wl - 3.0 * passes) /
                                   (-4.0 * wl - 4)));
+    for (int p = 0; p < passes; ++p) b.radius[p] = ((p < m ? wl : wu) - 1) / 2;
+    return b;
+}
+
+void gaussianBlurPlain(std::vector<float>& plane, int w, int h, double sigma) {
+    if (w <= 0 || h <= 0 || sigma <= 0) return;
+    const BoxPasses box = boxPasses(sigma);
+    constexpr int passes = BoxPasses::kPasses;
     std::vector<float> tmp(plane.size());
     std::vector<float> sum(std::size_t(w), 0.f);
     for (int p = 0; p < passes; ++p) {
-        const int r = ((p < m ? wl : wu) - 1) / 2;
+        const int r = box.radius[p];
         const float inv = 1.f / float(2 * r + 1);
         // Along the rows.
         for (int y = 0; y < h; ++y) {
@@ -120,31 +163,42 @@ void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma) {
 
 namespace {
 
+// A gradient's stops with their colours premultiplied once, ready to be looked up per cell.
+struct PremultipliedStops {
+    std::vector<double> offset;
+    std::vector<std::array<float, 4>> colour;
+    explicit PremultipliedStops(const std::vector<GradientStop>& stops) {
+        for (const GradientStop& s : stops) {
+            const double a = std::clamp(s.color.a, 0.0, 1.0);
+            offset.push_back(s.offset);
+            colour.push_back({float(s.color.r / 255 * a), float(s.color.g / 255 * a), float(s.color.b / 255 * a),
+                              float(a)});
+        }
+    }
+};
+
 // Premultiplied colour of a gradient at parameter t: stops interpolated with their opacity
 // folded in, so a transparent stop lends no colour of its own.
-void gradientAt(const std::vector<GradientStop>& stops, double t, float out[4]) {
-    auto pm = [](const Color& c, float o[4]) {
-        const double a = std::clamp(c.a, 0.0, 1.0);
-        o[0] = float(c.r / 255 * a), o[1] = float(c.g / 255 * a), o[2] = float(c.b / 255 * a), o[3] = float(a);
-    };
-    if (stops.empty()) {
+void gradientAt(const PremultipliedStops& stops, double t, float out[4]) {
+    const std::size_t n = stops.offset.size();
+    auto copy = [&](std::size_t i) { std::copy(stops.colour[i].begin(), stops.colour[i].end(), out); };
+    if (n == 0) {
         out[0] = out[1] = out[2] = out[3] = 0;
         return;
     }
-    if (t <= stops.front().offset) return pm(stops.front().color, out);
-    if (t >= stops.back().offset) return pm(stops.back().color, out);
-    for (std::size_t i = 1; i < stops.size(); ++i) {
-        if (t <= stops[i].offset) {
-            float a[4], b[4];
-            pm(stops[i - 1].color, a);
-            pm(stops[i].color, b);
-            const double span = stops[i].offset - stops[i - 1].offset;
-            const float f = span > 0 ? float((t - stops[i - 1].offset) / span) : 1.f;
+    if (t <= stops.offset.front()) return copy(0);
+    if (t >= stops.offset.back()) return copy(n - 1);
+    for (std::size_t i = 1; i < n; ++i) {
+        if (t <= stops.offset[i]) {
+            const float* a = stops.colour[i - 1].data();
+            const float* b = stops.colour[i].data();
+            const double span = stops.offset[i] - stops.offset[i - 1];
+            const float f = span > 0 ? float((t - stops.offset[i - 1]) / span) : 1.f;
             for (int k = 0; k < 4; ++k) out[k] = a[k] + (b[k] - a[k]) * f;
             return;
         }
     }
-    pm(stops.back().color, out);
+    copy(n - 1);
 }
 
 bool grey(const Color& c) { return c.a <= 0 || (c.r == c.g && c.g == c.b); }
@@ -162,8 +216,48 @@ void axisCover(double a0, double a1, int c0, int n, std::vector<float>& cover) {
 
 }  // namespace
 
+namespace {
+
+// The parts of two ops that the blurred picture depends on are the same.
+bool sameForBlur(const RenderOp& a, const RenderOp& b) {
+    if (a.kind != b.kind || a.x != b.x || a.y != b.y || a.w != b.w || a.h != b.h) return false;
+    auto sameColour = [](const Color& p, const Color& q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; };
+    if (a.kind == RenderOp::Rect) return sameColour(a.color, b.color);
+    const RadialGradient &g = a.gradient, &h = b.gradient;
+    if (g.cx != h.cx || g.cy != h.cy || g.r0 != h.r0 || g.r1 != h.r1 || g.stops.size() != h.stops.size()) return false;
+    for (std::size_t i = 0; i < g.stops.size(); ++i)
+        if (g.stops[i].offset != h.stops[i].offset || !sameColour(g.stops[i].color, h.stops[i].color)) return false;
+    return true;
+}
+
+bool blurred(const RenderOp& op) { return op.kind == RenderOp::Rect || op.kind == RenderOp::GradientRect; }
+
+}  // namespace
+
 bool BlurredLayer::build(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH,
                          double sigma) {
+    // The vignette often stays as it was from one frame to the next: then so does its blur.
+    const int key[7] = {ox, oy, lw, lh, winW, winH, 1};
+    bool same = built_ && std::equal(key, key + 7, key_) && sigma == sigma_;
+    std::size_t n = 0;
+    for (const RenderOp& op : ops) {
+        if (!blurred(op)) continue;
+        same = same && n < inputs_.size() && sameForBlur(op, inputs_[n]);
+        ++n;
+    }
+    if (same && n == inputs_.size()) return shown_;
+    inputs_.clear();
+    for (const RenderOp& op : ops)
+        if (blurred(op)) inputs_.push_back(op);
+    std::copy(key, key + 7, key_);
+    sigma_ = sigma;
+    built_ = true;
+    shown_ = buildAnew(ops, ox, oy, lw, lh, winW, winH, sigma);
+    return shown_;
+}
+
+bool BlurredLayer::buildAnew(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH,
+                             double sigma) {
     gw_ = gh_ = 0;
     // The layer's part of the window.
     const int lx0 = std::max(0, ox), ly0 = std::max(0, oy);
@@ -220,6 +314,7 @@ bool BlurredLayer::build(const std::vector<RenderOp>& ops, int ox, int oy, int l
             solid[2] = float(op.color.b / 255 * a), solid[3] = float(a);
         }
         const double dr = g.r1 - g.r0;
+        const PremultipliedStops stops(op.kind == RenderOp::GradientRect ? g.stops : std::vector<GradientStop>{});
         for (int j = 0; j < gh_; ++j) {
             if (cy[j] <= 0) continue;
             // Cell centres, in the layer's pixels.
@@ -227,11 +322,11 @@ bool BlurredLayer::build(const std::vector<RenderOp>& ops, int ox, int oy, int l
             for (int i = 0; i < gw_; ++i) {
                 const float cov = cx[i] * cy[j];
                 if (cov <= 0) continue;
-                float c[4];
+                float c[4] = {0, 0, 0, 0};
                 if (op.kind == RenderOp::GradientRect) {
                     const double px = double(gx0_ + i) * kCell + kCell / 2.0 - ox;
                     const double ddx = px - g.cx, ddy = py - g.cy, d = std::sqrt(ddx * ddx + ddy * ddy);
-                    gradientAt(g.stops, (d - g.r0) / dr, c);
+                    gradientAt(stops, (d - g.r0) / dr, c);
                 } else {
                     std::copy(solid, solid + 4, c);
                 }
@@ -297,7 +392,7 @@ void BlurredLayer::sample(int px, int py, float out[4]) const {
     sampleRow(py, px, px + 1, &out[0], &out[1], &out[2], &out[3]);
 }
 
-void BlurredLayer::blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const {
+void BlurredLayer::blendOntoPlain(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const {
     if (gw_ <= 0) return;
     const int x0 = std::max(0, left()), x1 = std::min(winW, left() + gw_ * kCell);
     const int y0 = std::max(0, top()), y1 = std::min(winH, top() + gh_ * kCell);

@@ -23,6 +23,12 @@ struct PixelBox {
 };
 int splitRect(double x0, double y0, double x1, double y1, PixelBox out[9]);
 
+// Fills the box (x, y, w, h) of an XRGB8888 pixel buffer with (r, g, b) at opacity a (0..255)
+// exactly as SDL's software renderer fills a rectangle: opaque, the colour itself; otherwise
+// SDL's blend, per channel d' = d (255 - a) / 255 + c a / 255 (each division rounding down),
+// the top byte left 0.
+void fillPixels(std::uint32_t* pixels, int pitchPixels, int x, int y, int w, int h, int r, int g, int b, int a);
+
 // The PostProcessing layer as the window shows it: its content, clipped to the layer, blurred
 // with a Gaussian of the given standard deviation (in window pixels) that spreads past the
 // layer's edges. The work is done on a grid of 4 x 4 window-pixel cells; the result is read
@@ -33,7 +39,8 @@ public:
 
     // Builds the blurred picture of `ops` (a layer of lw x lh pixels placed at (ox, oy) in a
     // window of winW x winH). Solid and gradient rectangles are what this layer holds; other
-    // shapes are not drawn on it. Answers false when nothing shows.
+    // shapes are not drawn on it. Answers false when nothing shows. When the rectangles and
+    // the placement are those of the last build, the picture is kept as it is.
     bool build(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH, double sigma);
 
     // The window-pixel rectangle the result covers.
@@ -57,20 +64,41 @@ public:
     // The cell grid itself as straight-alpha ARGB8888 pixels (for a GPU to scale up).
     void cellsArgb(std::vector<std::uint32_t>& out) const;
 
-    // Blends the result over an XRGB8888/ARGB8888 pixel buffer of the window.
+    // Blends the result over an XRGB8888/ARGB8888 pixel buffer of the window, eight pixels
+    // at a time with SSE2; the top byte of each pixel is kept.
     void blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const;
+    // The same blend one pixel at a time: the definition blendOnto must match bit for bit.
+    void blendOntoPlain(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const;
 
     // Straight-alpha ARGB8888 window pixels of the result, row by row from (left(), top()).
     void windowArgb(int winW, int winH, int& x0, int& y0, int& w, int& h, std::vector<std::uint32_t>& out) const;
 
 private:
+    bool buildAnew(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH, double sigma);
+
+    // What the picture was last built from.
+    bool built_ = false, shown_ = false;
+    int key_[7] = {};
+    double sigma_ = 0;
+    std::vector<RenderOp> inputs_;
+
     int gx0_ = 0, gy0_ = 0, gw_ = 0, gh_ = 0;
     bool grey_ = true;  // every visible colour is grey: one colour plane instead of three
     std::vector<float> plane_[4];  // premultiplied r, g, b, a per cell
 };
 
-// Blurs a w x h plane with three box passes per axis approximating a Gaussian of `sigma`
-// cells; values outside the plane count as 0.
+// Blurs a w x h plane with five box passes per axis (rows, then columns, five times)
+// approximating a Gaussian of `sigma` cells; values outside the plane count as 0. Four rows
+// or columns at a time with SSE2, each lane adding in the order gaussianBlurPlain does.
 void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma);
+// The same blur one value at a time: the definition gaussianBlur must match bit for bit.
+void gaussianBlurPlain(std::vector<float>& plane, int w, int h, double sigma);
+
+// The radii of the five box passes that approximate a Gaussian of `sigma`.
+struct BoxPasses {
+    static constexpr int kPasses = 5;
+    int radius[kPasses];
+};
+BoxPasses boxPasses(double sigma);
 
 }  // namespace tc

@@ -43,8 +43,14 @@ Layers SdlLayers::layers() { return Layers{impl_->gameScreen, impl_->balls, impl
 
 void SdlLayers::setRenderer(SDL_Renderer* renderer, SDL_Surface* direct) {
     impl_->painter.setRenderer(renderer);
+    impl_->painter.setDirect(renderer ? direct : nullptr);
     impl_->direct = direct;
 }
+
+void SdlLayers::forceSdlFills(bool on) { impl_->painter.forceSdlFills(on); }
+
+std::size_t SdlLayers::cachedFonts() const { return impl_->painter.cacheUse().fonts; }
+std::size_t SdlLayers::cachedTextureBytes() const { return impl_->painter.cacheUse().bytes; }
 
 int SdlLayers::lastDrawCalls() const { return impl_->painter.drawCalls(); }
 bool SdlLayers::software() const { return impl_->painter.software(); }
@@ -90,10 +96,7 @@ void SdlLayers::composite(int windowW, int windowH) {
     SDL_Renderer* r = m.painter.renderer();
     if (!r || windowW <= 0 || windowH <= 0) return;
     m.painter.beginFrame();
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    m.painter.clear();
 
     LayerCanvas* order[] = {&m.gameScreen, &m.balls, &m.postProcessing, &m.ui};
     for (LayerCanvas* layer : order) {

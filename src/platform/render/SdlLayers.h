@@ -38,6 +38,10 @@ public:
     // is then blended straight into its pixels instead of through a texture.
     void setRenderer(SDL_Renderer* renderer, SDL_Surface* direct = nullptr);
 
+    // Open faces, textures and their pixel bytes held by the drawing caches.
+    std::size_t cachedFonts() const;
+    std::size_t cachedTextureBytes() const;
+
     // SDL draw calls issued by the last composite (fills, copies, geometry batches).
     int lastDrawCalls() const;
     // True when drawing the software renderer's way (1:1 masks, unbatched fills).
@@ -45,6 +49,9 @@ public:
     // Draws the GPU's way (batched geometry) on any renderer: lets the GPU path be checked
     // where there is no GPU.
     void forceBatching(bool on);
+    // Fills rectangles through SDL's software renderer even where they could be written
+    // straight into the target surface: the plain path the fast one must match.
+    void forceSdlFills(bool on);
 
 private:
     struct Impl;

@@ -1,0 +1,175 @@
+// The blurred layer blended over the window eight pixels at a time (SSE2, which every x86-64
+// processor has), with the very integer arithmetic of BlurredLayer::blendOntoPlain:
+//
+//   per grid row pair: each cell's value in eighths of a level, v = int(lerp(a, b, fv) * unit + 0.5)
+//   per pixel: its two nearest cells mixed in eighths, x = (v0 * (8 - w) + v1 * w + 32) >> 6,
+//              opacity clamped to 0..256, colour to 0..(255 * opacity) >> 8,
+//              d' = ((d * (256 - opacity)) >> 8) + colour per channel, the top byte kept.
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/Raster.h"
+
+namespace tc {
+
+namespace {
+
+// Between two grid rows: out[1 + i] for cell i; out[0] and out[gw + 1] repeat the end cells,
+// so that a pixel past either end of the grid reads its end cell twice (as the plain blend's
+// clamp does).
+void cellRow(const float* a, const float* b, float fv, float unit, int gw, std::int16_t* out) {
+    const __m128 f = _mm_set1_ps(fv), u = _mm_set1_ps(unit), half = _mm_set1_ps(0.5f);
+    auto one = [&](const float* pa, const float* pb) {
+        const __m128 va = _mm_loadu_ps(pa), vb = _mm_loadu_ps(pb);
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_add_ps(va, _mm_mul_ps(_mm_sub_ps(vb, va), f)), u), half));
+    };
+    int i = 0;
+    for (; i + 8 <= gw; i += 8) {
+        const __m128i lo = one(a + i, b + i), hi = one(a + i + 4, b + i + 4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1 + i), _mm_packs_epi32(lo, hi));
+    }
+    for (; i < gw; ++i) {
+        const std::int32_t v = std::int32_t((a[i] + (b[i] - a[i]) * fv) * unit + 0.5f);
+        out[1 + i] = std::int16_t(std::clamp<std::int32_t>(v, -32768, 32767));
+    }
+    out[0] = out[1];
+    out[gw + 1] = out[gw];
+}
+
+// The pixels of `cells` cells from cell c0 on, four per cell: a pixel a quarter of a cell
+// from a cell centre mixes it with its neighbour in eighths, (3, 5), (1, 7), (7, 1), (5, 3).
+void expandRow(const std::int16_t* padded, int c0, int cells, std::int16_t* out) {
+    const std::int16_t* p = padded + 1 + c0;
+    const __m128i k3 = _mm_set1_epi16(3), k5 = _mm_set1_epi16(5), k7 = _mm_set1_epi16(7), r = _mm_set1_epi16(32);
+    int c = 0;
+    for (; c + 8 <= cells; c += 8) {
+        const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + c - 1));
+        const __m128i mid = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + c));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + c + 1));
+        auto mix = [&](__m128i x, __m128i wx, __m128i y, __m128i wy) {
+            return _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wx), _mm_mullo_epi16(y, wy)), r), 6);
+        };
+        const __m128i q0 = mix(prev, k3, mid, k5), q1 = mix(prev, _mm_set1_epi16(1), mid, k7);
+        const __m128i q2 = mix(mid, k7, next, _mm_set1_epi16(1)), q3 = mix(mid, k5, next, k3);
+        const __m128i lo01 = _mm_unpacklo_epi16(q0, q1), hi01 = _mm_unpackhi_epi16(q0, q1);
+        const __m128i lo23 = _mm_unpacklo_epi16(q2, q3), hi23 = _mm_unpackhi_epi16(q2, q3);
+        __m128i* o = reinterpret_cast<__m128i*>(out + 4 * c);
+        _mm_storeu_si128(o + 0, _mm_unpacklo_epi32(lo01, lo23));
+        _mm_storeu_si128(o + 1, _mm_unpackhi_epi32(lo01, lo23));
+        _mm_storeu_si128(o + 2, _mm_unpacklo_epi32(hi01, hi23));
+        _mm_storeu_si128(o + 3, _mm_unpackhi_epi32(hi01, hi23));
+    }
+    for (; c < cells; ++c) {
+        const int prev = p[c - 1], mid = p[c], next = p[c + 1];
+        out[4 * c + 0] = std::int16_t((prev * 3 + mid * 5 + 32) >> 6);
+        out[4 * c + 1] = std::int16_t((prev * 1 + mid * 7 + 32) >> 6);
+        out[4 * c + 2] = std::int16_t((mid * 7 + next * 1 + 32) >> 6);
+        out[4 * c + 3] = std::int16_t((mid * 5 + next * 3 + 32) >> 6);
+    }
+}
+
+// Each of four 16-bit values in the low half of v, four times over: pixels 0 and 1 in the
+// first result, 2 and 3 in the second.
+inline void spread4(__m128i v, __m128i& p01, __m128i& p23) {
+    const __m128i twice = _mm_unpacklo_epi16(v, v);
+    p01 = _mm_unpacklo_epi32(twice, twice);
+    p23 = _mm_unpackhi_epi32(twice, twice);
+}
+
+// Blends pixels [0, n) of one window row.
+void blendRow(std::uint32_t* out, int n, const std::int16_t* A, const std::int16_t* R, const std::int16_t* G,
+              const std::int16_t* B, bool grey) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), c255 = _mm_set1_epi16(255);
+    // The fourth channel of every pixel (its top byte) is kept: weight 256, nothing added.
+    const __m128i topLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m128i al = _mm_loadu_si128(reinterpret_cast<const __m128i*>(A + k));
+        al = _mm_min_epi16(_mm_max_epi16(al, zero), full);
+        // Eight pixels the layer does not cover at all stay as they are.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(al, zero)) == 0xffff) continue;
+        const __m128i most = _mm_srli_epi16(_mm_mullo_epi16(al, c255), 8);
+        auto colour = [&](const std::int16_t* P) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + k));
+            return _mm_min_epi16(_mm_max_epi16(v, zero), most);
+        };
+        const __m128i keep = _mm_sub_epi16(full, al);
+        __m128i pm[4];  // per pair of pixels: b, g, r, 0 each
+        const __m128i r = colour(R);
+        if (grey) {
+            spread4(r, pm[0], pm[1]);
+            spread4(_mm_unpackhi_epi64(r, r), pm[2], pm[3]);
+            for (auto& v : pm) v = _mm_andnot_si128(topLane, v);
+        } else {
+            const __m128i g = colour(G), b = colour(B);
+            const __m128i bgLo = _mm_unpacklo_epi16(b, g), bgHi = _mm_unpackhi_epi16(b, g);
+            const __m128i r0Lo = _mm_unpacklo_epi16(r, zero), r0Hi = _mm_unpackhi_epi16(r, zero);
+            pm[0] = _mm_unpacklo_epi32(bgLo, r0Lo);
+            pm[1] = _mm_unpackhi_epi32(bgLo, r0Lo);
+            pm[2] = _mm_unpacklo_epi32(bgHi, r0Hi);
+            pm[3] = _mm_unpackhi_epi32(bgHi, r0Hi);
+        }
+        __m128i kp[4];
+        spread4(keep, kp[0], kp[1]);
+        spread4(_mm_unpackhi_epi64(keep, keep), kp[2], kp[3]);
+        for (auto& v : kp) v = _mm_or_si128(_mm_andnot_si128(topLane, v), _mm_and_si128(topLane, full));
+        for (int h = 0; h < 2; ++h) {
+            __m128i* px = reinterpret_cast<__m128i*>(out + k + 4 * h);
+            const __m128i d = _mm_loadu_si128(px);
+            const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), kp[2 * h]), 8),
+                                             pm[2 * h]);
+            const __m128i hi = _mm_add_epi16(
+                _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), kp[2 * h + 1]), 8), pm[2 * h + 1]);
+            _mm_storeu_si128(px, _mm_packus_epi16(lo, hi));
+        }
+    }
+    for (; k < n; ++k) {
+        const int al = std::clamp<int>(A[k], 0, 256);
+        if (al == 0) continue;
+        const int most = (255 * al) >> 8;
+        auto pm = [&](const std::int16_t* P) { return std::uint32_t(std::clamp<int>(P[k], 0, most)); };
+        const std::uint32_t paint = grey ? pm(R) * 0x010101u : (pm(R) << 16) | (pm(G) << 8) | pm(B);
+        const std::uint32_t keep = std::uint32_t(256 - al), d = out[k];
+        const std::uint32_t rb = (((d & 0xff00ffu) * keep) >> 8) & 0xff00ffu;
+        const std::uint32_t g = (((d & 0xff00u) * keep) >> 8) & 0xff00u;
+        out[k] = (d & 0xff000000u) | ((rb | g) + paint);
+    }
+}
+
+}  // namespace
+
+void BlurredLayer::blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const {
+    if (gw_ <= 0) return;
+    const int x0 = std::max(0, left()), x1 = std::min(winW, left() + gw_ * kCell);
+    const int y0 = std::max(0, top()), y1 = std::min(winH, top() + gh_ * kCell);
+    if (x1 <= x0) return;
+    static_assert(kCell == 4, "a cell is four pixels wide");
+    const int n = x1 - x0;
+    const int c0 = x0 / kCell - gx0_;  // x0 is 0 or the grid's left edge: both on a cell boundary
+    const int cells = (n + kCell - 1) / kCell;
+    const int planes = grey_ ? 2 : 4;
+    const float* src[4] = {plane_[3].data(), plane_[0].data(), grey_ ? nullptr : plane_[1].data(),
+                           grey_ ? nullptr : plane_[2].data()};
+    // Per plane: the padded cell row, then the row's pixels.
+    std::vector<std::int16_t> cellsBuf[4], pixelBuf[4];
+    for (int p = 0; p < planes; ++p) {
+        cellsBuf[p].resize(std::size_t(gw_) + 16);
+        pixelBuf[p].resize(std::size_t(cells) * kCell + 8);
+    }
+    for (int py = y0; py < y1; ++py) {
+        const auto [o0, o1, fv] = rowPair(py);
+        for (int p = 0; p < planes; ++p)
+            cellRow(src[p] + o0, src[p] + o1, fv, p == 0 ? 256.f * 8 : 255.f * 8, gw_, cellsBuf[p].data());
+        const std::int16_t* opacity = cellsBuf[0].data() + 1;
+        if (*std::max_element(opacity, opacity + gw_) < 4) continue;  // below half a step of opacity everywhere
+        for (int p = 0; p < planes; ++p) expandRow(cellsBuf[p].data(), c0, cells, pixelBuf[p].data());
+        const std::int16_t* R = pixelBuf[1].data();
+        blendRow(pixels + std::size_t(py) * pitchPixels + x0, n, pixelBuf[0].data(), R,
+                 grey_ ? R : pixelBuf[2].data(), grey_ ? R : pixelBuf[3].data(), grey_);
+    }
+}
+
+}  // namespace tc
