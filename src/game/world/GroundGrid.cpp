@@ -37,12 +37,12 @@ std::size_t cellOf(double v, double origin, double cell, std::size_t count) {
 
 }  // namespace
 
-void GroundGrid::build(const std::vector<Hitbox>& rows) {
+void GroundGrid::build(const std::vector<Hitbox>& rows, double cellSize) {
     lastValid_ = false;
     start_.clear();
     entries_.clear();
     columns_ = cellRows_ = 0;
-    cell_ = kCellSize;
+    cell_ = cellSize > 0 && std::isfinite(cellSize) ? cellSize : kCellSize;
 
     // The extent of every finite edge value.
     constexpr double inf = std::numeric_limits<double>::infinity();

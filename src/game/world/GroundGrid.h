@@ -30,8 +30,8 @@ public:
     static constexpr double kCellSize = 256;
 
     GroundGrid() = default;
-    explicit GroundGrid(const std::vector<Hitbox>& rows) { build(rows); }
-    void build(const std::vector<Hitbox>& rows);
+    explicit GroundGrid(const std::vector<Hitbox>& rows, double cellSize = kCellSize) { build(rows, cellSize); }
+    void build(const std::vector<Hitbox>& rows, double cellSize = kCellSize);
 
     // The indices of the rows that may touch `box`, ascending and without repeats. Every row
     // that does touch it is among them. The answer lives until the next call.

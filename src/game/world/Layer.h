@@ -123,14 +123,22 @@ struct Layer {
     // The grid over the rows as they are now, rebuilt after any change to them.
     const GroundGrid& grid() const {
         if (!gridBuilt_ || gridRevision_ != hitboxes.revision()) {
-            grid_.build(hitboxes.all());
+            grid_.build(hitboxes.all(), gridCell_);
             gridRevision_ = hitboxes.revision();
             gridBuilt_ = true;
         }
         return grid_;
     }
 
+    // The grid's first cell size. A cell wider than the level puts every row in one cell, so
+    // every walk visits every row: the plain scan that the grid must agree with.
+    void setGridCellSize(double size) {
+        gridCell_ = size;
+        gridBuilt_ = false;
+    }
+
 private:
+    double gridCell_ = GroundGrid::kCellSize;
     mutable GroundGrid grid_;
     mutable std::uint64_t gridRevision_ = 0;
     mutable bool gridBuilt_ = false;
