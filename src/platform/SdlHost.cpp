@@ -8,6 +8,7 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/SongStream.h"
 #include "platform/SoundCheck.h"
 #include "platform/SoundSource.h"
 #include "platform/assets/AssetStore.h"
@@ -22,8 +23,9 @@ int mixerVolume(double v) {
     return int(std::lround(std::min(v, 1.0) * MIX_MAX_VOLUME));
 }
 
-// A song is decoded on a worker thread when its playback is made: the music task waits two
-// seconds before starting it, which covers the decoding, and the ticks never stall on it.
+// A song of the store streams as it plays (see SongStream.h). One from a sound folder is
+// decoded on a worker thread when its playback is made: the music task waits two seconds
+// before starting it, which covers the decoding, and the ticks never stall on it.
 bool isSong(std::string_view path) { return path.find("/music/") != std::string_view::npos; }
 
 // One line on the developer log from any thread: the line is written whole.
@@ -121,6 +123,13 @@ SdlHost::SdlHost(SDL_Window* window, std::string soundFolder) : soundBaseAddress
         audioOpen_ = true;
         Mix_AllocateChannels(kFirstChannels);
         channelOwner_.assign(kFirstChannels, 0);
+        // A channel that plays a song loops this, and the song's stream writes over it.
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
+            silence_.assign(std::size_t(channels) * (SDL_AUDIO_BITSIZE(format) / 8) * 1024, 0);
+            if (Mix_Chunk* c = Mix_QuickLoad_RAW(silence_.data(), Uint32(silence_.size()))) silentChunk_ = Chunk(c, Mix_FreeChunk);
+        }
     }
 }
 
@@ -129,6 +138,7 @@ SdlHost::~SdlHost() {
     if (audioOpen_) Mix_HaltChannel(-1);
     playbacks_.clear();
     effects_.clear();
+    silentChunk_.reset();
     if (audioOpen_) Mix_CloseAudio();
     if (arrow_) SDL_FreeCursor(arrow_);
 }
@@ -145,11 +155,23 @@ WindowSize SdlHost::windowSize() const {
 
 SdlHost::Chunk SdlHost::loadChunk(const std::string& path) const { return decodeSound(soundBaseAddress, path); }
 
+std::unique_ptr<SongStream> SdlHost::openSong(std::string_view path) const {
+    if (!soundBaseAddress.empty() || !silentChunk_ || path.empty() || path.front() == '/') return nullptr;
+    SongStream::Device device;
+    int channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&device.frequency, &format, &channels) == 0) return nullptr;
+    device.format = format;
+    device.channels = channels;
+    return SongStream::open(assetStream("/" + std::string(path)), device);
+}
+
 int SdlHost::createPlayback(std::string_view path) {
     const int id = nextPlayback_++;
     Playback& p = playbacks_[id];
     p.path = std::string(path);
     if (!audioOpen_) return id;
+    if (isSong(path) && (p.stream = openSong(path))) return id;
     if (isSong(path)) {
         p.loading = decodeInBackground(soundBaseAddress, p.path);
     } else {
@@ -182,7 +204,7 @@ void SdlHost::startPlayback(int playback) {
 }
 
 void SdlHost::play(int id, Playback& p) {
-    if (!p.chunk) {
+    if (!p.chunk && !p.stream) {
         playbacks_.erase(id);  // a sound that cannot be loaded is silent
         return;
     }
@@ -201,7 +223,13 @@ void SdlHost::play(int id, Playback& p) {
     // A free channel may still name a playback that has just played out.
     if (int old = channelOwner_[std::size_t(ch)]; old != 0 && old != id) playbacks_.erase(old);
     Mix_Volume(ch, mixerVolume(p.volume * gain(p)));
-    if (Mix_PlayChannel(ch, p.chunk.get(), 0) < 0) {
+    // A stream's channel loops silence until pump() sees the song finished and halts it;
+    // halting also takes the stream's effect off the channel.
+    const bool played = p.stream ? Mix_PlayChannel(ch, silentChunk_.get(), -1) >= 0 &&
+                                       Mix_RegisterEffect(ch, SongStream::mixerEffect, nullptr, p.stream.get()) != 0
+                                 : Mix_PlayChannel(ch, p.chunk.get(), 0) >= 0;
+    if (!played) {
+        if (p.stream) Mix_HaltChannel(ch);
         channelOwner_[std::size_t(ch)] = 0;
         playbacks_.erase(id);
         return;
@@ -247,6 +275,9 @@ void SdlHost::pump() {
             if (p.loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
             p.chunk = p.loading.get();
             if (p.started) ready.push_back(id);
+        } else if (p.started && p.channel >= 0 && p.stream && p.stream->finished()) {
+            if (channelOwner_[std::size_t(p.channel)] == id) Mix_HaltChannel(p.channel);
+            done.push_back(id);
         } else if (p.started && p.channel >= 0 && !Mix_Playing(p.channel)) {
             done.push_back(id);
         }

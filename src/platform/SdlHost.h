@@ -18,6 +18,8 @@ struct Mix_Chunk;
 
 namespace tc {
 
+class SongStream;
+
 class SdlHost : public Host {
 public:
     // `soundFolder` empty: sounds come from the asset store. Opens the audio device if there
@@ -70,10 +72,14 @@ private:
         bool started = false;
         int channel = -1;
         Chunk chunk;
-        std::future<Chunk> loading;  // songs decode off the game thread
+        std::future<Chunk> loading;          // songs from a sound folder decode off the game thread
+        std::unique_ptr<SongStream> stream;  // songs from the store play as they decode
     };
 
     Chunk loadChunk(const std::string& path) const;
+    // A stream over a song of the store, or nothing (songs from a sound folder, or a song the
+    // stream cannot read, are decoded whole instead).
+    std::unique_ptr<SongStream> openSong(std::string_view path) const;
     void play(int id, Playback& p);
     void later(std::function<void()> fn);
     double gain(const Playback& p) const;
@@ -85,6 +91,8 @@ private:
     std::map<int, Playback> playbacks_;
     std::vector<int> channelOwner_;                      // playback id per mixer channel, 0 = none
     std::unordered_map<std::string, Chunk> effects_;      // decoded effects, kept for the run
+    std::vector<std::uint8_t> silence_;                   // what a streaming channel loops
+    Chunk silentChunk_;
     SDL_Cursor* arrow_ = nullptr;
     bool arrowShown_ = false;
     int pointerShown_ = -1;  // last SDL_ShowCursor state we set

@@ -48,7 +48,7 @@ struct Editor : TestWorld {
         chord({"ShiftLeft", "KeyS"});
         ticks(12);
     }
-    std::vector<Hitbox>& ground() { return game().map.ground->hitboxes; }
+    Rows& ground() { return game().map.ground->hitboxes; }
 };
 
 TEST(EditorPointer, MapsThroughZoomAndTheLayersDivisor) {

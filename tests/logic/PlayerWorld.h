@@ -23,11 +23,11 @@ struct Arena {
         w.host().logLines.clear();
     }
 
-    std::vector<Hitbox>& ground() { return g.map.ground->hitboxes; }
-    std::vector<Hitbox>& lava() { return g.map.lava->hitboxes; }
-    std::vector<Hitbox>& checkpoint() { return g.map.checkpoint->hitboxes; }
-    std::vector<Hitbox>& teleport() { return g.map.teleport->hitboxes; }
-    std::vector<Hitbox>& enabler() { return g.map.enabler->hitboxes; }
+    Rows& ground() { return g.map.ground->hitboxes; }
+    Rows& lava() { return g.map.lava->hitboxes; }
+    Rows& checkpoint() { return g.map.checkpoint->hitboxes; }
+    Rows& teleport() { return g.map.teleport->hitboxes; }
+    Rows& enabler() { return g.map.enabler->hitboxes; }
 
     // Puts the body at rest with its feet on world height `floorTop`, its reference point at
     // world x `worldX`, as a ground contact leaves it.

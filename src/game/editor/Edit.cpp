@@ -196,7 +196,7 @@ Sequence Edit::step() {
 }
 
 std::vector<Hitbox>& Edit::target() {
-    if (layer == 0) return game.map.ground->hitboxes;
+    if (layer == 0) return game.map.ground->hitboxes.edit();
     return game.Background.layer(layer);
 }
 

@@ -128,98 +128,115 @@ bool Enemy::collisionCheck(int partIndex, std::size_t i, const MapLayer& type) c
     return vertical && horizontal;
 }
 
+GridBox Enemy::bodyBox() const {
+    const Hitbox& body = part(kWholeBody);
+    return GridBox{body.x - x, body.y - y, body.x + body.width - x, body.y + body.height - y};
+}
+
 // The enemy's passes mirror the player's, but they are kept apart on purpose: the enemy
 // places itself with its own arithmetic (-(x + width) - 25 where the player computes
 // -x - 25 - width), which can differ in the last bit, and it ends with the teleport alone
-// instead of the player's four trigger layers.
+// instead of the player's four trigger layers. Every part lies within the whole-body box, so
+// a row holding a corner of a part touches that box: each pass walks, in row order, only the
+// rows the layer's grid finds near the box where the body stands at that row's turn.
 void Enemy::colide() {
     wallJumpLeft = false;
     wallJumpRight = false;
     const MapLayer& ground = *map.ground;
     const auto& rows = ground.hitboxes;
-    const std::size_t n = rows.size();
+    auto pass = [&](auto&& visit) { ground.grid().walk([&] { return bodyBox(); }, visit); };
 
     // Stuck inside a rectangle: out along the axis of the larger speed, and nothing else acts
     // this step.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (collisionCheck(0, i, ground) && collisionCheck(1, i, ground) && collisionCheck(2, i, ground) &&
-            collisionCheck(3, i, ground)) {
-            const Hitbox& r = rows[i];
-            if (std::fabs(velX) > std::fabs(velY)) {
-                if (velX > 0) {
-                    velX = 0;
-                    x = -(r.x + r.width) - 25;
-                } else {
-                    if (velX < 0) velX = 0;
-                    x = -r.x + 25;
-                }
+    bool stuck = false;
+    pass([&](std::size_t i) {
+        if (!(collisionCheck(0, i, ground) && collisionCheck(1, i, ground) && collisionCheck(2, i, ground) &&
+              collisionCheck(3, i, ground)))
+            return false;
+        const Hitbox& r = rows[i];
+        if (std::fabs(velX) > std::fabs(velY)) {
+            if (velX > 0) {
+                velX = 0;
+                x = -(r.x + r.width) - 25;
             } else {
-                if (velY > 0) {
-                    velY = 0;
-                    y = -(r.y + r.height) - 75;
-                } else {
-                    if (velY < 0) velY = 0;
-                    y = -r.y + 50;
-                    jump = coyoteTime;
-                }
+                if (velX < 0) velX = 0;
+                x = -r.x + 25;
             }
-            return;
+        } else {
+            if (velY > 0) {
+                velY = 0;
+                y = -(r.y + r.height) - 75;
+            } else {
+                if (velY < 0) velY = 0;
+                y = -r.y + 50;
+                jump = coyoteTime;
+            }
         }
-    }
+        stuck = true;
+        return true;
+    });
+    if (stuck) return;
     // Left wall: the body's left side on the row's right face.
-    for (std::size_t i = 0; i < n; ++i) {
+    pass([&](std::size_t i) {
         if (collisionCheck(2, i, ground) && !collisionCheck(3, i, ground)) {
             if (velX > 0) velX = 0;
             x = -(rows[i].x + rows[i].width) - 25;
             wallJumpLeft = true;
         }
-    }
+        return false;
+    });
     // Right wall: the body's right side on the row's left face.
-    for (std::size_t i = 0; i < n; ++i) {
+    pass([&](std::size_t i) {
         if (collisionCheck(3, i, ground) && !collisionCheck(2, i, ground)) {
             if (velX < 0) velX = 0;
             x = -rows[i].x + 25;
             wallJumpRight = true;
         }
-    }
+        return false;
+    });
     // Ground: feet on the row's top.
-    for (std::size_t i = 0; i < n; ++i) {
+    pass([&](std::size_t i) {
         if (collisionCheck(0, i, ground) && !collisionCheck(1, i, ground)) {
             if (velY < 0) velY = 0;
             y = -rows[i].y + 50;
             jump = coyoteTime;
         }
-    }
+        return false;
+    });
     // Ceiling: head against the row's underside.
-    for (std::size_t i = 0; i < n; ++i) {
+    pass([&](std::size_t i) {
         if (collisionCheck(1, i, ground) && !collisionCheck(0, i, ground)) {
             if (velY > 0) velY = 0;
             y = -(rows[i].y + rows[i].height) - 75;
         }
-    }
+        return false;
+    });
     // Tall strips: ledges from 30 units up stop the body but make no wall to jump off.
-    for (std::size_t i = 0; i < n; ++i) {
+    pass([&](std::size_t i) {
         if (collisionCheck(4, i, ground)) {
             if (velX > 0) velX = 0;
             x = -(rows[i].x + rows[i].width) - 25;
         }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
+        return false;
+    });
+    pass([&](std::size_t i) {
         if (collisionCheck(5, i, ground)) {
             if (velX < 0) velX = 0;
             x = -rows[i].x + 25;
         }
-    }
+        return false;
+    });
     // Teleports carry enemies exactly as they carry the player.
     const MapLayer& teleport = *map.teleport;
-    for (std::size_t i = 0; i < teleport.hitboxes.size(); ++i) {
+    teleport.grid().walk([&] { return bodyBox(); }, [&](std::size_t i) {
         if (collisionCheck(kWholeBody, i, teleport)) {
             const Hitbox& t = teleport.hitboxes[i];
             x = t.extraInfoI.number();
             y = t.extraInfoII.number();
             velX = t.extraInfoIII.number();
         }
-    }
+        return false;
+    });
 }
 
 }  // namespace tc

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "world/GroundGrid.h"
 #include "world/Hitbox.h"
 
 namespace tc {
@@ -56,6 +57,8 @@ private:
     void buildHitbox(double bx, double by, double w, double h);
     void move();
     bool collisionCheck(int part, std::size_t i, const MapLayer& type) const;
+    // The whole-body box where the enemy stands now, in layer coordinates.
+    GridBox bodyBox() const;
     void colide();
 };
 

@@ -19,6 +19,8 @@ constexpr std::array<std::string_view, KeyManager::kKeyCount> kKeyNames{
     "Enter",      "Equal",     "Minus",     "ControlLeft", "ShiftRight",
 };
 
+static_assert(kKeyNames[0] == "KeyA" && kKeyNames[25] == "KeyZ");
+
 }  // namespace
 
 KeyManager::KeyManager(Game& g) : canvasShape(canvasShapeSet()), game(g) {
@@ -32,6 +34,9 @@ KeyManager::KeyManager(Game& g) : canvasShape(canvasShapeSet()), game(g) {
 }
 
 std::optional<std::size_t> KeyManager::slotOf(std::string_view code) {
+    // The letters take the first 26 slots in order; the game asks for them every step.
+    if (code.size() == 4 && code[3] >= 'A' && code[3] <= 'Z' && code.substr(0, 3) == "Key")
+        return std::size_t(code[3] - 'A');
     for (std::size_t i = 0; i < kKeyNames.size(); ++i)
         if (kKeyNames[i] == code) return i;
     return std::nullopt;

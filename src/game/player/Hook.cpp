@@ -63,12 +63,15 @@ bool Hook::collisionCheck(const MapLayer& type, std::size_t i) const {
     return r.y <= y2 && y2 <= r.y + r.height && r.x <= x2 && x2 <= r.x + r.width;
 }
 
+// The hook's tip is a point: a row holding it touches the point's box, so each layer walks
+// only the rows its grid finds at the tip, in row order, from the tip's place at each turn.
 void Hook::colide() {
     if (!visibility || fixed) return;
+    auto tip = [&] { return GridBox{x2, y2, x2, y2}; };
     const MapLayer& ground = *game.map.ground;
     bool snapped = false;
-    for (std::size_t i = 0; i < ground.hitboxes.size(); ++i) {
-        if (!collisionCheck(ground, i)) continue;
+    ground.grid().walk(tip, [&](std::size_t i) {
+        if (!collisionCheck(ground, i)) return false;
         enabled = true;
         motion = false;
         if (snapEveryRow_ || !snapped) {
@@ -76,10 +79,11 @@ void Hook::colide() {
             game.audio.hookHitSound();
             snapped = true;
         }
-    }
+        return false;
+    });
     const MapLayer& lava = *game.map.lava;
-    for (std::size_t i = 0; i < lava.hitboxes.size(); ++i) {
-        if (!collisionCheck(lava, i)) continue;
+    lava.grid().walk(tip, [&](std::size_t i) {
+        if (!collisionCheck(lava, i)) return false;
         if (!lava.hitboxes[i].extraInfoI.isSet()) {
             visibility = false;
             enabled = false;
@@ -91,7 +95,8 @@ void Hook::colide() {
             fixPos(lava, i);
             game.audio.hookHitSound();
         }
-    }
+        return false;
+    });
 }
 
 void Hook::fixPos(const MapLayer& type, std::size_t i) {

@@ -141,126 +141,134 @@ bool Player::collisionCheck(int partIndex, std::size_t i, const MapLayer& type) 
     return vertical && horizontal;
 }
 
+GridBox Player::bodyBox() const {
+    const Hitbox& body = part(kWholeBody);
+    return GridBox{body.x - x, body.y - y, body.x + body.width - x, body.y + body.height - y};
+}
+
 void Player::colide() {
     wallJumpLeft = false;
     wallJumpRight = false;
     const MapLayer& ground = *map.ground;
     const auto& rows = ground.hitboxes;
-    const std::size_t n = rows.size();
 
     // Every body part lies within the whole-body box, so a row that misses that box, edges
     // included, holds no corner of any part. Skipping such rows changes no outcome; it only
     // spares the part tests for the rows far from the body, which are nearly all of them. The
-    // box follows the body through every correction.
-    const Hitbox& body = part(kWholeBody);
-    const double bodyLeft = body.x, bodyRight = body.x + body.width;
-    const double bodyTop = body.y, bodyBottom = body.y + body.height;
+    // box follows the body through every correction, and each pass walks, in row order, the
+    // rows the ground's grid finds near the box where it stands at that row's turn.
     auto canTouch = [&](const Hitbox& r) {
-        return r.x <= bodyRight - x && r.x + r.width >= bodyLeft - x && r.y <= bodyBottom - y &&
-               r.y + r.height >= bodyTop - y;
+        const GridBox b = bodyBox();
+        return r.x <= b.right && r.x + r.width >= b.left && r.y <= b.bottom && r.y + r.height >= b.top;
+    };
+    auto pass = [&](auto&& visit) {
+        ground.grid().walk([&] { return bodyBox(); }, [&](std::size_t i) { return canTouch(rows[i]) && visit(i); });
     };
 
     // Stuck inside a rectangle: out along the axis of the larger speed, and nothing else acts.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!canTouch(rows[i])) continue;
-        if (collisionCheck(0, i, ground) && collisionCheck(1, i, ground) && collisionCheck(2, i, ground) &&
-            collisionCheck(3, i, ground)) {
-            const Hitbox& r = rows[i];
-            if (std::fabs(velX) > std::fabs(velY)) {
-                if (velX > 0) {
-                    velX = 0;
-                    x = -r.x - 25 - r.width;
-                } else {
-                    if (velX < 0) velX = 0;
-                    x = -r.x + 25;
-                }
+    bool stuck = false;
+    pass([&](std::size_t i) {
+        if (!(collisionCheck(0, i, ground) && collisionCheck(1, i, ground) && collisionCheck(2, i, ground) &&
+              collisionCheck(3, i, ground)))
+            return false;
+        const Hitbox& r = rows[i];
+        if (std::fabs(velX) > std::fabs(velY)) {
+            if (velX > 0) {
+                velX = 0;
+                x = -r.x - 25 - r.width;
             } else {
-                if (velY > 0) {
-                    velY = 0;
-                    y = -r.y - 75 - r.height;
-                } else {
-                    if (velY < 0) velY = 0;
-                    y = -r.y + 50;
-                    jump = coyoteTime;
-                }
+                if (velX < 0) velX = 0;
+                x = -r.x + 25;
             }
-            return;
+        } else {
+            if (velY > 0) {
+                velY = 0;
+                y = -r.y - 75 - r.height;
+            } else {
+                if (velY < 0) velY = 0;
+                y = -r.y + 50;
+                jump = coyoteTime;
+            }
         }
-    }
+        stuck = true;
+        return true;
+    });
+    if (stuck) return;
     // Left wall: the body's left side on the row's right face.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (canTouch(rows[i]) && collisionCheck(2, i, ground) && !collisionCheck(3, i, ground)) {
+    pass([&](std::size_t i) {
+        if (collisionCheck(2, i, ground) && !collisionCheck(3, i, ground)) {
             if (velX > 0) velX = 0;
             x = -rows[i].x - 25 - rows[i].width;
             wallJumpLeft = true;
         }
-    }
+        return false;
+    });
     // Right wall: the body's right side on the row's left face.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (canTouch(rows[i]) && collisionCheck(3, i, ground) && !collisionCheck(2, i, ground)) {
+    pass([&](std::size_t i) {
+        if (collisionCheck(3, i, ground) && !collisionCheck(2, i, ground)) {
             if (velX < 0) velX = 0;
             x = -rows[i].x + 25;
             wallJumpRight = true;
         }
-    }
+        return false;
+    });
     // Ground: feet on the row's top.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (canTouch(rows[i]) && collisionCheck(0, i, ground) && !collisionCheck(1, i, ground)) {
+    pass([&](std::size_t i) {
+        if (collisionCheck(0, i, ground) && !collisionCheck(1, i, ground)) {
             if (velY < 0) velY = 0;
             y = -rows[i].y + 50;
             jump = coyoteTime;
         }
-    }
+        return false;
+    });
     // Ceiling: head against the row's underside.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (canTouch(rows[i]) && collisionCheck(1, i, ground) && !collisionCheck(0, i, ground)) {
+    pass([&](std::size_t i) {
+        if (collisionCheck(1, i, ground) && !collisionCheck(0, i, ground)) {
             if (velY > 0) velY = 0;
             y = -rows[i].y - 75 - rows[i].height;
         }
-    }
+        return false;
+    });
     // Tall strips: they stop the body at ledges from 30 units up but make no wall to slide on.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (canTouch(rows[i]) && collisionCheck(4, i, ground)) {
+    pass([&](std::size_t i) {
+        if (collisionCheck(4, i, ground)) {
             if (velX > 0) velX = 0;
             x = -rows[i].x - 25 - rows[i].width;
         }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (canTouch(rows[i]) && collisionCheck(5, i, ground)) {
+        return false;
+    });
+    pass([&](std::size_t i) {
+        if (collisionCheck(5, i, ground)) {
             if (velX < 0) velX = 0;
             x = -rows[i].x + 25;
         }
-    }
+        return false;
+    });
     triggers();
 }
 
+// A trigger row holds a corner of the whole body, so it touches the body's box: each layer
+// walks only the rows its grid finds near the box, in row order.
 void Player::triggers() {
-    const MapLayer& lava = *map.lava;
-    for (std::size_t i = 0; i < lava.hitboxes.size(); ++i)
-        if (!death && collisionCheck(kWholeBody, i, lava)) die();
-
-    const MapLayer& enabler = *map.enabler;
-    for (std::size_t i = 0; i < enabler.hitboxes.size(); ++i)
-        if (collisionCheck(kWholeBody, i, enabler))
-            check(enabler.hitboxes[i].extraInfoI.text(), enabler.hitboxes[i].extraInfoII);
-
-    const MapLayer& checkpoint = *map.checkpoint;
-    for (std::size_t i = 0; i < checkpoint.hitboxes.size(); ++i) {
-        if (collisionCheck(kWholeBody, i, checkpoint)) {
-            respawnX = x;
-            respawnY = y;
-        }
-    }
-
-    const MapLayer& teleport = *map.teleport;
-    for (std::size_t i = 0; i < teleport.hitboxes.size(); ++i) {
-        if (collisionCheck(kWholeBody, i, teleport)) {
-            const Hitbox& t = teleport.hitboxes[i];
-            x = t.extraInfoI.number();
-            y = t.extraInfoII.number();
-            velX = t.extraInfoIII.number();
-        }
-    }
+    auto touching = [&](const MapLayer& layer, auto&& act) {
+        layer.grid().walk([&] { return bodyBox(); }, [&](std::size_t i) {
+            if (collisionCheck(kWholeBody, i, layer)) act(layer.hitboxes[i]);
+            return false;
+        });
+    };
+    touching(*map.lava, [&](const Hitbox&) {
+        if (!death) die();
+    });
+    touching(*map.enabler, [&](const Hitbox& h) { check(h.extraInfoI.text(), h.extraInfoII); });
+    touching(*map.checkpoint, [&](const Hitbox&) {
+        respawnX = x;
+        respawnY = y;
+    });
+    touching(*map.teleport, [&](const Hitbox& t) {
+        x = t.extraInfoI.number();
+        y = t.extraInfoII.number();
+        velX = t.extraInfoIII.number();
+    });
 }
 
 void Player::updateVelocityNoclip() {

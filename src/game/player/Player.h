@@ -9,6 +9,7 @@
 
 #include "core/Scheduler.h"
 #include "player/Orb.h"
+#include "world/GroundGrid.h"
 #include "world/Hitbox.h"
 
 namespace tc {
@@ -82,6 +83,8 @@ private:
     void move();
     void colide();
     bool collisionCheck(int part, std::size_t i, const MapLayer& type) const;
+    // The whole-body box where the body stands now, in layer coordinates.
+    GridBox bodyBox() const;
     void updateVelocityNoclip();
     void moveNoclip();
     void triggers();

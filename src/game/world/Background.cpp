@@ -46,13 +46,14 @@ void Background::Draw(Canvas& c, double r, double g, double b) const {
         }
     };
     const std::vector<Hitbox>* far[] = {&layer6, &layer5, &layer4, &layer3, &layer2, &layer1};
+    const std::optional<Color> farGrey = parseColor("#5f5f5f"), nearGrey = parseColor("#3f3f3f");
     double divisor = 7;
     for (const auto* rows : far) {
-        for (const auto& h : *rows) h.draw(c, camera.x / divisor, camera.y / divisor, "#5f5f5f");
+        for (const auto& h : *rows) h.draw(c, camera.x / divisor, camera.y / divisor, farGrey);
         veil();
         divisor -= 1;
     }
-    for (const auto& h : layer0) h.draw(c, camera.x, camera.y, "#3f3f3f");
+    for (const auto& h : layer0) h.draw(c, camera.x, camera.y, nearGrey);
 }
 
 }  // namespace tc

@@ -30,4 +30,10 @@ void Hitbox::draw(Canvas& layer, double cameraX, double cameraY, std::string_vie
     layer.fillRect(cameraX + x, cameraY + y, width, height);
 }
 
+void Hitbox::draw(Canvas& layer, double cameraX, double cameraY, const std::optional<Color>& color) const {
+    if (hidden) return;
+    if (color) layer.setFillColor(*color);
+    layer.fillRect(cameraX + x, cameraY + y, width, height);
+}
+
 }  // namespace tc

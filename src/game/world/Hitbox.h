@@ -2,8 +2,11 @@
 // doors, scenery bars, body parts and the editor's rectangles are all Hitboxes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "render/Color.h"
 
 namespace tc {
 
@@ -50,6 +53,9 @@ public:
     // the layer's current fill colour when no colour is given. A hidden rectangle draws nothing.
     void draw(Canvas& layer, double cameraX, double cameraY) const;
     void draw(Canvas& layer, double cameraX, double cameraY, std::string_view color) const;
+    // The same with the colour already read: nothing keeps the layer's current fill, as a
+    // text that is not a colour does.
+    void draw(Canvas& layer, double cameraX, double cameraY, const std::optional<Color>& color) const;
     template <class Camera>
     void nDraw(Canvas& layer, const Camera& camera, std::string_view color) const {
         draw(layer, camera.x, camera.y, color);

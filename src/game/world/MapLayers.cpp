@@ -17,7 +17,9 @@ ShortsCheckpoint::ShortsCheckpoint() { hitboxes = tables::shortsCheckpoint(); }
 ShortsTeleport::ShortsTeleport() { hitboxes = tables::shortsTeleport(); }
 
 void MainLava::drawLayer(Canvas& layer, double cameraX, double cameraY) const {
-    for (const auto& h : hitboxes) h.draw(layer, cameraX, cameraY, h.extraInfoI.isSet() ? "#300000" : "#700000");
+    const std::optional<Color> holds = parseColor("#300000"), burns = parseColor("#700000");
+    drawRows(layer, cameraX, cameraY,
+             [&](const Hitbox& h) -> const std::optional<Color>& { return h.extraInfoI.isSet() ? holds : burns; });
 }
 
 }  // namespace tc

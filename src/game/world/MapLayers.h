@@ -22,7 +22,7 @@ class MainGround : public MapLayer {
 public:
     MainGround();
     void stairs(double x, double y, double width, double height, int step, double stepH) {
-        appendStairs(hitboxes, x, y, width, height, step, stepH);
+        appendStairs(hitboxes.edit(), x, y, width, height, step, stepH);
     }
     void drawLayer(Canvas& layer, double cameraX, double cameraY) const override {
         draw(layer, cameraX, cameraY, "#0f0f0f");

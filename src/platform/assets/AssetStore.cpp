@@ -111,6 +111,11 @@ std::size_t assetPlainSize(std::string_view key) {
     return total;
 }
 
+std::span<const std::uint8_t> assetStream(std::string_view key) {
+    const Entry* e = find(key);
+    return e ? e->stream : std::span<const std::uint8_t>();
+}
+
 std::size_t assetStoredSize(std::string_view key) {
     const Entry* e = find(key);
     return e ? e->stream.size() : 0;

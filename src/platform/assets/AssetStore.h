@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ std::vector<std::string> assetKeys();
 // The plain size of an entry (0 for an unknown key). The store keeps no sizes, so this
 // decompresses the entry without keeping it.
 std::size_t assetPlainSize(std::string_view key);
+
+// The entry's Brotli stream as stored in the executable (empty for an unknown key), for
+// readers that decode it a piece at a time.
+std::span<const std::uint8_t> assetStream(std::string_view key);
 
 // The size of an entry as stored (compressed), 0 for an unknown key.
 std::size_t assetStoredSize(std::string_view key);
