@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/KeyNames.h"
+#include "platform/session/PanelDrawing.h"
 #include "render/Canvas.h"
 #include "render/Layers.h"
 
@@ -22,29 +23,9 @@ constexpr double kKeysX = kPanelX + 800;
 constexpr double kPadX = kPanelX + 1340;
 constexpr double kTextSize = 0.5;
 
-// The pause panel's colours.
-constexpr const char* kEdge = "#33363f";
-constexpr const char* kPaper = "#d8d8d8";
-constexpr const char* kInk = "#33363f";
-constexpr const char* kInkOutline = "#73767f";
-constexpr const char* kChosen = "#afbfaf";
-constexpr const char* kWaiting = "#A06000";
-
-void text(Canvas& c, double base, double size, std::string_view s, double x, double y, const char* outline,
-          const char* fill) {
-    c.setScale(base * size);
-    c.setStrokeStyle(outline);
-    c.setLineWidth(8);
-    c.strokeText(s, x / size, y / size);
-    c.setFillStyle(fill);
-    c.fillText(s, x / size, y / size);
-    c.setScale(base);
-}
-
-void rect(Canvas& c, double x, double y, double w, double h, const char* color) {
-    c.setFillStyle(color);
-    c.fillRect(x, y, w, h);
-}
+// The pause panel's colours and drawing.
+using namespace panel;
+constexpr const char* kWaiting = kAccent;
 
 const std::pair<std::string_view, const char*> kPadLabels[] = {
     {"a", "A"},           {"b", "B"},            {"x", "X"},

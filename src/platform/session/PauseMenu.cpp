@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/session/PanelDrawing.h"
 #include "render/Canvas.h"
 #include "render/Layers.h"
 
@@ -18,32 +19,9 @@ constexpr double kValueX = kPanelX + 1230;
 constexpr double kSegments = 10, kSegmentW = 30, kSegmentGap = 6, kSliderH = 40;
 constexpr double kPercentTextX = kValueX + kSegments * (kSegmentW + kSegmentGap) + 40;
 
-// The game's colours: the sign panel's greys, the title's outlined white, the figure's green
-// and the hook's brown.
-constexpr const char* kEdge = "#33363f";
-constexpr const char* kPaper = "#d8d8d8";
-constexpr const char* kInk = "#33363f";
-constexpr const char* kInkOutline = "#73767f";
-constexpr const char* kChosen = "#afbfaf";
-constexpr const char* kFilled = "#A06000";
+using namespace panel;
+constexpr const char* kFilled = kAccent;
 constexpr const char* kEmpty = "#b4b4b4";
-
-// Outlined text as the game draws it, at `size` times the game's 80 px face.
-void text(Canvas& c, double base, double size, std::string_view s, double x, double y, const char* outline,
-          const char* fill) {
-    c.setScale(base * size);
-    c.setStrokeStyle(outline);
-    c.setLineWidth(8);
-    c.strokeText(s, x / size, y / size);
-    c.setFillStyle(fill);
-    c.fillText(s, x / size, y / size);
-    c.setScale(base);
-}
-
-void rect(Canvas& c, double x, double y, double w, double h, const char* color) {
-    c.setFillStyle(color);
-    c.fillRect(x, y, w, h);
-}
 
 }  // namespace
 

@@ -1,0 +1,36 @@
+// The look shared by every page of the pause panel: the game's colours (the sign panel's
+// greys, the title's outlined white, the figure's green and the hook's brown) and the two
+// ways a page draws on its layer, outlined text and plain boxes.
+#pragma once
+
+#include <string_view>
+
+#include "render/Canvas.h"
+
+namespace tc::panel {
+
+constexpr const char* kEdge = "#33363f";
+constexpr const char* kPaper = "#d8d8d8";
+constexpr const char* kInk = "#33363f";
+constexpr const char* kInkOutline = "#73767f";
+constexpr const char* kChosen = "#afbfaf";
+constexpr const char* kAccent = "#A06000";  // a slider's filled steps, a row waiting for a key
+
+// Outlined text as the game draws it, at `size` times the game's 80 px face.
+inline void text(Canvas& c, double base, double size, std::string_view s, double x, double y, const char* outline,
+                 const char* fill) {
+    c.setScale(base * size);
+    c.setStrokeStyle(outline);
+    c.setLineWidth(8);
+    c.strokeText(s, x / size, y / size);
+    c.setFillStyle(fill);
+    c.fillText(s, x / size, y / size);
+    c.setScale(base);
+}
+
+inline void rect(Canvas& c, double x, double y, double w, double h, const char* color) {
+    c.setFillStyle(color);
+    c.fillRect(x, y, w, h);
+}
+
+}  // namespace tc::panel
