@@ -332,6 +332,24 @@ TEST(SettingsFile, MissingMeansDefaultsAWriteIsAtomicAndAGarbledFileIsKeptAside)
     EXPECT_EQ(SettingsFile(path, {}).settings(), Settings{});
 }
 
+// A pipe or a folder where a player file should be is refused at once: the game neither
+// waits for a writer nor takes it for a missing file.
+TEST(PlayerFiles, APipeOrAFolderIsRefusedWithoutWaiting) {
+    const std::string folder = freshFolder();
+    const std::string pipe = folder + "/settings.ini", dir = folder + "/progress.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    for (const std::string& path : {pipe, dir}) {
+        const auto start = std::chrono::steady_clock::now();
+        const FileReading r = readPlayerFile(path);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << path;
+        EXPECT_FALSE(r.text) << path;
+        EXPECT_FALSE(r.missing) << path;
+        EXPECT_FALSE(r.error.empty()) << path;
+    }
+    EXPECT_EQ(SettingsFile(pipe, {}).settings(), Settings{});
+}
+
 TEST(PlayerFiles, TheXdgFoldersAndTheirFallbacks) {
     const char* keepConfig = std::getenv("XDG_CONFIG_HOME");
     const char* keepData = std::getenv("XDG_DATA_HOME");

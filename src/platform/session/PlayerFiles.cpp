@@ -55,7 +55,9 @@ std::string dataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
 
 FileReading readPlayerFile(const std::string& path, std::size_t limit) {
     FileReading r;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a pipe put where the file should be would otherwise hang the game at
+    // its start, waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         r.missing = errno == ENOENT;
         r.error = std::strerror(errno);
