@@ -11,7 +11,6 @@ get_filename_component(_tc_root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TC_GEN_SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
-find_package(PNG REQUIRED)
 
 set(TUMBLECRAG_GENERATED_ASSET_DIR ${CMAKE_BINARY_DIR}/assets-gen)
 set(TUMBLECRAG_LEGEND_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
@@ -29,7 +28,7 @@ endfunction()
 
 # ---- Pictures
 tumblecrag_asset_tool(gen_images ${_tc_root}/tools/gen_images.cpp)
-target_link_libraries(gen_images PRIVATE PkgConfig::TC_GEN_SDL2_TTF PNG::PNG)
+target_link_libraries(gen_images PRIVATE PkgConfig::TC_GEN_SDL2_TTF tumblecrag_png)
 target_compile_definitions(gen_images PRIVATE TUMBLECRAG_LEGEND_FONT="${TUMBLECRAG_LEGEND_FONT}")
 
 set(TUMBLECRAG_KEY_PICTURE_NAMES

@@ -96,9 +96,11 @@ if(HAVE_SDL_LAYERS)
   target_compile_definitions(tumblecrag_platform PUBLIC TUMBLECRAG_HAVE_SDL_LAYERS=1)
 endif()
 target_include_directories(tumblecrag_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
+# The window shares the run modes' parts and the session with the headless driver, but
+# never includes the headless driver itself.
 target_link_libraries(tumblecrag_platform PUBLIC
-  tumblecrag_headless
+  tumblecrag_runmode tumblecrag_session
   PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::SDL2_MIXER PkgConfig::BROTLI)
 
 add_executable(tumblecrag src/app/main.cpp)
-target_link_libraries(tumblecrag PRIVATE tumblecrag_platform)
+target_link_libraries(tumblecrag PRIVATE tumblecrag_platform tumblecrag_headless)

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "headless/CommandLine.h"
-#include "headless/FileRead.h"
 #include "headless/HeadlessRun.h"
-#include "headless/RecordingCanvas.h"
-#include "headless/Replay.h"
 #include "platform/WindowRun.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/session/PlaySession.h"
+#include "runmode/FileRead.h"
+#include "runmode/Replay.h"
 
 #ifdef TUMBLECRAG_HAVE_SDL_LAYERS
 #include "platform/render/SdlLayers.h"
@@ -25,21 +24,6 @@
 namespace {
 
 constexpr const char* kVersion = TUMBLECRAG_VERSION;  // the project version, given by the build
-
-// Layers that draw nothing: a headless run that only wants the state, the trace or the
-// level pays nothing for pictures.
-class NullLayerSet : public tc::LayerSet {
-public:
-    NullLayerSet() : a_(false), b_(false), c_(false), d_(false) {}
-    tc::Layers layers() override { return tc::Layers{a_, b_, c_, d_}; }
-    bool screenshot(const std::string&, const tc::WindowSize&, std::string& error) override {
-        error = "no pictures without --render";
-        return false;
-    }
-
-private:
-    tc::RecordingCanvas a_, b_, c_, d_;
-};
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -140,7 +124,8 @@ int runHeadless(const tc::CommandLine& c) {
         throw UsageError("pictures are not available in this build (no drawing backend)");
 #endif
     } else {
-        layers = std::make_unique<NullLayerSet>();
+        layers = std::make_unique<tc::RecordingLayerSet>(tc::RecordingLayerSet::Keep::Nothing,
+                                                             "no pictures without --render");
     }
     try {
         return tc::runHeadlessCommand(o, *layers, std::cerr);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,24 +13,13 @@
 
 #include "core/Host.h"
 #include "headless/HeadlessHost.h"
-#include "headless/Replay.h"
-#include "render/Layers.h"
+#include "runmode/LayerSet.h"
+#include "runmode/Replay.h"
 
 namespace tc {
 
 class FrameLoop;
 class PlaySession;
-
-// Where a headless run draws: recording layers, or real pictures for --render / --screenshot.
-class LayerSet {
-public:
-    virtual ~LayerSet() = default;
-    virtual Layers layers() = 0;
-    // Called after every accepted tick's frame has been drawn.
-    virtual void frameDrawn(const WindowSize&) {}
-    // Writes the last frame, all four layers composited, as a PNG. Answers false on failure.
-    virtual bool screenshot(const std::string& path, const WindowSize& size, std::string& error) = 0;
-};
 
 struct HeadlessOptions {
     long ticks = 0;

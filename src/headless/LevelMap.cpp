@@ -1,17 +1,14 @@
 #include "headless/LevelMap.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <map>
 
 #include "FrameLoop.h"
 #include "headless/HeadlessRun.h"
-#include "headless/RecordingCanvas.h"
+#include "runmode/PngFile.h"
 
 namespace tc {
 namespace {
@@ -137,30 +134,8 @@ public:
     }
 
     bool writePng(const std::string& path, std::string& error) const {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) {
-            error = "cannot open " + path;
-            return false;
-        }
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png ? png_create_info_struct(png) : nullptr;
-        if (!png || !info || setjmp(png_jmpbuf(png))) {
-            png_destroy_write_struct(&png, &info);
-            std::fclose(f);
-            error = "cannot encode " + path;
-            return false;
-        }
-        png_init_io(png, f);
-        png_set_IHDR(png, info, w_, h_, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < h_; ++y)
-            png_write_row(png, const_cast<png_bytep>(px_.data() + std::size_t(y) * w_ * 3));
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-        const bool ok = std::fclose(f) == 0;
-        if (!ok) error = "cannot write " + path;
-        return ok;
+        const auto row = [this](int y, std::uint8_t*) { return px_.data() + std::size_t(y) * w_ * 3; };
+        return png::writePng(path, png::PngLayout{w_, h_}, row, error);
     }
 
 private:
@@ -172,18 +147,6 @@ private:
     }
     int w_, h_;
     std::vector<std::uint8_t> px_;
-};
-
-// Layers that draw nothing but remember the pictures of the hint painter.
-class QuietLayers : public LayerSet {
-public:
-    QuietLayers() : gameScreen(true), balls(false), postProcessing(false), ui(false) {}
-    RecordingCanvas gameScreen, balls, postProcessing, ui;
-    Layers layers() override { return Layers{gameScreen, balls, postProcessing, ui}; }
-    bool screenshot(const std::string&, const WindowSize&, std::string& error) override {
-        error = "no pictures";
-        return false;
-    }
 };
 
 // The natural size of a hint picture: the warning triangle is larger than a key.
@@ -204,7 +167,8 @@ std::string hintLetter(const std::string& image) {
 }  // namespace
 
 std::vector<HintPicture> keyHintPictures() {
-    QuietLayers layers;
+    // Only the game screen keeps what is drawn on it: the pictures of the hint painter.
+    RecordingLayerSet layers(RecordingLayerSet::Keep::GameScreen);
     HeadlessOptions options;
     HeadlessRun run(options, layers);
     Game& g = run.loop().game();
@@ -225,7 +189,7 @@ std::vector<HintPicture> keyHintPictures() {
 }
 
 bool writeLevelMap(const std::string& path, std::string& error, const std::vector<WorldPoint>& trace) {
-    QuietLayers layers;
+    RecordingLayerSet layers;
     HeadlessOptions options;
     HeadlessRun run(options, layers);
     Game& g = run.loop().game();

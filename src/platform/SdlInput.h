@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "headless/Replay.h"
+#include "runmode/Replay.h"
 
 namespace tc {
 

@@ -1,8 +1,8 @@
 #include "platform/SoundSource.h"
 
-#include "headless/FileRead.h"
 #include "platform/SoundCheck.h"
 #include "platform/assets/AssetStore.h"
+#include "runmode/FileRead.h"
 
 namespace tc {
 

@@ -10,22 +10,22 @@
 #include <random>
 
 #include "FrameLoop.h"
-#include "headless/Replay.h"
 #include "platform/DisplayCheck.h"
-#include "platform/ReplayRecorder.h"
-#include "platform/WindowPlacement.h"
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"
+#include "platform/WindowPlacement.h"
 #include "platform/WindowPresenter.h"
 #include "platform/WindowSession.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/input/ControllerMappings.h"
 #include "platform/input/PlayerInput.h"
-#include "platform/assets/AssetStore.h"
+#include "runmode/Replay.h"
+#include "runmode/ReplayRecorder.h"
 
 #ifdef TUMBLECRAG_HAVE_SDL_LAYERS
 #include "platform/render/SdlLayers.h"
 #else
-#include "headless/RecordingCanvas.h"
+#include "runmode/LayerSet.h"
 #endif
 
 namespace tc {
@@ -51,11 +51,11 @@ public:
     }
 #else
     // Without the drawing backend the game still runs; the window shows black.
-    explicit Screen(WindowPresenter& p) : presenter_(p), a_(false), b_(false), c_(false), d_(false) {
+    explicit Screen(WindowPresenter& p) : presenter_(p) {
         presenter_.setTargetListener([this](SDL_Renderer* r, SDL_Surface*) { renderer_ = r; });
     }
     ~Screen() { presenter_.setTargetListener(nullptr); }
-    Layers layers() { return Layers{a_, b_, c_, d_}; }
+    Layers layers() { return layers_.layers(); }
     void draw(int, int) {
         if (!presenter_.prepare() || !renderer_) return;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -70,7 +70,7 @@ private:
     SdlLayers layers_;
 #else
     SDL_Renderer* renderer_ = nullptr;
-    RecordingCanvas a_, b_, c_, d_;
+    RecordingLayerSet layers_;
 #endif
 };
 

@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "FrameLoop.h"
-#include "headless/Replay.h"
 #include "platform/KeyNames.h"
 #include "platform/SdlHost.h"
+#include "runmode/Replay.h"
 
 namespace tc {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "headless/RecordingCanvas.h"
 #include "platform/input/ControlsPage.h"
 #include "platform/session/Settings.h"
 #include "render/Layers.h"
+#include "runmode/RecordingCanvas.h"
 
 namespace tc {
 namespace {

@@ -50,6 +50,8 @@ TEST_F(PlatformFailures, OutputThatCannotBeWrittenIsAFailure) {
         {quoted(kExe) + " --headless --ticks 10 --state - > /dev/full", "standard output"},
         {quoted(kExe) + " --headless --ticks 1 --screenshot /dev/full", "/dev/full"},
         {quoted(kExe) + " --headless --ticks 1 --dump-level /dev/full", "/dev/full"},
+        {quoted(kExe) + " --headless --ticks 1 --level-map /dev/full", "/dev/full"},
+        {quoted(kExe) + " --headless --ticks 1 --level-map /nonexistent/m.png", "/nonexistent/m.png"},
         {quoted(kExe) + " --headless --ticks 1 --trace /nonexistent/t.csv", "/nonexistent/t.csv"},
         {quoted(kExe) + " --asset /assets/audio/jump.wav > /dev/full", "/assets/audio/jump.wav"},
         {quoted(kExe) + " --list-assets > /dev/full", "standard output"},

@@ -282,7 +282,7 @@ struct PadPlay {
 // Plays a route segment on a virtual pad: A for W, the left stick for D, the D-pad for A, and
 // the keyboard for the save and load chords. A fresh game, its clipboard holding `clipboard`.
 PadPlay playOnPad(const std::vector<ReplayEvent>& route, const std::string& clipboard) {
-    route::SilentLayers layers;
+    RecordingLayerSet layers;
     HeadlessOptions options;
     options.clipboard = clipboard;
     HeadlessRun run(options, layers);
@@ -345,7 +345,7 @@ TEST_F(GamepadTest, APadPlaysTheRouteToCheckpointZero) {
     for (std::size_t k = 0; k < 2; ++k) {
         const PadPlay play = playOnPad(segments[k], clipboard);
         EXPECT_EQ(lines(play.made), lines(segments[k])) << "segment " << k + 1;
-        route::SilentLayers layers;
+        RecordingLayerSet layers;
         HeadlessOptions options;
         options.replay = play.made;
         options.clipboard = clipboard;

@@ -13,11 +13,11 @@
 
 #include "FrameLoop.h"
 #include "headless/HeadlessHost.h"
-#include "headless/RecordingCanvas.h"
 #include "headless/State.h"
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"
 #include "platform/WindowSession.h"
+#include "runmode/RecordingCanvas.h"
 
 namespace tc {
 namespace {

@@ -15,11 +15,11 @@
 #include "FrameLoop.h"
 #include "Game.h"
 #include "headless/HeadlessRun.h"
-#include "headless/Replay.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Raster.h"
 #include "platform/render/SdlLayers.h"
+#include "runmode/Replay.h"
 
 namespace tc {
 namespace {

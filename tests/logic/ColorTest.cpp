@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "headless/RecordingCanvas.h"
 #include "render/Color.h"
+#include "runmode/RecordingCanvas.h"
 
 namespace tc {
 namespace {

@@ -44,7 +44,7 @@ TEST(Route, SegmentsChainFromAFreshStartThroughEveryGoalInOrder) {
         << "stuck before " << chain.course.nameOf(chain.plain.back().reached) << " at " << chain.plain.back().x << ", "
         << chain.plain.back().y;
     // Every checkpoint sits where the route passes: each took the respawn point on the way.
-    route::SilentLayers layers;
+    RecordingLayerSet layers;
     HeadlessRun fresh(HeadlessOptions{}, layers);
     const std::size_t marks = fresh.loop().game().map.checkpoint->hitboxes.size();
     for (std::size_t i = 0; i < marks; ++i) EXPECT_TRUE(chain.checkpoints >> i & 1) << "checkpoint " << i << " missed";
@@ -55,7 +55,7 @@ TEST(Route, SegmentsChainFromAFreshStartThroughEveryGoalInOrder) {
 
 TEST(Route, GoalsCountOnlyInOrder) {
     // Reaching the end sign first does not count: the watcher waits for checkpoint 0.
-    route::SilentLayers layers;
+    RecordingLayerSet layers;
     HeadlessOptions options;
     HeadlessRun run(options, layers);
     run.run(1);

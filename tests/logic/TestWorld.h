@@ -8,20 +8,15 @@
 
 #include "FrameLoop.h"
 #include "headless/HeadlessRun.h"
-#include "headless/RecordingCanvas.h"
+#include "runmode/LayerSet.h"
 
 namespace tc::test {
 
-class RecordingLayers : public LayerSet {
+// The recording layers, keeping what every layer draws, or nothing.
+class RecordingLayers : public RecordingLayerSet {
 public:
     explicit RecordingLayers(bool record = true)
-        : gameScreen(record), balls(record), postProcessing(record), ui(record) {}
-    RecordingCanvas gameScreen, balls, postProcessing, ui;
-    Layers layers() override { return Layers{gameScreen, balls, postProcessing, ui}; }
-    bool screenshot(const std::string&, const WindowSize&, std::string& error) override {
-        error = "no pictures in the tests";
-        return false;
-    }
+        : RecordingLayerSet(record ? Keep::Everything : Keep::Nothing, "no pictures in the tests") {}
 };
 
 // A running game. Keys pressed through press()/release() go through the window handlers,

@@ -10,14 +10,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <png.h>
+#include "runmode/PngFile.h"
 
 namespace art {
 
@@ -243,33 +242,17 @@ public:
         return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
     }
 
-    // Writes an 8-bit PNG, RGBA or (alpha = false, over an opaque picture) RGB. No time stamp
-    // or other varying chunk goes in, so the same picture always gives the same bytes.
+    // Writes an 8-bit PNG, RGBA or (alpha = false, over an opaque picture) RGB, at the
+    // strongest compression.
     void savePng(const std::string& path, bool alpha = true) const {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) throw std::runtime_error("cannot write " + path);
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        if (setjmp(png_jmpbuf(png))) {
-            png_destroy_write_struct(&png, &info);
-            std::fclose(f);
-            throw std::runtime_error("png error writing " + path);
-        }
-        png_init_io(png, f);
-        png_set_compression_level(png, 9);
         const int ch = alpha ? 4 : 3;
-        png_set_IHDR(png, info, w_, h_, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<png_byte> row(std::size_t(w_) * ch);
-        for (int y = 0; y < h_; ++y) {
+        const auto row = [&](int y, std::uint8_t* bytes) {
             for (int x = 0; x < w_; ++x)
-                for (int k = 0; k < ch; ++k) row[std::size_t(x) * ch + k] = byteAt(x, y, k);
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
+                for (int k = 0; k < ch; ++k) bytes[std::size_t(x) * ch + k] = byteAt(x, y, k);
+            return bytes;
+        };
+        std::string error;
+        if (!tc::png::writePng(path, tc::png::PngLayout{w_, h_, alpha, 9}, row, error)) throw std::runtime_error(error);
     }
 
 private:

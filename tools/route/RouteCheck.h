@@ -14,8 +14,7 @@
 
 #include "FrameLoop.h"
 #include "headless/HeadlessRun.h"
-#include "headless/RecordingCanvas.h"
-#include "headless/Replay.h"
+#include "runmode/Replay.h"
 #include "storage/Record.h"
 
 namespace tc::route {
@@ -27,20 +26,6 @@ inline const char* goalName(int g) {
                                   "done"};
     return names[std::clamp(g, 0, int(GoalCount))];
 }
-
-// Layers that keep nothing: a route run needs no pictures.
-class SilentLayers : public LayerSet {
-public:
-    SilentLayers() : a(false), b(false), c(false), d(false) {}
-    Layers layers() override { return Layers{a, b, c, d}; }
-    bool screenshot(const std::string&, const WindowSize&, std::string& error) override {
-        error = "no pictures";
-        return false;
-    }
-
-private:
-    RecordingCanvas a, b, c, d;
-};
 
 // Whether the player's whole body touches the rectangle, by the game's corner test.
 inline bool bodyTouches(const Player& p, const Hitbox& r) {
@@ -123,7 +108,7 @@ inline long lastTick(const std::vector<ReplayEvent>& events) { return events.emp
 // the last event.
 inline Outcome playSegment(const std::vector<ReplayEvent>& events, const std::string& clipboard, int startGoal,
                            long slack, const Course& course = Course::mainRoute()) {
-    SilentLayers layers;
+    RecordingLayerSet layers;
     HeadlessOptions options;
     options.replay = events;
     options.clipboard = clipboard;

@@ -275,7 +275,7 @@ private:
 
     route::GoalWatcher watcher_;
     HeadlessOptions options_;
-    route::SilentLayers layers_;
+    RecordingLayerSet layers_;
     std::unique_ptr<HeadlessRun> run_;
     std::vector<std::vector<ReplayEvent>> segments_;
     std::vector<WorldPoint> trace_;
@@ -349,7 +349,7 @@ int main(int argc, char** argv) {
                   << " deaths, ends at " << plain.x << ", " << plain.y << "\n";
         if (showSegment == int(k + 1)) {
             // Plays one jittered trial of this segment and prints where the player goes.
-            route::SilentLayers layers;
+            RecordingLayerSet layers;
             HeadlessOptions options;
             options.replay = route::jitter(segments[k], std::uint64_t(showSeed));
             options.clipboard = check.clipboardBefore(k);
@@ -377,7 +377,7 @@ int main(int argc, char** argv) {
     std::cerr << "chain: " << reached << "/" << course.count() << " goals\n";
     // The checkpoints the route never passes: each should sit where a player goes.
     {
-        route::SilentLayers layers;
+        RecordingLayerSet layers;
         HeadlessOptions options;
         options.shorts = course.shorts;
         HeadlessRun run(options, layers);

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "headless/Replay.h"
 #include "platform/input/Bindings.h"
+#include "runmode/Replay.h"
 
 namespace tc {
 

@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "headless/Replay.h"
 #include "platform/input/Gamepads.h"
 #include "platform/input/InputRouter.h"
+#include "runmode/Replay.h"
 
 namespace tc {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "headless/HeadlessRun.h"
 #include "render/Layers.h"
+#include "runmode/LayerSet.h"
 
 namespace tc {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "headless/Replay.h"
+#include "runmode/Replay.h"
 
 namespace tc {
 

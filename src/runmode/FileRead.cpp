@@ -1,4 +1,4 @@
-#include "headless/FileRead.h"
+#include "runmode/FileRead.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

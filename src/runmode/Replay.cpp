@@ -1,4 +1,4 @@
-#include "headless/Replay.h"
+#include "runmode/Replay.h"
 
 #include <cmath>
 #include <sstream>

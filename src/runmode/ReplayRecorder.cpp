@@ -1,4 +1,4 @@
-#include "platform/ReplayRecorder.h"
+#include "runmode/ReplayRecorder.h"
 
 namespace tc {
 

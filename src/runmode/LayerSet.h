@@ -1,0 +1,51 @@
+// Where a run draws the game's four layers: the window's SDL layers, the headless driver's
+// pictures for --render and --screenshot, or recording layers that draw nothing.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "core/Host.h"
+#include "render/Layers.h"
+#include "runmode/RecordingCanvas.h"
+
+namespace tc {
+
+class LayerSet {
+public:
+    virtual ~LayerSet() = default;
+    virtual Layers layers() = 0;
+    // Called after every accepted tick's frame has been drawn.
+    virtual void frameDrawn(const WindowSize&) {}
+    // Writes the last frame, all four layers composited, as a PNG. Answers false on failure.
+    virtual bool screenshot(const std::string& path, const WindowSize& size, std::string& error) = 0;
+};
+
+// Layers that draw nothing: a run that only wants the state, the trace, the level or a
+// route pays nothing for pictures. Each layer may remember what it was asked to draw, for
+// the tests and for the tools that read the game's drawing (the level map's key hints).
+class RecordingLayerSet : public LayerSet {
+public:
+    enum class Keep { Nothing, GameScreen, Everything };
+
+    // `noPictures` is why a screenshot cannot be written, as the error says it.
+    explicit RecordingLayerSet(Keep keep = Keep::Nothing, std::string noPictures = "no pictures")
+        : gameScreen(keep != Keep::Nothing),
+          balls(keep == Keep::Everything),
+          postProcessing(keep == Keep::Everything),
+          ui(keep == Keep::Everything),
+          noPictures_(std::move(noPictures)) {}
+
+    RecordingCanvas gameScreen, balls, postProcessing, ui;
+
+    Layers layers() override { return Layers{gameScreen, balls, postProcessing, ui}; }
+    bool screenshot(const std::string&, const WindowSize&, std::string& error) override {
+        error = noPictures_;
+        return false;
+    }
+
+private:
+    std::string noPictures_;
+};
+
+}  // namespace tc
