@@ -152,153 +152,177 @@ struct Instrument {
     double tremolo = 0;
 };
 
+// One note as every instrument sees it: where it starts in the mix, its pitch, loudness and
+// place, its own random numbers, and the vibrato and tremolo its instrument puts on it.
+struct Note {
+    Mix& mix;
+    const Instrument& ins;
+    double rate;
+    double f;           // pitch in Hz
+    double dur;         // held length in seconds
+    double vel;
+    double amp;         // the instrument's gain times the velocity
+    double pan, send;
+    std::size_t start;  // first sample
+    const SineTable& sn;
+    Rng rng;
+
+    double vibrato(double t) const {
+        if (ins.vibratoDepth <= 0 || t < ins.vibratoDelay) return 1.0;
+        const double ramp = std::min(1.0, (t - ins.vibratoDelay) / 0.4);
+        return std::pow(2.0, ins.vibratoDepth * ramp * sn(t * ins.vibratoRate) / 1200.0);
+    }
+    double tremolo(double t) const { return ins.tremolo > 0 ? 1 - ins.tremolo * (0.5 + 0.5 * sn(t * 5.2)) : 1.0; }
+    void add(std::size_t i, double v) { mix.add(start + i, v, pan, send); }
+};
+
+// Two-operator FM: a carrier whose phase a modulator bends, the bend dying away over the note.
+inline void renderFm(Note& note) {
+    const double len = note.ins.env.length(note.dur);
+    const std::size_t n = std::size_t(len * note.rate);
+    double pc = 0, pm = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = i / note.rate;
+        const double fv = note.f * note.vibrato(t);
+        const double idx = note.ins.indexFloor + note.ins.index * std::exp(-t / note.ins.indexDecay);
+        const double v = note.sn(pc + idx * note.sn(pm) / kTwoPi);
+        pc += fv / note.rate;
+        pm += fv * note.ins.ratio / note.rate;
+        note.add(i, note.amp * note.ins.env.level(t, note.dur) * note.tremolo(t) * v);
+    }
+}
+
+// Detuned saw (or square) oscillators through a resonant low-pass that closes over the note.
+inline void renderSubtractive(Note& note) {
+    const double len = note.ins.env.length(note.dur);
+    const std::size_t n = std::size_t(len * note.rate);
+    std::array<double, 3> phase{note.rng.uniform(), note.rng.uniform(), note.rng.uniform()};
+    Svf svf;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = i / note.rate;
+        const double fv = note.f * note.vibrato(t);
+        double s = 0;
+        for (int o = 0; o < note.ins.oscillators; ++o) {
+            const double det =
+                note.ins.oscillators == 1 ? 0 : (o - (note.ins.oscillators - 1) / 2.0) * note.ins.detuneCents;
+            const double dt = fv * std::pow(2.0, det / 1200.0) / note.rate;
+            double& p = phase[std::size_t(o)];
+            const double saw = 2 * p - 1 - polyBlep(p, dt);
+            double sq = 0;
+            if (note.ins.squareMix > 0) {
+                double p2 = p + 0.5;
+                p2 -= std::floor(p2);
+                sq = saw - (2 * p2 - 1 - polyBlep(p2, dt));
+            }
+            s += saw * (1 - note.ins.squareMix) + sq * note.ins.squareMix * 0.5;
+            p += dt;
+            if (p >= 1) p -= 1;
+        }
+        s /= note.ins.oscillators;
+        if ((i & 15) == 0)
+            svf.set(note.ins.cutoff * (1 + note.ins.cutoffEnv * std::exp(-t / note.ins.cutoffDecay)) * (0.6 + 0.4 * note.vel),
+                    note.ins.q, note.rate);
+        const double v = svf.step(s)[0];
+        note.add(i, note.amp * note.ins.env.level(t, note.dur) * note.tremolo(t) * v);
+    }
+}
+
+// A sum of harmonic partials, with a breath of filtered noise for the winds.
+inline void renderAdditive(Note& note) {
+    const double len = note.ins.env.length(note.dur);
+    const std::size_t n = std::size_t(len * note.rate);
+    double p = 0;
+    Svf breathFilter;
+    breathFilter.set(note.f * 2, 2.0, note.rate);
+    double norm = 0;
+    for (double a : note.ins.partials) norm += a;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = i / note.rate;
+        double s = 0;
+        for (std::size_t k = 0; k < note.ins.partials.size(); ++k) {
+            if (note.f * double(k + 1) > note.rate * 0.45) break;
+            s += note.ins.partials[k] * note.sn(p * double(k + 1));
+        }
+        s /= norm;
+        if (note.ins.breath > 0) s += note.ins.breath * breathFilter.step(note.rng.noise())[1];
+        p += note.f * note.vibrato(t) / note.rate;
+        note.add(i, note.amp * note.ins.env.level(t, note.dur) * note.tremolo(t) * s);
+    }
+}
+
+inline void renderPluck(Note& note) {
+    // Karplus-Strong: a burst of noise circulating in a delay line one period long. The
+    // loop's low-pass is chosen per pitch so that high strings ring about as long as low
+    // ones (`sustain` is the fundamental's decay time in seconds).
+    const double period = note.rate / note.f;
+    const std::size_t size = std::size_t(period) + 4;
+    std::vector<double> line(size, 0.0);
+    const double w = kTwoPi * note.f / note.rate;
+    const double denom = note.ins.sustain * note.f * w * w;
+    double lp = 0.5;
+    if (denom > 4) lp = (1 - std::sqrt(1 - 4 / denom)) / 2;
+    lp = std::clamp(lp, 0.03, 0.5);
+    const double held = std::exp(-1 / (2 * note.f * note.ins.sustain));
+    const double damped = std::exp(-1 / (note.f * 0.06));
+    const double delay = period - lp;
+    const double ringTime = std::min(note.dur + note.ins.sustain * 1.5, note.dur + 3.0);
+    const std::size_t n = std::size_t((ringTime + note.ins.env.r) * note.rate);
+    Svf tone;
+    tone.set(note.f * (1.5 + 8 * note.ins.brightness) * (0.5 + note.vel), 0.7, note.rate);
+    std::size_t wi = 0;
+    double prev = 0;
+    const std::size_t burst = std::size_t(period);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = i / note.rate;
+        double rp = double(wi) - delay;
+        while (rp < 0) rp += double(size);
+        const std::size_t i0 = std::size_t(rp) % size, i1 = (i0 + 1) % size;
+        const double fr = rp - std::floor(rp);
+        const double y = line[i0] + (line[i1] - line[i0]) * fr;
+        const double rho = t < note.dur + note.ins.sustain ? held : damped;
+        double v = rho * ((1 - lp) * y + lp * prev);
+        prev = y;
+        if (i < burst) v += tone.step(note.rng.noise())[0];
+        line[wi] = v;
+        wi = (wi + 1) % size;
+        const double fadeOut = t > ringTime ? std::max(0.0, 1 - (t - ringTime) / note.ins.env.r) : 1.0;
+        const double attack = std::min(1.0, t / 0.002);
+        note.add(i, note.amp * y * fadeOut * attack);
+    }
+}
+
+inline void renderMallet(Note& note) {
+    // A bar's few inharmonic modes, each dying away at its own pace.
+    static constexpr std::array<double, 4> ratio{1.0, 3.93, 9.24, 2.0};
+    static constexpr std::array<double, 4> level{1.0, 0.32, 0.08, 0.12};
+    static constexpr std::array<double, 4> decay{1.0, 0.3, 0.12, 0.5};
+    const double len = note.ins.ring * 1.2 + 0.05;
+    const std::size_t n = std::size_t(len * note.rate);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = i / note.rate;
+        double s = 0;
+        for (std::size_t k = 0; k < ratio.size(); ++k) {
+            if (note.f * ratio[k] > note.rate * 0.45) continue;
+            s += level[k] * std::exp(-t / (note.ins.ring * decay[k] * 0.35)) * note.sn(note.f * ratio[k] * t);
+        }
+        const double attack = std::min(1.0, t / 0.003);
+        const double tail = t > len - 0.05 ? (len - t) / 0.05 : 1.0;
+        note.add(i, note.amp * s * attack * tail * note.tremolo(t));
+    }
+}
+
 // Renders one note into the mix. `t0` in seconds, `dur` the held length in seconds.
 inline void renderNote(Mix& mix, const Instrument& ins, double t0, double dur, double midi, double vel, double pan,
                        double sendAmount, std::uint64_t seed) {
     const double rate = mix.rate;
-    const double f = midiHz(midi);
-    const std::size_t start = std::size_t(std::max(0.0, t0) * rate);
-    const SineTable& sn = sine();
-    const double amp = ins.gain * vel;
-    Rng rng(seed);
-    auto vibrato = [&](double t) {
-        if (ins.vibratoDepth <= 0 || t < ins.vibratoDelay) return 1.0;
-        const double ramp = std::min(1.0, (t - ins.vibratoDelay) / 0.4);
-        return std::pow(2.0, ins.vibratoDepth * ramp * sn(t * ins.vibratoRate) / 1200.0);
-    };
-    auto tremolo = [&](double t) { return ins.tremolo > 0 ? 1 - ins.tremolo * (0.5 + 0.5 * sn(t * 5.2)) : 1.0; };
-
+    Note n{mix, ins, rate, midiHz(midi), dur, vel, ins.gain * vel, pan, sendAmount,
+           std::size_t(std::max(0.0, t0) * rate), sine(), Rng(seed)};
     switch (ins.kind) {
-    case Kind::fm: {
-        const double len = ins.env.length(dur);
-        const std::size_t n = std::size_t(len * rate);
-        double pc = 0, pm = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double t = i / rate;
-            const double fv = f * vibrato(t);
-            const double idx = ins.indexFloor + ins.index * std::exp(-t / ins.indexDecay);
-            const double v = sn(pc + idx * sn(pm) / kTwoPi);
-            pc += fv / rate;
-            pm += fv * ins.ratio / rate;
-            mix.add(start + i, amp * ins.env.level(t, dur) * tremolo(t) * v, pan, sendAmount);
-        }
-        break;
-    }
-    case Kind::subtractive: {
-        const double len = ins.env.length(dur);
-        const std::size_t n = std::size_t(len * rate);
-        std::array<double, 3> phase{rng.uniform(), rng.uniform(), rng.uniform()};
-        Svf svf;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double t = i / rate;
-            const double fv = f * vibrato(t);
-            double s = 0;
-            for (int o = 0; o < ins.oscillators; ++o) {
-                const double det = ins.oscillators == 1 ? 0 : (o - (ins.oscillators - 1) / 2.0) * ins.detuneCents;
-                const double dt = fv * std::pow(2.0, det / 1200.0) / rate;
-                double& p = phase[std::size_t(o)];
-                const double saw = 2 * p - 1 - polyBlep(p, dt);
-                double sq = 0;
-                if (ins.squareMix > 0) {
-                    double p2 = p + 0.5;
-                    p2 -= std::floor(p2);
-                    sq = saw - (2 * p2 - 1 - polyBlep(p2, dt));
-                }
-                s += saw * (1 - ins.squareMix) + sq * ins.squareMix * 0.5;
-                p += dt;
-                if (p >= 1) p -= 1;
-            }
-            s /= ins.oscillators;
-            if ((i & 15) == 0)
-                svf.set(ins.cutoff * (1 + ins.cutoffEnv * std::exp(-t / ins.cutoffDecay)) * (0.6 + 0.4 * vel), ins.q, rate);
-            const double v = svf.step(s)[0];
-            mix.add(start + i, amp * ins.env.level(t, dur) * tremolo(t) * v, pan, sendAmount);
-        }
-        break;
-    }
-    case Kind::additive: {
-        const double len = ins.env.length(dur);
-        const std::size_t n = std::size_t(len * rate);
-        double p = 0;
-        Svf breathFilter;
-        breathFilter.set(f * 2, 2.0, rate);
-        double norm = 0;
-        for (double a : ins.partials) norm += a;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double t = i / rate;
-            double s = 0;
-            for (std::size_t k = 0; k < ins.partials.size(); ++k) {
-                if (f * double(k + 1) > rate * 0.45) break;
-                s += ins.partials[k] * sn(p * double(k + 1));
-            }
-            s /= norm;
-            if (ins.breath > 0) s += ins.breath * breathFilter.step(rng.noise())[1];
-            p += f * vibrato(t) / rate;
-            mix.add(start + i, amp * ins.env.level(t, dur) * tremolo(t) * s, pan, sendAmount);
-        }
-        break;
-    }
-    case Kind::pluck: {
-        // Karplus-Strong: a burst of noise circulating in a delay line one period long. The
-        // loop's low-pass is chosen per pitch so that high strings ring about as long as low
-        // ones (`sustain` is the fundamental's decay time in seconds).
-        const double period = rate / f;
-        const std::size_t size = std::size_t(period) + 4;
-        std::vector<double> line(size, 0.0);
-        const double w = kTwoPi * f / rate;
-        const double denom = ins.sustain * f * w * w;
-        double lp = 0.5;
-        if (denom > 4) lp = (1 - std::sqrt(1 - 4 / denom)) / 2;
-        lp = std::clamp(lp, 0.03, 0.5);
-        const double held = std::exp(-1 / (2 * f * ins.sustain));
-        const double damped = std::exp(-1 / (f * 0.06));
-        const double delay = period - lp;
-        const double ringTime = std::min(dur + ins.sustain * 1.5, dur + 3.0);
-        const std::size_t n = std::size_t((ringTime + ins.env.r) * rate);
-        Svf tone;
-        tone.set(f * (1.5 + 8 * ins.brightness) * (0.5 + vel), 0.7, rate);
-        std::size_t wi = 0;
-        double prev = 0;
-        const std::size_t burst = std::size_t(period);
-        for (std::size_t i = 0; i < n; ++i) {
-            const double t = i / rate;
-            double rp = double(wi) - delay;
-            while (rp < 0) rp += double(size);
-            const std::size_t i0 = std::size_t(rp) % size, i1 = (i0 + 1) % size;
-            const double fr = rp - std::floor(rp);
-            const double y = line[i0] + (line[i1] - line[i0]) * fr;
-            const double rho = t < dur + ins.sustain ? held : damped;
-            double v = rho * ((1 - lp) * y + lp * prev);
-            prev = y;
-            if (i < burst) v += tone.step(rng.noise())[0];
-            line[wi] = v;
-            wi = (wi + 1) % size;
-            const double fadeOut = t > ringTime ? std::max(0.0, 1 - (t - ringTime) / ins.env.r) : 1.0;
-            const double attack = std::min(1.0, t / 0.002);
-            mix.add(start + i, amp * y * fadeOut * attack, pan, sendAmount);
-        }
-        break;
-    }
-    case Kind::mallet: {
-        // A bar's few inharmonic modes, each dying away at its own pace.
-        static constexpr std::array<double, 4> ratio{1.0, 3.93, 9.24, 2.0};
-        static constexpr std::array<double, 4> level{1.0, 0.32, 0.08, 0.12};
-        static constexpr std::array<double, 4> decay{1.0, 0.3, 0.12, 0.5};
-        const double len = ins.ring * 1.2 + 0.05;
-        const std::size_t n = std::size_t(len * rate);
-        for (std::size_t i = 0; i < n; ++i) {
-            const double t = i / rate;
-            double s = 0;
-            for (std::size_t k = 0; k < ratio.size(); ++k) {
-                if (f * ratio[k] > rate * 0.45) continue;
-                s += level[k] * std::exp(-t / (ins.ring * decay[k] * 0.35)) * sn(f * ratio[k] * t);
-            }
-            const double attack = std::min(1.0, t / 0.003);
-            const double tail = t > len - 0.05 ? (len - t) / 0.05 : 1.0;
-            mix.add(start + i, amp * s * attack * tail * tremolo(t), pan, sendAmount);
-        }
-        break;
-    }
+    case Kind::fm: renderFm(n); break;
+    case Kind::subtractive: renderSubtractive(n); break;
+    case Kind::additive: renderAdditive(n); break;
+    case Kind::pluck: renderPluck(n); break;
+    case Kind::mallet: renderMallet(n); break;
     }
 }
 
