@@ -277,7 +277,7 @@ TEST(RenderBlur, MatchesExactGaussianOfTheLayer) {
             blur.sample(x, y, got);
             worst = std::max(worst, std::fabs(got[3] - exact));
         }
-    // Three box passes on 4-pixel cells stay within three levels of 255 of the exact opacity.
+    // Five box passes per axis on 4-pixel cells stay within three levels of 255 of the exact opacity.
     EXPECT_LT(worst * 255, 3.0);
     float centre[4], corner[4];
     blur.sample(W / 2, H / 2, centre);
