@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "NumberOption.h"
 #include "music/Compose.h"
 #include "music/Effects.h"
 
@@ -252,34 +253,39 @@ void levels(const char* name, const std::vector<std::int16_t>& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const bool effects = args.size() == 2 && args[1] == "effects";
+    const bool song = args.size() == 3 && args[1] == "song";
+    if (!effects && !song) {
         std::fprintf(stderr, "usage: gen_audio OUT_DIR effects | gen_audio OUT_DIR song N\n");
-        return 2;
+        return tools::kUsageStatus;
+    }
+    int n = 0;
+    if (song) {
+        try {
+            n = int(tools::wholeNumberOption("song", args[2], 1, 10));
+        } catch (const tools::BadOption& e) {
+            std::fprintf(stderr, "gen_audio: %s\n", e.what());
+            return tools::kUsageStatus;
+        }
     }
     try {
-        const fs::path audio = fs::path(argv[1]) / "assets" / "audio";
-        const std::string what = argv[2];
-        if (what == "effects") {
+        const fs::path audio = fs::path(args[0]) / "assets" / "audio";
+        if (effects) {
             for (const EffectRecipe& e : effectRecipes()) {
                 const std::vector<std::int16_t> s = finishEffect(e.make(e.dataBytes / 2));
                 writeWav(audio / (e.name + ".wav"), s, 1, unsigned(kEffectRate));
             }
             return 0;
         }
-        if (what == "song" && argc > 3) {
-            const int n = std::atoi(argv[3]);
-            if (n < 1 || n > 10) throw std::runtime_error("songs are numbered 1 to 10");
-            Composer c(songSheet(n), kSongBytes[n - 1] / 4, 22050);
-            const std::vector<std::int16_t> s = c.render();
-            const std::string name = "song" + std::to_string(n);
-            writeWav(audio / "music" / (name + ".WAV"), s, 2, 22050);
-            levels(name.c_str(), s);
-            std::printf(", %.1f bpm, form %s (intro %d bars, outro %d)\n", c.bpm(), c.form().c_str(), c.introBars(),
-                        c.outroBars());
-            return 0;
-        }
-        std::fprintf(stderr, "gen_audio: unknown request '%s'\n", what.c_str());
-        return 2;
+        Composer c(songSheet(n), kSongBytes[n - 1] / 4, 22050);
+        const std::vector<std::int16_t> s = c.render();
+        const std::string name = "song" + std::to_string(n);
+        writeWav(audio / "music" / (name + ".WAV"), s, 2, 22050);
+        levels(name.c_str(), s);
+        std::printf(", %.1f bpm, form %s (intro %d bars, outro %d)\n", c.bpm(), c.form().c_str(), c.introBars(),
+                    c.outroBars());
+        return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gen_audio: %s\n", e.what());
         return 1;

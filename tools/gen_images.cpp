@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "NumberOption.h"
 #include "art/Raster.h"
 #include "art/Text.h"
 
@@ -477,16 +478,12 @@ void save(const Image& img, const fs::path& path, bool alpha = true) {
 }
 
 int appIcon(const std::string& sizeText, const fs::path& file) {
-    std::size_t used = 0;
     int size = 0;
     try {
-        size = std::stoi(sizeText, &used);
-    } catch (const std::logic_error&) {
-        used = 0;
-    }
-    if (used != sizeText.size() || size < 16 || size > 1024) {
-        std::fprintf(stderr, "gen_images: the icon size must be 16 to 1024 pixels, not \"%s\"\n", sizeText.c_str());
-        return 2;
+        size = int(tools::wholeNumberOption("the icon size", sizeText, 16, 1024));
+    } catch (const tools::BadOption& e) {
+        std::fprintf(stderr, "gen_images: %s\n", e.what());
+        return tools::kUsageStatus;
     }
     Image img(size, size);
     icon(img);

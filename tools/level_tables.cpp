@@ -16,9 +16,15 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "NumberOption.h"
+
 namespace {
+
+// The most rows a table may be said to have.
+constexpr long kMostRows = 1000000;
 
 struct Failure {
     std::string message;
@@ -230,10 +236,17 @@ int main(int argc, char** argv) {
             return 2;
         }
         Table t{a.substr(0, eq), a.substr(eq + 1), std::nullopt};
+        // A last ":" followed by a digit or a sign starts the row count, which must then be a
+        // whole number and nothing else.
         auto colon = t.file.rfind(':');
         if (colon != std::string::npos && colon + 1 < t.file.size() &&
-            t.file.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
-            t.rows = std::stol(t.file.substr(colon + 1));
+            std::string_view("0123456789+-").find(t.file[colon + 1]) != std::string_view::npos) {
+            try {
+                t.rows = tools::wholeNumberOption(t.name + "'s row count", t.file.substr(colon + 1), 0, kMostRows);
+            } catch (const tools::BadOption& e) {
+                std::cerr << "level_tables: " << e.what() << "\n";
+                return tools::kUsageStatus;
+            }
             t.file = t.file.substr(0, colon);
         }
         tables.push_back(t);

@@ -1,7 +1,7 @@
 // The route maker: plays a route plan against the real game and writes the replay that the
 // plan produced, with every event at the tick where the plan's condition came true.
 //
-//   route PLAN OUTPREFIX [--shorts] [--map MAP.png] [--jitter N] [--show-trial SEGMENT:SEED] [--quiet]
+//   route PLAN OUTPREFIX [--shorts] [--map MAP.png] [--jitter N] [--show-trial SEGMENT[:SEED]] [--quiet]
 //
 // writes the segments OUTPREFIX-1.replay, OUTPREFIX-2.replay, ... The main route runs from the
 // start through checkpoint 0, both power-ups' grants, the teleport and the end sign; with --shorts
@@ -30,13 +30,14 @@
 // random -2..+2 ticks, and the tool says how many of those trials do what the segment does.
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
+#include "NumberOption.h"
 #include "RouteCheck.h"
 #include "headless/LevelMap.h"
 #include "render/Layers.h"
@@ -283,63 +284,116 @@ private:
     int line_ = 0;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+// What the command line asks for.
+struct Request {
     std::string planPath, outPrefix, mapPath;
-    int trials = 0, showSegment = 0, showSeed = 0;
+    long trials = 0;  // jittered trials per segment
+    long showSegment = 0, showSeed = 0;
     bool quiet = false;
     route::Course course = route::Course::mainRoute();
-    const char* usage =
-        "usage: route PLAN OUTPREFIX [--shorts] [--map MAP.png] [--jitter N] [--show-trial SEGMENT:SEED] "
-        "[--quiet]\n";
+};
+
+const char* const kUsage =
+    "usage: route PLAN OUTPREFIX [--shorts] [--map MAP.png] [--jitter N] [--show-trial SEGMENT[:SEED]] "
+    "[--quiet]\n";
+
+// The largest number of jittered trials and the largest seed a trial is asked for.
+constexpr long kMostTrials = 100000;
+constexpr long kLargestSeed = 2147483647;
+
+// Reads the command line; nothing when it does not hold a plan and a prefix. A bad number
+// throws tools::BadOption.
+std::optional<Request> readRequest(const std::vector<std::string>& args) {
+    Request r;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--map" && i + 1 < args.size()) mapPath = args[++i];
-        else if (args[i] == "--jitter" && i + 1 < args.size()) trials = std::atoi(args[++i].c_str());
-        else if (args[i] == "--quiet") quiet = true;
-        else if (args[i] == "--shorts") course = route::Course::shortsShaft();
-        else if (args[i] == "--show-trial" && i + 1 < args.size()) {
+        const std::string& a = args[i];
+        const bool valued = a == "--map" || a == "--jitter" || a == "--show-trial";
+        if (valued && i + 1 >= args.size()) return std::nullopt;
+        if (a == "--map") r.mapPath = args[++i];
+        else if (a == "--jitter") r.trials = tools::wholeNumberOption(a, args[++i], 0, kMostTrials);
+        else if (a == "--quiet") r.quiet = true;
+        else if (a == "--shorts") r.course = route::Course::shortsShaft();
+        else if (a == "--show-trial") {
             const std::string v = args[++i];
             const auto colon = v.find(':');
-            showSegment = std::atoi(v.substr(0, colon).c_str());
-            showSeed = colon == std::string::npos ? 0 : std::atoi(v.substr(colon + 1).c_str());
-        } else if (planPath.empty()) planPath = args[i];
-        else if (outPrefix.empty()) outPrefix = args[i];
-        else {
-            std::cerr << usage;
-            return 2;
-        }
+            r.showSegment = tools::wholeNumberOption("--show-trial's segment", v.substr(0, colon), 1, kMostTrials);
+            if (colon != std::string::npos)
+                r.showSeed = tools::wholeNumberOption("--show-trial's seed", v.substr(colon + 1), 0, kLargestSeed);
+        } else if (r.planPath.empty()) r.planPath = a;
+        else if (r.outPrefix.empty()) r.outPrefix = a;
+        else return std::nullopt;
     }
-    if (planPath.empty() || outPrefix.empty()) {
-        std::cerr << usage;
-        return 2;
-    }
-    Maker maker(course);
-    int status = 0;
-    try {
-        maker.execute(readPlan(planPath), quiet);
-    } catch (const std::exception& e) {
-        std::cerr << "route: " << e.what() << "\n";
-        status = 1;
-    }
-    const auto& made = maker.segments();
+    if (r.planPath.empty() || r.outPrefix.empty()) return std::nullopt;
+    return r;
+}
+
+// Writes the made segments as OUTPREFIX-1.replay, ... and removes the segments left over from
+// a longer route of an earlier run, which would otherwise join the chain.
+void writeSegments(const Request& r, const std::vector<std::vector<ReplayEvent>>& made) {
     for (std::size_t k = 0; k < made.size(); ++k) {
-        std::ofstream out(route::segmentPath(outPrefix, int(k + 1)));
-        out << "# Made by tools/route from " << planPath << "; segment " << k + 1 << " of " << made.size()
+        std::ofstream out(route::segmentPath(r.outPrefix, int(k + 1)));
+        out << "# Made by tools/route from " << r.planPath << "; segment " << k + 1 << " of " << made.size()
             << (k == 0 ? ", played from a fresh start.\n" : ", loads the record the segment before it saved.\n");
         for (const auto& e : made[k]) out << replayLine(e) << "\n";
     }
-    // Segments left over from a longer route of an earlier run would join the chain: remove them.
-    for (int k = int(made.size()) + 1; std::remove(route::segmentPath(outPrefix, k).c_str()) == 0; ++k) {
+    for (int k = int(made.size()) + 1; std::remove(route::segmentPath(r.outPrefix, k).c_str()) == 0; ++k) {
     }
-    if (!mapPath.empty()) {
-        std::string why;
-        if (!writeLevelMap(mapPath, why, maker.trace())) std::cerr << "route: " << why << "\n";
-    }
-    if (status) return status;
+}
 
-    const route::SegmentCheck check(route::readSegments(outPrefix), course);
+// Plays one jittered trial of segment k and prints where the player goes, then the trial's
+// events.
+void showTrial(const route::SegmentCheck& check, std::size_t k, std::uint64_t seed, const route::Course& course) {
+    const auto& segment = check.segments[k];
+    RecordingLayerSet layers;
+    HeadlessOptions options;
+    options.replay = route::jitter(segment, seed);
+    options.clipboard = check.clipboardBefore(k);
+    options.shorts = course.shorts;
+    HeadlessRun run(options, layers);
+    for (long t = 1; t <= route::lastTick(options.replay) + 100; ++t) {
+        run.run(1);
+        const Player& p = run.loop().game().player;
+        if (t % 10 == 0) std::cerr << t << ": " << -p.x << ", " << -p.y << " v " << -p.velX << ", " << -p.velY << "\n";
+    }
+    for (const auto& e : options.replay) std::cout << replayLine(e) << "\n";
+}
+
+// Plays segment k's jittered trials and says how many do what the plain segment does.
+void jitterTrials(const route::SegmentCheck& check, std::size_t k, long trials) {
+    int passed = 0;
+    for (long s = 1; s <= trials; ++s) {
+        std::string why;
+        route::Outcome o;
+        const bool ok = check.trial(k, std::uint64_t(s), &why, &o);
+        passed += ok;
+        if (!ok) std::cerr << "    trial " << s << ": " << why << "; ends at " << o.x << ", " << o.y << "\n";
+    }
+    if (trials) std::cerr << "    jitter: " << passed << "/" << trials << " trials\n";
+}
+
+// The checkpoints the route never passes: each should sit where a player goes.
+void reportCheckpoints(const route::SegmentCheck& check, const route::Course& course) {
+    RecordingLayerSet layers;
+    HeadlessOptions options;
+    options.shorts = course.shorts;
+    HeadlessRun run(options, layers);
+    const auto& marks = run.loop().game().map.checkpoint->hitboxes;
+    std::string missed;
+    std::size_t passed = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (check.checkpoints >> i & 1)
+            ++passed;
+        else
+            missed += " " + std::to_string(i);
+    }
+    std::cerr << "checkpoints passed: " << passed << "/" << marks.size() << (missed.empty() ? "" : ", missed:" + missed)
+              << "\n";
+}
+
+// Plays the written segments as a chain, reports each, and answers how many goals the chain
+// reached.
+int checkSegments(const Request& r) {
+    const route::SegmentCheck check(route::readSegments(r.outPrefix), r.course);
     const auto& segments = check.segments;
     int reached = 0;
     for (std::size_t k = 0; k < segments.size(); ++k) {
@@ -347,51 +401,47 @@ int main(int argc, char** argv) {
         std::cerr << "segment " << k + 1 << ": " << segments[k].size() << " events, " << route::lastTick(segments[k])
                   << " ticks, goals " << check.startGoal[k] << " -> " << plain.reached << ", " << plain.deaths
                   << " deaths, ends at " << plain.x << ", " << plain.y << "\n";
-        if (showSegment == int(k + 1)) {
-            // Plays one jittered trial of this segment and prints where the player goes.
-            RecordingLayerSet layers;
-            HeadlessOptions options;
-            options.replay = route::jitter(segments[k], std::uint64_t(showSeed));
-            options.clipboard = check.clipboardBefore(k);
-            options.shorts = course.shorts;
-            HeadlessRun run(options, layers);
-            for (long t = 1; t <= route::lastTick(options.replay) + 100; ++t) {
-                run.run(1);
-                const Player& p = run.loop().game().player;
-                if (t % 10 == 0)
-                    std::cerr << t << ": " << -p.x << ", " << -p.y << " v " << -p.velX << ", " << -p.velY << "\n";
-            }
-            for (const auto& e : options.replay) std::cout << replayLine(e) << "\n";
-        }
-        int passed = 0;
-        for (int s = 1; s <= trials; ++s) {
-            std::string why;
-            route::Outcome o;
-            const bool ok = check.trial(k, std::uint64_t(s), &why, &o);
-            passed += ok;
-            if (!ok) std::cerr << "    trial " << s << ": " << why << "; ends at " << o.x << ", " << o.y << "\n";
-        }
-        if (trials) std::cerr << "    jitter: " << passed << "/" << trials << " trials\n";
+        if (r.showSegment == long(k + 1)) showTrial(check, k, std::uint64_t(r.showSeed), r.course);
+        jitterTrials(check, k, r.trials);
         reached = plain.reached;
     }
-    std::cerr << "chain: " << reached << "/" << course.count() << " goals\n";
-    // The checkpoints the route never passes: each should sit where a player goes.
-    {
-        RecordingLayerSet layers;
-        HeadlessOptions options;
-        options.shorts = course.shorts;
-        HeadlessRun run(options, layers);
-        const auto& marks = run.loop().game().map.checkpoint->hitboxes;
-        std::string missed;
-        std::size_t passed = 0;
-        for (std::size_t i = 0; i < marks.size(); ++i) {
-            if (check.checkpoints >> i & 1)
-                ++passed;
-            else
-                missed += " " + std::to_string(i);
-        }
-        std::cerr << "checkpoints passed: " << passed << "/" << marks.size()
-                  << (missed.empty() ? "" : ", missed:" + missed) << "\n";
+    std::cerr << "chain: " << reached << "/" << r.course.count() << " goals\n";
+    reportCheckpoints(check, r.course);
+    return reached;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::optional<Request> request;
+    try {
+        request = readRequest(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const tools::BadOption& e) {
+        std::cerr << "route: " << e.what() << "\n";
+        return tools::kUsageStatus;
     }
-    return reached == course.count() ? 0 : 3;
+    if (!request) {
+        std::cerr << kUsage;
+        return tools::kUsageStatus;
+    }
+    const Request& r = *request;
+
+    // Make the route: play the plan and write the segments it produced, and the map.
+    Maker maker(r.course);
+    int status = 0;
+    try {
+        maker.execute(readPlan(r.planPath), r.quiet);
+    } catch (const std::exception& e) {
+        std::cerr << "route: " << e.what() << "\n";
+        status = 1;
+    }
+    writeSegments(r, maker.segments());
+    if (!r.mapPath.empty()) {
+        std::string why;
+        if (!writeLevelMap(r.mapPath, why, maker.trace())) std::cerr << "route: " << why << "\n";
+    }
+    if (status) return status;
+
+    // Check them: the chain as written, then with an unsteady hand.
+    return checkSegments(r) == r.course.count() ? 0 : 3;
 }
