@@ -188,110 +188,161 @@ std::vector<HintPicture> keyHintPictures() {
     return out;
 }
 
+namespace {
+
+// The map's colours, shared by what is drawn and by the legend.
+const Rgb kLava{170, 10, 10}, kHiddenLava{255, 60, 60}, kGreen{40, 230, 70}, kGold{219, 176, 0};
+const Rgb kWhite{255, 255, 255}, kCyan{80, 230, 255}, kMagenta{255, 70, 230}, kOrange{255, 170, 40};
+const Rgb kRock{15, 15, 15}, kNearScenery{63, 63, 63};
+
+// The picture's height below the level for the legend.
+constexpr int kLegendHeight = 60;
+
+// The picture and how world units land on it: the level's ground with a margin around it,
+// 4000 pixels across.
+struct MapCanvas {
+    explicit MapCanvas(const Map& map) {
+        double maxX = -1e300, maxY = -1e300;
+        for (const Hitbox& h : map.ground->hitboxes) {
+            minX = std::min(minX, h.x);
+            minY = std::min(minY, h.y);
+            maxX = std::max(maxX, h.x + h.width);
+            maxY = std::max(maxY, h.y + h.height);
+        }
+        const double margin = 400;
+        minX -= margin;
+        minY -= margin;
+        maxX += margin;
+        maxY += margin;
+        s = 4000.0 / (maxX - minX);
+        pic = Picture(4000, int(std::ceil((maxY - minY) * s)) + kLegendHeight, Rgb{167, 167, 167});
+    }
+
+    double px(double x) const { return (x - minX) * s; }
+    double py(double y) const { return (y - minY) * s; }
+    void rect(const Hitbox& h, Rgb c, double a = 1) {
+        pic.fill(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), c, a);
+    }
+    void outline(const Hitbox& h, Rgb c, int t) {
+        pic.outline(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), c, t);
+    }
+
+    double minX = 1e300, minY = 1e300;
+    double s = 1;  // pixels per world unit
+    Picture pic{1, 1, Rgb{0, 0, 0}};
+};
+
+// The far scenery as it shows with the camera at rest, each layer under its veils, then the
+// near scenery.
+void paintScenery(MapCanvas& m, const Background& bg) {
+    const std::vector<Hitbox>* far[] = {&bg.layer6, &bg.layer5, &bg.layer4, &bg.layer3, &bg.layer2, &bg.layer1};
+    for (int i = 0; i < 6; ++i) {
+        const double keep = std::pow(0.7, 6 - i);
+        const double v = 95 * keep + 167 * (1 - keep);
+        for (const Hitbox& h : *far[i]) m.rect(h, Rgb{v, v, v});
+    }
+    for (const Hitbox& h : bg.layer0) m.rect(h, kNearScenery);
+}
+
+// Lava, checkpoints, the teleport and the rock; then the invisible kill zones, hatched over
+// the rock so that their open parts show.
+void paintTerrain(MapCanvas& m, const Map& map) {
+    for (const Hitbox& h : map.lava->hitboxes)
+        if (!h.hidden) m.rect(h, kLava);
+    for (const Hitbox& h : map.checkpoint->hitboxes) m.rect(h, kGreen, 0.55);
+    for (const Hitbox& h : map.teleport->hitboxes) m.rect(h, kGold);
+    for (const Hitbox& h : map.ground->hitboxes) m.rect(h, kRock);
+    for (const Hitbox& h : map.lava->hitboxes)
+        if (h.hidden) {
+            m.pic.hatch(m.px(h.x), m.py(h.y), m.px(h.x + h.width), m.py(h.y + h.height), kHiddenLava);
+            m.outline(h, kHiddenLava, 1);
+        }
+}
+
+// What a designer looks for, labelled: the power-ups, the numbered checkpoints, the teleport
+// with a line to where it leads, the signs and the key hints.
+void paintMarks(MapCanvas& m, const Map& map) {
+    Picture& pic = m.pic;
+    for (const Hitbox& h : map.enabler->hitboxes) {
+        m.outline(h, kMagenta, 3);
+        pic.text(m.px(h.x), m.py(h.y) - 50, h.extraInfoI.text() == "hook" ? "HOOK" : "PICKAXE", kMagenta);
+    }
+    for (std::size_t i = 0; i < map.checkpoint->hitboxes.size(); ++i) {
+        const Hitbox& h = map.checkpoint->hitboxes[i];
+        m.outline(h, kGreen, 1);
+        pic.text(m.px(h.x + h.width) + 4, m.py(h.y) - 10, std::to_string(i), kGreen, 4);
+    }
+    for (const Hitbox& h : map.teleport->hitboxes) {
+        const double dx = -h.extraInfoI.number(), dy = -h.extraInfoII.number();
+        pic.line(m.px(h.x + h.width / 2), m.py(h.y + h.height / 2), m.px(dx), m.py(dy), kGold, 3);
+        pic.fill(m.px(dx) - 6, m.py(dy) - 6, m.px(dx) + 6, m.py(dy) + 6, kGold);
+        pic.text(m.px(h.x) - 20, m.py(h.y) - 30, "TP", kGold);
+        pic.text(m.px(dx) + 10, m.py(dy) - 30, "TP>", kGold);
+    }
+    for (std::size_t i = 0; i < map.sign->signs.size(); ++i) {
+        const Sign& sg = map.sign->signs[i];
+        pic.outline(m.px(sg.x), m.py(sg.y), m.px(sg.x + sg.width), m.py(sg.y + sg.height), kOrange, 2);
+        pic.text(m.px(sg.x), m.py(sg.y) - 28, "S" + std::to_string(i), kOrange);
+    }
+    for (const HintPicture& h : keyHintPictures()) {
+        pic.fill(m.px(h.x), m.py(h.y), m.px(h.x + h.width), m.py(h.y + h.height), kCyan);
+        pic.text(m.px(h.x) + 1, m.py(h.y + h.height) + 3, hintLetter(h.image), kCyan, 2);
+    }
+}
+
+// A route's path, broken where it jumps (a teleport or a respawn).
+void paintTrace(MapCanvas& m, const std::vector<WorldPoint>& trace) {
+    for (std::size_t i = 1; i < trace.size(); ++i) {
+        const WorldPoint &a = trace[i - 1], &b = trace[i];
+        if (std::hypot(b.x - a.x, b.y - a.y) > 3000) continue;
+        m.pic.line(m.px(a.x), m.py(a.y), m.px(b.x), m.py(b.y), Rgb{255, 255, 0}, 2);
+    }
+}
+
+// The legend along the bottom, and the scale.
+void paintLegend(MapCanvas& m) {
+    Picture& pic = m.pic;
+    const double ly = pic.height() - kLegendHeight + 18;
+    double lx = 20;
+    auto legend = [&](Rgb c, const std::string& label) {
+        pic.fill(lx, ly, lx + 30, ly + 24, c);
+        pic.text(lx + 40, ly + 2, label, kWhite);
+        lx += 60 + 18.0 * double(label.size()) + 30;
+    };
+    legend(kRock, "GROUND");
+    legend(kLava, "LAVA");
+    legend(kHiddenLava, "HIDDEN LAVA");
+    legend(kGreen, "CHECKPOINT");
+    legend(kGold, "TELEPORT");
+    legend(kOrange, "SIGN");
+    legend(kCyan, "KEY HINT");
+    legend(kMagenta, "POWER-UP");
+    legend(kNearScenery, "NEAR SCENERY");
+    pic.text(lx + 40, ly + 2, "1 PX = " + std::to_string(int(std::round(1 / m.s))) + " UNITS", kWhite);
+}
+
+}  // namespace
+
 bool writeLevelMap(const std::string& path, std::string& error, const std::vector<WorldPoint>& trace) {
     RecordingLayerSet layers;
     HeadlessOptions options;
     HeadlessRun run(options, layers);
     Game& g = run.loop().game();
-    const Map& map = g.map;
+    MapCanvas m(g.map);
+    Picture& pic = m.pic;
+    const auto px = [&m](double x) { return m.px(x); };
+    const auto py = [&m](double y) { return m.py(y); };
+    const Rgb white = kWhite;
 
-    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (const Hitbox& h : map.ground->hitboxes) {
-        minX = std::min(minX, h.x);
-        minY = std::min(minY, h.y);
-        maxX = std::max(maxX, h.x + h.width);
-        maxY = std::max(maxY, h.y + h.height);
-    }
-    const double margin = 400;
-    minX -= margin;
-    minY -= margin;
-    maxX += margin;
-    maxY += margin;
-    const double s = 4000.0 / (maxX - minX);
-    const int legendH = 60;
-    Picture pic(4000, int(std::ceil((maxY - minY) * s)) + legendH, Rgb{167, 167, 167});
-    auto px = [&](double x) { return (x - minX) * s; };
-    auto py = [&](double y) { return (y - minY) * s; };
-    auto rect = [&](const Hitbox& h, Rgb c, double a = 1) {
-        pic.fill(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), c, a);
-    };
-
-    // The far scenery as it shows with the camera at rest, each layer under its veils.
-    const Background& bg = g.Background;
-    const std::vector<Hitbox>* far[] = {&bg.layer6, &bg.layer5, &bg.layer4, &bg.layer3, &bg.layer2, &bg.layer1};
-    for (int i = 0; i < 6; ++i) {
-        const double keep = std::pow(0.7, 6 - i);
-        const double v = 95 * keep + 167 * (1 - keep);
-        for (const Hitbox& h : *far[i]) rect(h, Rgb{v, v, v});
-    }
-    for (const Hitbox& h : bg.layer0) rect(h, Rgb{63, 63, 63});
-
-    const Rgb lava{170, 10, 10}, hiddenLava{255, 60, 60}, green{40, 230, 70}, gold{219, 176, 0};
-    for (const Hitbox& h : map.lava->hitboxes)
-        if (!h.hidden) rect(h, lava);
-    for (const Hitbox& h : map.checkpoint->hitboxes) rect(h, green, 0.55);
-    for (const Hitbox& h : map.teleport->hitboxes) rect(h, gold);
-    for (const Hitbox& h : map.ground->hitboxes) rect(h, Rgb{15, 15, 15});
-    // The invisible kill zones: hatched, over the rock, so that their open parts show.
-    for (const Hitbox& h : map.lava->hitboxes)
-        if (h.hidden) {
-            pic.hatch(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), hiddenLava);
-            pic.outline(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), hiddenLava, 1);
-        }
-
-    const Rgb white{255, 255, 255}, cyan{80, 230, 255}, magenta{255, 70, 230}, orange{255, 170, 40};
-    for (const Hitbox& h : map.enabler->hitboxes) {
-        pic.outline(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), magenta, 3);
-        pic.text(px(h.x), py(h.y) - 50, h.extraInfoI.text() == "hook" ? "HOOK" : "PICKAXE", magenta);
-    }
-    for (std::size_t i = 0; i < map.checkpoint->hitboxes.size(); ++i) {
-        const Hitbox& h = map.checkpoint->hitboxes[i];
-        pic.outline(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), green, 1);
-        pic.text(px(h.x + h.width) + 4, py(h.y) - 10, std::to_string(i), green, 4);
-    }
-    for (const Hitbox& h : map.teleport->hitboxes) {
-        const double dx = -h.extraInfoI.number(), dy = -h.extraInfoII.number();
-        pic.line(px(h.x + h.width / 2), py(h.y + h.height / 2), px(dx), py(dy), gold, 3);
-        pic.fill(px(dx) - 6, py(dy) - 6, px(dx) + 6, py(dy) + 6, gold);
-        pic.text(px(h.x) - 20, py(h.y) - 30, "TP", gold);
-        pic.text(px(dx) + 10, py(dy) - 30, "TP>", gold);
-    }
-    for (std::size_t i = 0; i < map.sign->signs.size(); ++i) {
-        const Sign& sg = map.sign->signs[i];
-        pic.outline(px(sg.x), py(sg.y), px(sg.x + sg.width), py(sg.y + sg.height), orange, 2);
-        pic.text(px(sg.x), py(sg.y) - 28, "S" + std::to_string(i), orange);
-    }
-    for (const HintPicture& h : keyHintPictures()) {
-        pic.fill(px(h.x), py(h.y), px(h.x + h.width), py(h.y + h.height), cyan);
-        pic.text(px(h.x) + 1, py(h.y + h.height) + 3, hintLetter(h.image), cyan, 2);
-    }
+    paintScenery(m, g.Background);
+    paintTerrain(m, g.map);
+    paintMarks(m, g.map);
+    // Where the player starts: the whole body.
     const double sx = -g.player.x, sy = -g.player.y;
     pic.fill(px(sx - 25), py(sy - 75), px(sx + 25), py(sy + 50), white);
     pic.text(px(sx) - 40, py(sy) - 60, "START", white);
-
-    for (std::size_t i = 1; i < trace.size(); ++i) {
-        const WorldPoint &a = trace[i - 1], &b = trace[i];
-        if (std::hypot(b.x - a.x, b.y - a.y) > 3000) continue;  // a teleport or a respawn
-        pic.line(px(a.x), py(a.y), px(b.x), py(b.y), Rgb{255, 255, 0}, 2);
-    }
-
-    const double ly = pic.height() - legendH + 18;
-    double lx = 20;
-    auto legend = [&](Rgb c, const std::string& label) {
-        pic.fill(lx, ly, lx + 30, ly + 24, c);
-        pic.text(lx + 40, ly + 2, label, white);
-        lx += 60 + 18.0 * double(label.size()) + 30;
-    };
-    legend(Rgb{15, 15, 15}, "GROUND");
-    legend(lava, "LAVA");
-    legend(hiddenLava, "HIDDEN LAVA");
-    legend(green, "CHECKPOINT");
-    legend(gold, "TELEPORT");
-    legend(orange, "SIGN");
-    legend(cyan, "KEY HINT");
-    legend(magenta, "POWER-UP");
-    legend(Rgb{63, 63, 63}, "NEAR SCENERY");
-    pic.text(lx + 40, ly + 2, "1 PX = " + std::to_string(int(std::round(1 / s))) + " UNITS", white);
+    paintTrace(m, trace);
+    paintLegend(m);
     return pic.writePng(path, error);
 }
 
