@@ -28,10 +28,14 @@ using PngRows = std::function<const std::uint8_t*(int y, std::uint8_t* scratch)>
 
 namespace detail {
 
+// libpng's own handlers print to the error stream; the caller says what failed, in one line.
+inline void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+inline void quietWarning(png_structp, png_const_charp) {}
+
 // Everything between libpng's error jump and the last row. Kept apart from the caller's
 // objects: a libpng error returns here through longjmp, past no destructor.
 inline bool encode(std::FILE* f, const PngLayout& layout, const PngRows& rows, std::uint8_t* scratch) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
