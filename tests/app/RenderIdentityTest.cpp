@@ -108,17 +108,20 @@ TEST(RenderFastPaths, BlurMatchesThePlainBlurBitForBit) {
     struct Case {
         int w, h;
         double sigma;
-    } cases[] = {{533, 323, 7.5}, {253, 203, 7.5}, {7, 5, 7.5}, {61, 3, 2}, {3, 61, 12}, {1, 1, 7.5}};
+    } cases[] = {{533, 323, 7.5}, {253, 203, 7.5}, {7, 5, 7.5}, {61, 3, 2}, {3, 61, 12}, {1, 1, 7.5}, {21, 13, 3}};
     for (const Case& c : cases) {
         std::vector<float> plane(std::size_t(c.w) * c.h);
         // Mostly empty with bright patches, as a vignette's opacity is.
         for (auto& v : plane) v = u(rng) < 0.3f ? u(rng) : 0.f;
         plane[plane.size() / 2] = 1;
-        std::vector<float> fast = plane, plain = plane;
-        gaussianBlur(fast, c.w, c.h, c.sigma);
+        std::vector<float> plain = plane;
         gaussianBlurPlain(plain, c.w, c.h, c.sigma);
-        EXPECT_EQ(fast, plain) << c.w << "x" << c.h << " sigma " << c.sigma;
-        EXPECT_NE(fast, plane) << "the blur changed nothing";
+        EXPECT_NE(plain, plane) << "the blur changed nothing";
+        for (Vectors v : {Vectors::Widest, Vectors::Sse2}) {
+            std::vector<float> fast = plane;
+            gaussianBlur(fast, c.w, c.h, c.sigma, v);
+            EXPECT_EQ(fast, plain) << c.w << "x" << c.h << " sigma " << c.sigma << (v == Vectors::Sse2 ? " SSE2" : "");
+        }
     }
 }
 

@@ -87,10 +87,15 @@ private:
     std::vector<float> plane_[4];  // premultiplied r, g, b, a per cell
 };
 
+// The vector instructions the fast paths may use: the widest the processor has (AVX2 when
+// present), or SSE2 alone, which every x86-64 processor has. Both give the same bits.
+enum class Vectors { Widest, Sse2 };
+
 // Blurs a w x h plane with five box passes per axis (rows, then columns, five times)
 // approximating a Gaussian of `sigma` cells; values outside the plane count as 0. Four rows
-// or columns at a time with SSE2, each lane adding in the order gaussianBlurPlain does.
-void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma);
+// or columns at a time with SSE2 (eight with AVX2), each lane adding in the order
+// gaussianBlurPlain does.
+void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma, Vectors vectors = Vectors::Widest);
 // The same blur one value at a time: the definition gaussianBlur must match bit for bit.
 void gaussianBlurPlain(std::vector<float>& plane, int w, int h, double sigma);
 
