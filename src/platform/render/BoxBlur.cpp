@@ -105,13 +105,21 @@ bool haveAvx2() {
     return yes;
 }
 
+// One box pass along G lines of n values of eight lanes each at once: line g at
+// in[8 * (G * x + g) ..]. The lines are independent, so their sums are kept side by side and
+// the processor works on them while each waits for its last addition.
+template <int G>
 TC_AVX2 inline void boxLine8(const float* in, float* out, int n, int r, __m256 inv) {
-    __m256 acc = _mm256_setzero_ps();
-    for (int x = 0; x < std::min(r, n); ++x) acc = _mm256_add_ps(acc, _mm256_loadu_ps(in + 8 * x));
+    __m256 acc[G];
+    for (int g = 0; g < G; ++g) acc[g] = _mm256_setzero_ps();
+    for (int x = 0; x < std::min(r, n); ++x)
+        for (int g = 0; g < G; ++g) acc[g] = _mm256_add_ps(acc[g], _mm256_loadu_ps(in + 8 * (G * x + g)));
     for (int x = 0; x < n; ++x) {
-        if (x + r < n) acc = _mm256_add_ps(acc, _mm256_loadu_ps(in + 8 * (x + r)));
-        _mm256_storeu_ps(out + 8 * x, _mm256_mul_ps(acc, inv));
-        if (x - r >= 0) acc = _mm256_sub_ps(acc, _mm256_loadu_ps(in + 8 * (x - r)));
+        for (int g = 0; g < G; ++g) {
+            if (x + r < n) acc[g] = _mm256_add_ps(acc[g], _mm256_loadu_ps(in + 8 * (G * (x + r) + g)));
+            _mm256_storeu_ps(out + 8 * (G * x + g), _mm256_mul_ps(acc[g], inv));
+            if (x - r >= 0) acc[g] = _mm256_sub_ps(acc[g], _mm256_loadu_ps(in + 8 * (G * (x - r) + g)));
+        }
     }
 }
 
@@ -131,36 +139,45 @@ TC_AVX2 inline void transpose8(__m256 v[8]) {
     v[6] = _mm256_permute2f128_ps(s2, s6, 0x31), v[7] = _mm256_permute2f128_ps(s3, s7, 0x31);
 }
 
-// The row pass eight rows at a time, as far as whole groups of eight go; answers the first
-// row it left.
-TC_AVX2 int rowPass8(const float* src, float* dst, int w, int h, int r, std::vector<float>& a, std::vector<float>& b) {
-    const __m256 vinv = _mm256_set1_ps(1.f / float(2 * r + 1));
-    a.resize(8 * std::size_t(w));
-    b.resize(8 * std::size_t(w));
-    int y = 0;
-    for (; y + 8 <= h; y += 8) {
-        const float* s = src + std::size_t(y) * w;
+// G groups of eight rows from row y: transposed into lanes, box-filtered, transposed back.
+template <int G>
+TC_AVX2 void rowGroups8(const float* src, float* dst, int w, int y, __m256 vinv, int r, float* a, float* b) {
+    for (int g = 0; g < G; ++g) {
+        const float* s = src + std::size_t(y + 8 * g) * w;
         int x = 0;
         for (; x + 8 <= w; x += 8) {
             __m256 v[8];
             for (int i = 0; i < 8; ++i) v[i] = _mm256_loadu_ps(s + std::size_t(i) * w + x);
             transpose8(v);
-            for (int i = 0; i < 8; ++i) _mm256_storeu_ps(&a[8 * std::size_t(x + i)], v[i]);
+            for (int i = 0; i < 8; ++i) _mm256_storeu_ps(a + 8 * (std::size_t(G) * (x + i) + g), v[i]);
         }
         for (; x < w; ++x)
-            for (int i = 0; i < 8; ++i) a[8 * std::size_t(x) + i] = s[std::size_t(i) * w + x];
-        boxLine8(a.data(), b.data(), w, r, vinv);
-        float* d = dst + std::size_t(y) * w;
-        x = 0;
+            for (int i = 0; i < 8; ++i) a[8 * (std::size_t(G) * x + g) + i] = s[std::size_t(i) * w + x];
+    }
+    boxLine8<G>(a, b, w, r, vinv);
+    for (int g = 0; g < G; ++g) {
+        float* d = dst + std::size_t(y + 8 * g) * w;
+        int x = 0;
         for (; x + 8 <= w; x += 8) {
             __m256 v[8];
-            for (int i = 0; i < 8; ++i) v[i] = _mm256_loadu_ps(&b[8 * std::size_t(x + i)]);
+            for (int i = 0; i < 8; ++i) v[i] = _mm256_loadu_ps(b + 8 * (std::size_t(G) * (x + i) + g));
             transpose8(v);
             for (int i = 0; i < 8; ++i) _mm256_storeu_ps(d + std::size_t(i) * w + x, v[i]);
         }
         for (; x < w; ++x)
-            for (int i = 0; i < 8; ++i) d[std::size_t(i) * w + x] = b[8 * std::size_t(x) + i];
+            for (int i = 0; i < 8; ++i) d[std::size_t(i) * w + x] = b[8 * (std::size_t(G) * x + g) + i];
     }
+}
+
+// The row pass eight rows at a time (four groups of eight side by side where there are that
+// many), as far as whole groups of eight go; answers the first row it left.
+TC_AVX2 int rowPass8(const float* src, float* dst, int w, int h, int r, std::vector<float>& a, std::vector<float>& b) {
+    const __m256 vinv = _mm256_set1_ps(1.f / float(2 * r + 1));
+    a.resize(32 * std::size_t(w));
+    b.resize(32 * std::size_t(w));
+    int y = 0;
+    for (; y + 32 <= h; y += 32) rowGroups8<4>(src, dst, w, y, vinv, r, a.data(), b.data());
+    for (; y + 8 <= h; y += 8) rowGroups8<1>(src, dst, w, y, vinv, r, a.data(), b.data());
     return y;
 }
 
