@@ -55,14 +55,18 @@ TEST(RenderFastPaths, BlurBlendMatchesThePlainBlendBitForBit) {
         // Any picture under it; the top byte of each pixel must be kept too.
         std::vector<std::uint32_t> under(std::size_t(c.winW) * c.winH);
         for (auto& p : under) p = std::uint32_t(rng());
-        std::vector<std::uint32_t> fast = under, plain = under;
-        layer.blendOnto(fast.data(), c.winW, c.winW, c.winH);
+        std::vector<std::uint32_t> plain = under;
         layer.blendOntoPlain(plain.data(), c.winW, c.winW, c.winH);
-        std::size_t differ = 0, first = 0;
-        for (std::size_t k = 0; k < fast.size(); ++k)
-            if (fast[k] != plain[k] && differ++ == 0) first = k;
-        EXPECT_EQ(differ, 0u) << c.winW << "x" << c.winH << ", first at " << first % c.winW << "," << first / c.winW;
-        EXPECT_NE(fast, under) << "the blend changed nothing";
+        EXPECT_NE(plain, under) << "the blend changed nothing";
+        for (Vectors v : {Vectors::Widest, Vectors::Sse2}) {
+            std::vector<std::uint32_t> fast = under;
+            layer.blendOnto(fast.data(), c.winW, c.winW, c.winH, v);
+            std::size_t differ = 0, first = 0;
+            for (std::size_t k = 0; k < fast.size(); ++k)
+                if (fast[k] != plain[k] && differ++ == 0) first = k;
+            EXPECT_EQ(differ, 0u) << c.winW << "x" << c.winH << (v == Vectors::Sse2 ? " SSE2" : "") << ", first at "
+                                  << first % c.winW << "," << first / c.winW;
+        }
     }
 }
 

@@ -1,11 +1,12 @@
 // The blurred layer blended over the window eight pixels at a time (SSE2, which every x86-64
-// processor has), with the very integer arithmetic of BlurredLayer::blendOntoPlain:
+// processor has), or sixteen where the processor has AVX2, with the very integer arithmetic
+// of BlurredLayer::blendOntoPlain:
 //
 //   per grid row pair: each cell's value in eighths of a level, v = int(lerp(a, b, fv) * unit + 0.5)
 //   per pixel: its two nearest cells mixed in eighths, x = (v0 * (8 - w) + v1 * w + 32) >> 6,
 //              opacity clamped to 0..256, colour to 0..(255 * opacity) >> 8,
 //              d' = ((d * (256 - opacity)) >> 8) + colour per channel, the top byte kept.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -169,9 +170,98 @@ void blendRow(std::uint32_t* out, int n, const std::int16_t* A, const std::int16
     }
 }
 
+// Blocks [0, blocks) of eight cells of one row: expanded in registers and blended, those that
+// show nothing passed over. cellA .. cellB point at the row's first cell of each plane.
+void blendBlocks(std::uint32_t* row, int blocks, const std::int16_t* cellA, const std::int16_t* cellR,
+                 const std::int16_t* cellG, const std::int16_t* cellB, bool grey) {
+    for (int k = 0; k < blocks; ++k) {
+        const int c = 8 * k;
+        if (!anyOpacity(cellA + c)) continue;
+        __m128i a[4], r[4], g[4], b[4];
+        expand8(cellA + c, a);
+        expand8(cellR + c, r);
+        if (!grey) expand8(cellG + c, g), expand8(cellB + c, b);
+        for (int h = 0; h < 4; ++h) blend8(row + 4 * c + 8 * h, a[h], r[h], grey ? r[h] : g[h], grey ? r[h] : b[h], grey);
+    }
+}
+
+// --- Sixteen pixels at a time (AVX2) ----------------------------------------------------------
+
+#define TC_AVX2 __attribute__((target("avx2")))
+
+bool haveAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+// Eight 16-bit values, each four times over, in the order an in-lane unpack of eight pixels
+// puts their channels: pixels 0, 1, 4, 5 in `lo`, 2, 3, 6, 7 in `hi`.
+TC_AVX2 inline void spread8(__m128i v, __m256i& lo, __m256i& hi) {
+    const __m256i twice = _mm256_set_m128i(_mm_unpackhi_epi16(v, v), _mm_unpacklo_epi16(v, v));
+    lo = _mm256_permutevar8x32_epi32(twice, _mm256_setr_epi32(0, 0, 1, 1, 4, 4, 5, 5));
+    hi = _mm256_permutevar8x32_epi32(twice, _mm256_setr_epi32(2, 2, 3, 3, 6, 6, 7, 7));
+}
+
+// Blends sixteen pixels as blend8 does eight.
+TC_AVX2 inline void blend16(std::uint32_t* out, __m256i al, __m256i r, __m256i g, __m256i b, bool grey) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
+    al = _mm256_min_epi16(_mm256_max_epi16(al, zero), full);
+    if (_mm256_testz_si256(al, al)) return;
+    const __m256i most = _mm256_srli_epi16(_mm256_mullo_epi16(al, _mm256_set1_epi16(255)), 8);
+    const __m256i keep = _mm256_sub_epi16(full, al);
+    r = _mm256_min_epi16(_mm256_max_epi16(r, zero), most);
+    if (!grey) {
+        g = _mm256_min_epi16(_mm256_max_epi16(g, zero), most);
+        b = _mm256_min_epi16(_mm256_max_epi16(b, zero), most);
+    }
+    for (int h = 0; h < 2; ++h) {
+        __m256i kLo, kHi, pLo, pHi;
+        spread8(h ? _mm256_extracti128_si256(keep, 1) : _mm256_castsi256_si128(keep), kLo, kHi);
+        // The top byte of each pixel is kept: weight 256, nothing added.
+        kLo = _mm256_blend_epi16(kLo, full, 0x88), kHi = _mm256_blend_epi16(kHi, full, 0x88);
+        const __m128i r8 = h ? _mm256_extracti128_si256(r, 1) : _mm256_castsi256_si128(r);
+        if (grey) {
+            spread8(r8, pLo, pHi);
+            pLo = _mm256_blend_epi16(pLo, zero, 0x88), pHi = _mm256_blend_epi16(pHi, zero, 0x88);
+        } else {
+            const __m128i g8 = h ? _mm256_extracti128_si256(g, 1) : _mm256_castsi256_si128(g);
+            const __m128i b8 = h ? _mm256_extracti128_si256(b, 1) : _mm256_castsi256_si128(b);
+            const __m128i z = _mm_setzero_si128();
+            const __m128i bgLo = _mm_unpacklo_epi16(b8, g8), bgHi = _mm_unpackhi_epi16(b8, g8);
+            const __m128i r0Lo = _mm_unpacklo_epi16(r8, z), r0Hi = _mm_unpackhi_epi16(r8, z);
+            // b, g, r, 0 per pixel: pixels 0 1 | 4 5 and 2 3 | 6 7.
+            pLo = _mm256_set_m128i(_mm_unpacklo_epi32(bgHi, r0Hi), _mm_unpacklo_epi32(bgLo, r0Lo));
+            pHi = _mm256_set_m128i(_mm_unpackhi_epi32(bgHi, r0Hi), _mm_unpackhi_epi32(bgLo, r0Lo));
+        }
+        __m256i* px = reinterpret_cast<__m256i*>(out + 8 * h);
+        const __m256i d = _mm256_loadu_si256(px);
+        const __m256i lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), kLo), 8), pLo);
+        const __m256i hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), kHi), 8), pHi);
+        _mm256_storeu_si256(px, _mm256_packus_epi16(lo, hi));
+    }
+}
+
+TC_AVX2 void blendBlocksAvx2(std::uint32_t* row, int blocks, const std::int16_t* cellA, const std::int16_t* cellR,
+                             const std::int16_t* cellG, const std::int16_t* cellB, bool grey) {
+    for (int k = 0; k < blocks; ++k) {
+        const int c = 8 * k;
+        if (!anyOpacity(cellA + c)) continue;
+        __m128i a[4], r[4], g[4], b[4];
+        expand8(cellA + c, a);
+        expand8(cellR + c, r);
+        if (!grey) expand8(cellG + c, g), expand8(cellB + c, b);
+        for (int h = 0; h < 2; ++h) {
+            const __m256i r16 = _mm256_set_m128i(r[2 * h + 1], r[2 * h]);
+            blend16(row + 4 * c + 16 * h, _mm256_set_m128i(a[2 * h + 1], a[2 * h]), r16,
+                    grey ? r16 : _mm256_set_m128i(g[2 * h + 1], g[2 * h]),
+                    grey ? r16 : _mm256_set_m128i(b[2 * h + 1], b[2 * h]), grey);
+        }
+    }
+}
+
 }  // namespace
 
-void BlurredLayer::blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const {
+void BlurredLayer::blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH, Vectors vectors) const {
     if (gw_ <= 0) return;
     const int x0 = std::max(0, left()), x1 = std::min(winW, left() + gw_ * kCell);
     const int y0 = std::max(0, top()), y1 = std::min(winH, top() + gh_ * kCell);
@@ -193,6 +283,7 @@ void BlurredLayer::blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, i
     // block whose cells give no pixel any opacity is passed over; the rest of the row goes
     // through the row buffers.
     const int blocks = n / (8 * kCell);
+    const bool wide = vectors == Vectors::Widest && haveAvx2();
     for (int py = y0; py < y1; ++py) {
         const auto [o0, o1, fv] = rowPair(py);
         // Below half a step of opacity everywhere: nothing to blend.
@@ -203,15 +294,10 @@ void BlurredLayer::blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, i
         const std::int16_t* cellR = cellsBuf[1].data() + 1 + c0;
         const std::int16_t* cellG = grey_ ? cellR : cellsBuf[2].data() + 1 + c0;
         const std::int16_t* cellB = grey_ ? cellR : cellsBuf[3].data() + 1 + c0;
-        for (int k = 0; k < blocks; ++k) {
-            const int c = 8 * k;
-            if (!anyOpacity(cellA + c)) continue;
-            __m128i a[4], r[4], g[4], b[4];
-            expand8(cellA + c, a);
-            expand8(cellR + c, r);
-            if (!grey_) expand8(cellG + c, g), expand8(cellB + c, b);
-            for (int h = 0; h < 4; ++h) blend8(row + 4 * c + 8 * h, a[h], r[h], grey_ ? r[h] : g[h], grey_ ? r[h] : b[h], grey_);
-        }
+        if (wide)
+            blendBlocksAvx2(row, blocks, cellA, cellR, cellG, cellB, grey_);
+        else
+            blendBlocks(row, blocks, cellA, cellR, cellG, cellB, grey_);
         const int done = blocks * 8 * kCell;
         if (done == n) continue;
         for (int p = 0; p < planes; ++p) expandRow(cellsBuf[p].data(), c0 + blocks * 8, cells - blocks * 8, pixelBuf[p].data());
