@@ -113,6 +113,7 @@ TEST(RenderFastPaths, BlurMatchesThePlainBlurBitForBit) {
         int w, h;
         double sigma;
     } cases[] = {{533, 323, 7.5}, {253, 203, 7.5}, {7, 5, 7.5}, {61, 3, 2}, {3, 61, 12}, {1, 1, 7.5}, {21, 13, 3}};
+    BlurScratch kept;
     for (const Case& c : cases) {
         std::vector<float> plane(std::size_t(c.w) * c.h);
         // Mostly empty with bright patches, as a vignette's opacity is.
@@ -125,6 +126,10 @@ TEST(RenderFastPaths, BlurMatchesThePlainBlurBitForBit) {
             std::vector<float> fast = plane;
             gaussianBlur(fast, c.w, c.h, c.sigma, v);
             EXPECT_EQ(fast, plain) << c.w << "x" << c.h << " sigma " << c.sigma << (v == Vectors::Sse2 ? " SSE2" : "");
+            // Working buffers kept from the blurs of other sizes before change nothing.
+            fast = plane;
+            gaussianBlur(fast, c.w, c.h, c.sigma, v, kept);
+            EXPECT_EQ(fast, plain) << c.w << "x" << c.h << " sigma " << c.sigma << " with kept buffers";
         }
     }
 }

@@ -210,11 +210,20 @@ TC_AVX2 void columnPass8(const float* src, float* dst, int w, int h, int r, std:
 }  // namespace
 
 void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma, Vectors vectors) {
+    BlurScratch scratch;
+    gaussianBlur(plane, w, h, sigma, vectors, scratch);
+}
+
+void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma, Vectors vectors, BlurScratch& scratch) {
     if (w <= 0 || h <= 0 || sigma <= 0) return;
     const BoxPasses box = boxPasses(sigma);
     const bool wide = vectors == Vectors::Widest && haveAvx2();
-    std::vector<float> tmp(plane.size()), sum;
-    std::vector<float> a, b;
+    // Every value of the row pass's output is written before the column pass reads it.
+    std::vector<float>& tmp = scratch.plane;
+    tmp.resize(plane.size());
+    std::vector<float>& sum = scratch.sum;
+    std::vector<float>& a = scratch.a;
+    std::vector<float>& b = scratch.b;
     for (int r : box.radius) {
         const int y = wide ? rowPass8(plane.data(), tmp.data(), w, h, r, a, b) : 0;
         rowPass(plane.data(), tmp.data(), w, h, r, a, b, y);

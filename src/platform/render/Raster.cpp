@@ -363,7 +363,7 @@ bool BlurredLayer::buildAnew(const std::vector<RenderOp>& ops, int ox, int oy, i
     }
     const double s = sigma / kCell;
     for (int p = 0; p < 4; ++p)
-        if (!plane_[p].empty()) gaussianBlur(plane_[p], gw_, gh_, s);
+        if (!plane_[p].empty()) gaussianBlur(plane_[p], gw_, gh_, s, Vectors::Widest, scratch_);
     return true;
 }
 

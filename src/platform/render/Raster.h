@@ -33,6 +33,12 @@ void fillPixels(std::uint32_t* pixels, int pitchPixels, int x, int y, int w, int
 // present), or SSE2 alone, which every x86-64 processor has. Both give the same bits.
 enum class Vectors { Widest, Sse2 };
 
+// The blur's working rows and planes, kept from one blur to the next by a caller that blurs
+// every frame (so that they are neither cleared nor mapped anew each time).
+struct BlurScratch {
+    std::vector<float> plane, sum, a, b;
+};
+
 // The PostProcessing layer as the window shows it: its content, clipped to the layer, blurred
 // with a Gaussian of the given standard deviation (in window pixels) that spreads past the
 // layer's edges. The work is done on a grid of 4 x 4 window-pixel cells; the result is read
@@ -90,6 +96,7 @@ private:
     int gx0_ = 0, gy0_ = 0, gw_ = 0, gh_ = 0;
     bool grey_ = true;  // every visible colour is grey: one colour plane instead of three
     std::vector<float> plane_[4];  // premultiplied r, g, b, a per cell
+    BlurScratch scratch_;
 };
 
 // Blurs a w x h plane with five box passes per axis (rows, then columns, five times)
@@ -97,6 +104,7 @@ private:
 // or columns at a time with SSE2 (eight with AVX2), each lane adding in the order
 // gaussianBlurPlain does.
 void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma, Vectors vectors = Vectors::Widest);
+void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma, Vectors vectors, BlurScratch& scratch);
 // The same blur one value at a time: the definition gaussianBlur must match bit for bit.
 void gaussianBlurPlain(std::vector<float>& plane, int w, int h, double sigma);
 
