@@ -33,7 +33,9 @@ long presentPages(const std::uint8_t* begin, const std::uint8_t* end) {
     std::FILE* f = std::fopen("/proc/self/pagemap", "rb");
     if (!f) return -1;
     long present = 0;
-    for (std::uintptr_t p = reinterpret_cast<std::uintptr_t>(begin) / page; p <= (reinterpret_cast<std::uintptr_t>(end) - 1) / page; ++p) {
+    const auto first = reinterpret_cast<std::uintptr_t>(begin) / page;
+    const auto last = (reinterpret_cast<std::uintptr_t>(end) - 1) / page;
+    for (std::uintptr_t p = first; p <= last; ++p) {
         std::uint64_t entry = 0;
         if (std::fseek(f, long(p * sizeof entry), SEEK_SET) != 0 || std::fread(&entry, sizeof entry, 1, f) != 1) {
             std::fclose(f);

@@ -235,8 +235,9 @@ TC_AVX2 inline void blend16(std::uint32_t* out, __m256i al, __m256i r, __m256i g
         }
         __m256i* px = reinterpret_cast<__m256i*>(out + 8 * h);
         const __m256i d = _mm256_loadu_si256(px);
-        const __m256i lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), kLo), 8), pLo);
-        const __m256i hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), kHi), 8), pHi);
+        const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
+        const __m256i lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(dLo, kLo), 8), pLo);
+        const __m256i hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(dHi, kHi), 8), pHi);
         _mm256_storeu_si256(px, _mm256_packus_epi16(lo, hi));
     }
 }
@@ -300,10 +301,12 @@ void BlurredLayer::blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, i
             blendBlocks(row, blocks, cellA, cellR, cellG, cellB, grey_);
         const int done = blocks * 8 * kCell;
         if (done == n) continue;
-        for (int p = 0; p < planes; ++p) expandRow(cellsBuf[p].data(), c0 + blocks * 8, cells - blocks * 8, pixelBuf[p].data());
+        for (int p = 0; p < planes; ++p)
+            expandRow(cellsBuf[p].data(), c0 + blocks * 8, cells - blocks * 8, pixelBuf[p].data());
         const std::int16_t* R = pixelBuf[1].data();
-        blendRow(row + done, n - done, pixelBuf[0].data(), R, grey_ ? R : pixelBuf[2].data(), grey_ ? R : pixelBuf[3].data(),
-                 grey_);
+        const std::int16_t* G = grey_ ? R : pixelBuf[2].data();
+        const std::int16_t* B = grey_ ? R : pixelBuf[3].data();
+        blendRow(row + done, n - done, pixelBuf[0].data(), R, G, B, grey_);
     }
 }
 
