@@ -42,6 +42,11 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 // songs (over 100 MB of synthesised PCM) shrink by a few per cent at any quality: measured on
 // song3, quality 3 gives 0.943 of the size in 0.36 s, quality 9 0.940 in 1.95 s. So: the
 // best for small files, a good middle for fonts, and a fast setting for the music.
+//
+// The window is also the ring buffer a decoder keeps while it streams: a song played from the
+// store holds it for as long as it plays. Samples gain nothing from distant matches (song3 at
+// quality 3: 0.9419 of the size with a 64 KB window, 0.9426 with 4 MB), so the music gets the
+// smallest window.
 struct Settings {
     int quality;
     int window;
@@ -49,7 +54,7 @@ struct Settings {
 Settings settingsFor(std::size_t size) {
     if (size <= (std::size_t(128) << 10)) return {11, 22};
     if (size <= (std::size_t(2) << 20)) return {9, 22};
-    return {3, 22};
+    return {3, 16};
 }
 
 std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& in) {

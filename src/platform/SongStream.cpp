@@ -5,11 +5,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/assets/AssetStore.h"
+
 namespace tc {
 namespace {
 
 // Decoded a little at a time: the mixer asks for about 4 KB of device sound per call.
 constexpr std::size_t kDecodePiece = 8192;
+// The stored bytes already decoded are given back a stretch at a time (about a second and a
+// half of a song), not page by page.
+constexpr std::size_t kReleaseStep = 256 << 10;
+// How far before a read the system may map pages in along with it (Linux maps up to 64 KB
+// around a page it reads in from a file).
+constexpr std::size_t kMappedAround = 64 << 10;
 // A header longer than this (chunks before the samples) is not a song of ours.
 constexpr std::size_t kMaxHeader = 1 << 16;
 
@@ -28,6 +36,7 @@ std::unique_ptr<SongStream> SongStream::open(std::span<const std::uint8_t> compr
     s->device_ = device;
     s->compressed_ = compressed;
     s->nextIn_ = compressed.data();
+    s->released_ = compressed.data();
     s->availIn_ = compressed.size();
     s->decoder_ = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
     if (!s->decoder_ || !s->readHeader()) return nullptr;
@@ -50,6 +59,13 @@ bool SongStream::decodeMore(std::size_t want) {
     std::uint8_t* nextOut = plain_.data() + had;
     const BrotliDecoderResult r = BrotliDecoderDecompressStream(decoder_, &availIn_, &nextIn_, &availOut, &nextOut, nullptr);
     plain_.resize(had + (want - availOut));
+    if (std::size_t(nextIn_ - released_) >= kReleaseStep) {
+        // A read maps in the pages around the one it touches, so a few of those given back last
+        // time may be in memory again: go over them once more.
+        const std::size_t back = std::min<std::size_t>(kMappedAround, std::size_t(released_ - compressed_.data()));
+        const std::uint8_t* from = released_ - back;
+        released_ = std::max(released_, releaseStoredBytes(from, nextIn_));
+    }
     // Finished, damaged, or cut short (more input wanted with none left): no more after this.
     if (r == BROTLI_DECODER_RESULT_SUCCESS || r == BROTLI_DECODER_RESULT_ERROR ||
         (r == BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT && availIn_ == 0))

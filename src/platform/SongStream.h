@@ -1,8 +1,10 @@
 // A song played straight out of the asset store: its Brotli stream is decoded a few
 // kilobytes at a time, as the mixer asks for sound, and converted to the device's format on
-// the way. A playing song so costs the decoder's window (4 MB) and a few small buffers instead
-// of the whole decoded file and its converted copy (tens of megabytes), and making one costs no
-// decoding up front, so the frame loop never waits for a song.
+// the way. A playing song so costs the decoder's window and a few small buffers instead of the
+// whole decoded file and its converted copy (tens of megabytes), and making one costs no
+// decoding up front, so the frame loop never waits for a song. The stored bytes it has gone
+// past are given back to the system as it plays (they are read again from the executable when
+// the song comes round again), so a long song does not leave its whole stream resident.
 //
 // The mixer plays a stream on an ordinary channel: the channel loops a short silent chunk and
 // the stream, registered as the channel's effect, writes the song over it before the
@@ -61,6 +63,7 @@ private:
     std::size_t frame_ = 4;  // bytes of one sample frame of the file
     std::span<const std::uint8_t> compressed_;
     const std::uint8_t* nextIn_ = nullptr;
+    const std::uint8_t* released_ = nullptr;  // stored bytes before this are given back
     std::size_t availIn_ = 0;
     BrotliDecoderStateStruct* decoder_ = nullptr;
     bool decoderDone_ = false;

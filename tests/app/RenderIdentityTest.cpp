@@ -55,14 +55,18 @@ TEST(RenderFastPaths, BlurBlendMatchesThePlainBlendBitForBit) {
         // Any picture under it; the top byte of each pixel must be kept too.
         std::vector<std::uint32_t> under(std::size_t(c.winW) * c.winH);
         for (auto& p : under) p = std::uint32_t(rng());
-        std::vector<std::uint32_t> fast = under, plain = under;
-        layer.blendOnto(fast.data(), c.winW, c.winW, c.winH);
+        std::vector<std::uint32_t> plain = under;
         layer.blendOntoPlain(plain.data(), c.winW, c.winW, c.winH);
-        std::size_t differ = 0, first = 0;
-        for (std::size_t k = 0; k < fast.size(); ++k)
-            if (fast[k] != plain[k] && differ++ == 0) first = k;
-        EXPECT_EQ(differ, 0u) << c.winW << "x" << c.winH << ", first at " << first % c.winW << "," << first / c.winW;
-        EXPECT_NE(fast, under) << "the blend changed nothing";
+        EXPECT_NE(plain, under) << "the blend changed nothing";
+        for (Vectors v : {Vectors::Widest, Vectors::Sse2}) {
+            std::vector<std::uint32_t> fast = under;
+            layer.blendOnto(fast.data(), c.winW, c.winW, c.winH, v);
+            std::size_t differ = 0, first = 0;
+            for (std::size_t k = 0; k < fast.size(); ++k)
+                if (fast[k] != plain[k] && differ++ == 0) first = k;
+            EXPECT_EQ(differ, 0u) << c.winW << "x" << c.winH << (v == Vectors::Sse2 ? " SSE2" : "") << ", first at "
+                                  << first % c.winW << "," << first / c.winW;
+        }
     }
 }
 
@@ -108,17 +112,25 @@ TEST(RenderFastPaths, BlurMatchesThePlainBlurBitForBit) {
     struct Case {
         int w, h;
         double sigma;
-    } cases[] = {{533, 323, 7.5}, {253, 203, 7.5}, {7, 5, 7.5}, {61, 3, 2}, {3, 61, 12}, {1, 1, 7.5}};
+    } cases[] = {{533, 323, 7.5}, {253, 203, 7.5}, {7, 5, 7.5}, {61, 3, 2}, {3, 61, 12}, {1, 1, 7.5}, {21, 13, 3}};
+    BlurScratch kept;
     for (const Case& c : cases) {
         std::vector<float> plane(std::size_t(c.w) * c.h);
         // Mostly empty with bright patches, as a vignette's opacity is.
         for (auto& v : plane) v = u(rng) < 0.3f ? u(rng) : 0.f;
         plane[plane.size() / 2] = 1;
-        std::vector<float> fast = plane, plain = plane;
-        gaussianBlur(fast, c.w, c.h, c.sigma);
+        std::vector<float> plain = plane;
         gaussianBlurPlain(plain, c.w, c.h, c.sigma);
-        EXPECT_EQ(fast, plain) << c.w << "x" << c.h << " sigma " << c.sigma;
-        EXPECT_NE(fast, plane) << "the blur changed nothing";
+        EXPECT_NE(plain, plane) << "the blur changed nothing";
+        for (Vectors v : {Vectors::Widest, Vectors::Sse2}) {
+            std::vector<float> fast = plane;
+            gaussianBlur(fast, c.w, c.h, c.sigma, v);
+            EXPECT_EQ(fast, plain) << c.w << "x" << c.h << " sigma " << c.sigma << (v == Vectors::Sse2 ? " SSE2" : "");
+            // Working buffers kept from the blurs of other sizes before change nothing.
+            fast = plane;
+            gaussianBlur(fast, c.w, c.h, c.sigma, v, kept);
+            EXPECT_EQ(fast, plain) << c.w << "x" << c.h << " sigma " << c.sigma << " with kept buffers";
+        }
     }
 }
 

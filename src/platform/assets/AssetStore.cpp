@@ -1,8 +1,11 @@
 #include "platform/assets/AssetStore.h"
 
 #include <brotli/decode.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <span>
 
@@ -119,6 +122,20 @@ std::span<const std::uint8_t> assetStream(std::string_view key) {
 std::size_t assetStoredSize(std::string_view key) {
     const Entry* e = find(key);
     return e ? e->stream.size() : 0;
+}
+
+const std::uint8_t* releaseStoredBytes(const std::uint8_t* begin, const std::uint8_t* end) {
+    // Only pages wholly inside the store: it is read-only data mapped from the executable and
+    // never written, so a page dropped here comes back with the very same bytes. Memory of any
+    // other kind would come back as zeros.
+    auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    const std::uintptr_t lo = std::max(at(begin), at(tumblecrag_asset_blob));
+    const std::uintptr_t hi = std::min(at(end), at(tumblecrag_asset_blob_end));
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    if (hi <= lo || page == 0 || (page & (page - 1)) != 0) return begin;
+    const std::uintptr_t first = (lo + page - 1) & ~(page - 1), last = hi & ~(page - 1);
+    if (last <= first || madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0) return begin;
+    return begin + (last - at(begin));
 }
 
 }  // namespace tc

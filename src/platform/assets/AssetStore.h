@@ -30,4 +30,13 @@ std::span<const std::uint8_t> assetStream(std::string_view key);
 // The size of an entry as stored (compressed), 0 for an unknown key.
 std::size_t assetStoredSize(std::string_view key);
 
+// Gives back the memory of the store's bytes in [begin, end) that a reader has gone past and
+// will not come back to soon (a song played a stretch at a time): the whole memory pages of
+// the store inside the range stop counting towards the program's resident memory. The bytes
+// stay readable, as they were: the system reads them again from the executable when they are
+// next touched. A range outside the store is left alone. Answers where the given-back part
+// ends (the start of the page that holds `end`, or `begin` when nothing was given back), the
+// point from which to go on next time.
+const std::uint8_t* releaseStoredBytes(const std::uint8_t* begin, const std::uint8_t* end);
+
 }  // namespace tc

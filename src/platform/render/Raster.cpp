@@ -201,6 +201,21 @@ void gradientAt(const PremultipliedStops& stops, double t, float out[4]) {
     copy(n - 1);
 }
 
+// A radial gradient's parameter, (distance - r0) / dr, for the cells of one row: dx their
+// offsets from its centre across, dy down. Two cells at a time (SSE2's square root and
+// division are the exactly rounded ones of the plain code).
+void gradientParameters(const double* dx, int n, double dy, double r0, double dr, std::vector<double>& t) {
+    t.resize(std::size_t(n) + 1);
+    const __m128d yy = _mm_set1_pd(dy * dy), vr0 = _mm_set1_pd(r0), vdr = _mm_set1_pd(dr);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128d x = _mm_loadu_pd(dx + i);
+        const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(x, x), yy));
+        _mm_storeu_pd(&t[std::size_t(i)], _mm_div_pd(_mm_sub_pd(d, vr0), vdr));
+    }
+    for (; i < n; ++i) t[std::size_t(i)] = (std::sqrt(dx[i] * dx[i] + dy * dy) - r0) / dr;
+}
+
 bool grey(const Color& c) { return c.a <= 0 || (c.r == c.g && c.g == c.b); }
 
 // Per-cell share of [a0, a1) along one axis of cells of kCell pixels starting at cell c0.
@@ -297,6 +312,7 @@ bool BlurredLayer::buildAnew(const std::vector<RenderOp>& ops, int ox, int oy, i
     float* pa = plane_[3].data();
 
     std::vector<float> cx, cy;
+    std::vector<double> dx, t;
     for (const RenderOp& op : ops) {
         if (op.kind != RenderOp::Rect && op.kind != RenderOp::GradientRect) continue;
         const auto& g = op.gradient;
@@ -314,19 +330,23 @@ bool BlurredLayer::buildAnew(const std::vector<RenderOp>& ops, int ox, int oy, i
             solid[2] = float(op.color.b / 255 * a), solid[3] = float(a);
         }
         const double dr = g.r1 - g.r0;
-        const PremultipliedStops stops(op.kind == RenderOp::GradientRect ? g.stops : std::vector<GradientStop>{});
+        const bool gradient = op.kind == RenderOp::GradientRect;
+        const PremultipliedStops stops(gradient ? g.stops : std::vector<GradientStop>{});
+        // Cell centres, in the layer's pixels: the columns' offsets from the gradient's centre.
+        if (gradient) {
+            dx.resize(std::size_t(gw_) + 1);
+            for (int i = 0; i < gw_; ++i) dx[i] = double(gx0_ + i) * kCell + kCell / 2.0 - ox - g.cx;
+        }
         for (int j = 0; j < gh_; ++j) {
             if (cy[j] <= 0) continue;
-            // Cell centres, in the layer's pixels.
             const double py = double(gy0_ + j) * kCell + kCell / 2.0 - oy;
+            if (gradient) gradientParameters(dx.data(), gw_, py - g.cy, g.r0, dr, t);
             for (int i = 0; i < gw_; ++i) {
                 const float cov = cx[i] * cy[j];
                 if (cov <= 0) continue;
                 float c[4] = {0, 0, 0, 0};
-                if (op.kind == RenderOp::GradientRect) {
-                    const double px = double(gx0_ + i) * kCell + kCell / 2.0 - ox;
-                    const double ddx = px - g.cx, ddy = py - g.cy, d = std::sqrt(ddx * ddx + ddy * ddy);
-                    gradientAt(stops, (d - g.r0) / dr, c);
+                if (gradient) {
+                    gradientAt(stops, t[i], c);
                 } else {
                     std::copy(solid, solid + 4, c);
                 }
@@ -343,7 +363,7 @@ bool BlurredLayer::buildAnew(const std::vector<RenderOp>& ops, int ox, int oy, i
     }
     const double s = sigma / kCell;
     for (int p = 0; p < 4; ++p)
-        if (!plane_[p].empty()) gaussianBlur(plane_[p], gw_, gh_, s);
+        if (!plane_[p].empty()) gaussianBlur(plane_[p], gw_, gh_, s, Vectors::Widest, scratch_);
     return true;
 }
 

@@ -29,6 +29,16 @@ int splitRect(double x0, double y0, double x1, double y1, PixelBox out[9]);
 // the top byte left 0.
 void fillPixels(std::uint32_t* pixels, int pitchPixels, int x, int y, int w, int h, int r, int g, int b, int a);
 
+// The vector instructions the fast paths may use: the widest the processor has (AVX2 when
+// present), or SSE2 alone, which every x86-64 processor has. Both give the same bits.
+enum class Vectors { Widest, Sse2 };
+
+// The blur's working rows and planes, kept from one blur to the next by a caller that blurs
+// every frame (so that they are neither cleared nor mapped anew each time).
+struct BlurScratch {
+    std::vector<float> plane, sum, a, b;
+};
+
 // The PostProcessing layer as the window shows it: its content, clipped to the layer, blurred
 // with a Gaussian of the given standard deviation (in window pixels) that spreads past the
 // layer's edges. The work is done on a grid of 4 x 4 window-pixel cells; the result is read
@@ -65,8 +75,9 @@ public:
     void cellsArgb(std::vector<std::uint32_t>& out) const;
 
     // Blends the result over an XRGB8888/ARGB8888 pixel buffer of the window, eight pixels
-    // at a time with SSE2; the top byte of each pixel is kept.
-    void blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const;
+    // at a time with SSE2 (sixteen with AVX2); the top byte of each pixel is kept.
+    void blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH,
+                   Vectors vectors = Vectors::Widest) const;
     // The same blend one pixel at a time: the definition blendOnto must match bit for bit.
     void blendOntoPlain(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const;
 
@@ -85,12 +96,15 @@ private:
     int gx0_ = 0, gy0_ = 0, gw_ = 0, gh_ = 0;
     bool grey_ = true;  // every visible colour is grey: one colour plane instead of three
     std::vector<float> plane_[4];  // premultiplied r, g, b, a per cell
+    BlurScratch scratch_;
 };
 
 // Blurs a w x h plane with five box passes per axis (rows, then columns, five times)
 // approximating a Gaussian of `sigma` cells; values outside the plane count as 0. Four rows
-// or columns at a time with SSE2, each lane adding in the order gaussianBlurPlain does.
-void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma);
+// or columns at a time with SSE2 (eight with AVX2), each lane adding in the order
+// gaussianBlurPlain does.
+void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma, Vectors vectors = Vectors::Widest);
+void gaussianBlur(std::vector<float>& plane, int w, int h, double sigma, Vectors vectors, BlurScratch& scratch);
 // The same blur one value at a time: the definition gaussianBlur must match bit for bit.
 void gaussianBlurPlain(std::vector<float>& plane, int w, int h, double sigma);
 
