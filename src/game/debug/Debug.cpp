@@ -7,7 +7,7 @@ namespace tc {
 
 Debug::Debug(KeyManager& km, Game& g) : keyManager(km), game(g) {}
 
-bool Debug::chord(const char* key) { return keyManager.wasKeyJustPressed(key); }
+bool Debug::chord(KeyCode key) { return keyManager.wasKeyJustPressed(key); }
 
 void Debug::flip(bool& sw, const char* logLine) {
     sw = !sw;

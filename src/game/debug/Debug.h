@@ -2,6 +2,8 @@
 // them while Backslash is held) and read by many subsystems every tick.
 #pragma once
 
+#include "input/KeyCode.h"
+
 namespace tc {
 
 class Game;
@@ -50,7 +52,7 @@ public:
     bool mute = false;
 
 private:
-    bool chord(const char* key);
+    bool chord(KeyCode key);
     void flip(bool& sw, const char* logLine);
 };
 

@@ -8,20 +8,6 @@
 #include "storage/Record.h"
 
 namespace tc {
-namespace {
-
-constexpr std::array<std::string_view, KeyManager::kKeyCount> kKeyNames{
-    "KeyA",       "KeyB",      "KeyC",      "KeyD",      "KeyE",        "KeyF",       "KeyG",
-    "KeyH",       "KeyI",      "KeyJ",      "KeyK",      "KeyL",        "KeyM",       "KeyN",
-    "KeyO",       "KeyP",      "KeyQ",      "KeyR",      "KeyS",        "KeyT",       "KeyU",
-    "KeyV",       "KeyW",      "KeyX",      "KeyY",      "KeyZ",        "Backslash",  "ArrowUp",
-    "ArrowDown",  "ArrowLeft", "ArrowRight", "AltLeft",  "ShiftLeft",   "Space",      "Escape",
-    "Enter",      "Equal",     "Minus",     "ControlLeft", "ShiftRight",
-};
-
-static_assert(kKeyNames[0] == "KeyA" && kKeyNames[25] == "KeyZ");
-
-}  // namespace
 
 KeyManager::KeyManager(Game& g) : canvasShape(canvasShapeSet()), game(g) {
     auto& events = g.events;
@@ -34,11 +20,7 @@ KeyManager::KeyManager(Game& g) : canvasShape(canvasShapeSet()), game(g) {
 }
 
 std::optional<std::size_t> KeyManager::slotOf(std::string_view code) {
-    // The letters take the first 26 slots in order; the game asks for them every step.
-    if (code.size() == 4 && code[3] >= 'A' && code[3] <= 'Z' && code.substr(0, 3) == "Key")
-        return std::size_t(code[3] - 'A');
-    for (std::size_t i = 0; i < kKeyNames.size(); ++i)
-        if (kKeyNames[i] == code) return i;
+    if (auto key = KeyCode::find(code)) return key->slot();
     return std::nullopt;
 }
 
@@ -47,16 +29,6 @@ std::optional<std::size_t> KeyManager::knownSlot(std::string_view code) {
     // A replay can name any key: the log line shows a short, printable piece of the name.
     if (!slot) game.host.log("Unexpected key code: " + logExcerpt(code, 64));
     return slot;
-}
-
-bool KeyManager::isKeyPressed(std::string_view code) {
-    auto slot = knownSlot(code);
-    return slot && keysCurrentlyPressed[*slot];
-}
-
-bool KeyManager::wasKeyJustPressed(std::string_view code) {
-    auto slot = knownSlot(code);
-    return slot && keysCurrentlyPressed[*slot] && !keysPressedLastFrame[*slot];
 }
 
 void KeyManager::setKeyPressed(std::string_view code, bool pressed) {

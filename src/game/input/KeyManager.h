@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "input/KeyCode.h"
+
 namespace tc {
 
 class Game;
@@ -24,12 +26,16 @@ struct Rect {
 
 class KeyManager {
 public:
-    static constexpr std::size_t kKeyCount = 40;
+    static constexpr std::size_t kKeyCount = kKeyNames.size();
 
     explicit KeyManager(Game& game);
 
-    bool isKeyPressed(std::string_view code);
-    bool wasKeyJustPressed(std::string_view code);
+    bool isKeyPressed(KeyCode key) const { return keysCurrentlyPressed[key.slot()]; }
+    bool wasKeyJustPressed(KeyCode key) const {
+        return keysCurrentlyPressed[key.slot()] && !keysPressedLastFrame[key.slot()];
+    }
+    // A key event as the window or a replay names it; a name outside the table is logged
+    // and changes nothing.
     void setKeyPressed(std::string_view code, bool pressed);
     // The roll-over; the frame loop calls it as the last step of every accepted tick.
     void update();
