@@ -302,7 +302,8 @@ bool writeLevelMap(const std::string& path, std::string& error, const std::vecto
         pic.text(px(h.x) + 1, py(h.y + h.height) + 3, hintLetter(h.image), cyan, 2);
     }
     const double sx = -g.player.x, sy = -g.player.y;
-    pic.fill(px(sx - 25), py(sy - 75), px(sx + 25), py(sy + 50), white);
+    const GridBox start = body::partBox(g.player.part(body::kWholeBody), g.player.x, g.player.y);
+    pic.fill(px(start.left), py(start.top), px(start.right), py(start.bottom), white);
     pic.text(px(sx) - 40, py(sy) - 60, "START", white);
 
     for (std::size_t i = 1; i < trace.size(); ++i) {

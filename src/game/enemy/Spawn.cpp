@@ -6,33 +6,19 @@
 #include "core/NumberText.h"
 
 namespace tc {
-namespace {
-constexpr int kWholeBody = 100;
-}
+
+using body::kWholeBody;
 
 Spawn::Spawn(Game& game, bool execute) {
     if (execute) value.emplace_back(-438, -509, game);
 }
 
 Enemy::Enemy(double x0, double y0, Game& g) : x(x0), y(y0), game(g), keyManager(g.keyManager), map(g.map) {
-    buildHitbox(-25, -75, 50, 125);
+    playerHitbox = body::parts();
 }
 
 const Hitbox& Enemy::part(int index) const {
     return playerHitbox[index == kWholeBody ? 6 : static_cast<std::size_t>(index)];
-}
-
-// The same seven parts as the player's body, as offsets from the origin (y down).
-void Enemy::buildHitbox(double bx, double by, double w, double h) {
-    playerHitbox = {
-        Hitbox(bx + 5, by + h - 10, w - 10, 10),    // 0 bottom strip
-        Hitbox(bx + 5, by, w - 10, 10),             // 1 top strip
-        Hitbox(bx, by + 50, 10, h - 100),           // 2 short left strip
-        Hitbox(bx + w - 10, by + 50, 10, h - 100),  // 3 short right strip
-        Hitbox(bx, by + 30, 10, h - 60),            // 4 tall left strip
-        Hitbox(bx + w - 10, by + 30, 10, h - 60),   // 5 tall right strip
-        Hitbox(bx, by, w, h),                       // 100 whole body
-    };
 }
 
 void Enemy::update() {
@@ -119,19 +105,10 @@ void Enemy::move() {
 }
 
 bool Enemy::collisionCheck(int partIndex, std::size_t i, const MapLayer& type) const {
-    const Hitbox& p = part(partIndex);
-    const Hitbox& r = type.hitboxes[i];
-    const double top = p.y - y, bottom = p.y + p.height - y;
-    const double left = p.x - x, right = p.x + p.width - x;
-    const bool vertical = (top >= r.y && top <= r.y + r.height) || (bottom >= r.y && bottom <= r.y + r.height);
-    const bool horizontal = (left >= r.x && left <= r.x + r.width) || (right >= r.x && right <= r.x + r.width);
-    return vertical && horizontal;
+    return body::cornerTouches(body::partBox(part(partIndex), x, y), type.hitboxes[i]);
 }
 
-GridBox Enemy::bodyBox() const {
-    const Hitbox& body = part(kWholeBody);
-    return GridBox{body.x - x, body.y - y, body.x + body.width - x, body.y + body.height - y};
-}
+GridBox Enemy::bodyBox() const { return body::partBox(part(kWholeBody), x, y); }
 
 // The enemy's passes mirror the player's, but they are kept apart on purpose: the enemy
 // places itself with its own arithmetic (-(x + width) - 25 where the player computes

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "world/Body.h"
 #include "world/GroundGrid.h"
 #include "world/Hitbox.h"
 
@@ -54,7 +55,6 @@ public:
     Map& map;
 
 private:
-    void buildHitbox(double bx, double by, double w, double h);
     void move();
     bool collisionCheck(int part, std::size_t i, const MapLayer& type) const;
     // The whole-body box where the enemy stands now, in layer coordinates.

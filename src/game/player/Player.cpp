@@ -9,32 +9,18 @@
 #include "world/Map.h"
 
 namespace tc {
-namespace {
-constexpr int kWholeBody = 100;
-}
+
+using body::kWholeBody;
 
 Player::Player(double x_, double y_, KeyManager& km, Debug& d, Map& m, Camera& c, Game& g)
     : x(x_), y(y_), respawnX(x_), respawnY(y_), debug(d), camera(c), keyManager(km), map(m), game(g) {
-    buildHitbox(-25, -75, 50, 125);
+    playerHitbox = body::parts();
 }
 
 Scheduler::Wait Player::sleep(double ms) { return game.scheduler.sleep(ms); }
 
 const Hitbox& Player::part(int index) const {
     return playerHitbox[index == kWholeBody ? 6 : static_cast<std::size_t>(index)];
-}
-
-// The seven body parts, as offsets from the reference point in world orientation (y down).
-void Player::buildHitbox(double bx, double by, double w, double h) {
-    playerHitbox = {
-        Hitbox(bx + 5, by + h - 10, w - 10, 10),   // 0 bottom strip
-        Hitbox(bx + 5, by, w - 10, 10),            // 1 top strip
-        Hitbox(bx, by + 50, 10, h - 100),          // 2 short left strip
-        Hitbox(bx + w - 10, by + 50, 10, h - 100), // 3 short right strip
-        Hitbox(bx, by + 30, 10, h - 60),           // 4 tall left strip
-        Hitbox(bx + w - 10, by + 30, 10, h - 60),  // 5 tall right strip
-        Hitbox(bx, by, w, h),                      // 100 whole body
-    };
 }
 
 void Player::update() {
@@ -129,22 +115,11 @@ void Player::move() {
     colide();
 }
 
-// A corner of the part lies inside the row or on its border.
 bool Player::collisionCheck(int partIndex, std::size_t i, const MapLayer& type) const {
-    const Hitbox& p = part(partIndex);
-    const Hitbox& r = type.hitboxes[i];
-    const double top = p.y - y, bottom = p.y + p.height - y;
-    const double left = p.x - x, right = p.x + p.width - x;
-    const bool vertical = (top >= r.y && top <= r.y + r.height) || (bottom >= r.y && bottom <= r.y + r.height);
-    const bool horizontal =
-        (left >= r.x && left <= r.x + r.width) || (right >= r.x && right <= r.x + r.width);
-    return vertical && horizontal;
+    return body::cornerTouches(body::partBox(part(partIndex), x, y), type.hitboxes[i]);
 }
 
-GridBox Player::bodyBox() const {
-    const Hitbox& body = part(kWholeBody);
-    return GridBox{body.x - x, body.y - y, body.x + body.width - x, body.y + body.height - y};
-}
+GridBox Player::bodyBox() const { return body::partBox(part(kWholeBody), x, y); }
 
 void Player::colide() {
     wallJumpLeft = false;

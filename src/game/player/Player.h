@@ -9,6 +9,7 @@
 
 #include "core/Scheduler.h"
 #include "player/Orb.h"
+#include "world/Body.h"
 #include "world/GroundGrid.h"
 #include "world/Hitbox.h"
 
@@ -78,7 +79,6 @@ public:
     double orbAlpha = 1;
 
 private:
-    void buildHitbox(double bx, double by, double w, double h);
     void updateVelocity();
     void move();
     void colide();
