@@ -239,7 +239,7 @@ TEST(GroundGrid, RandomPlayGivesTheSameTraceAsTheFullScan) {
         w->startPlay();
         Game& g = w->game();
         g.player.hookHeld = g.player.hookHeldII = true;
-        g.enemy.value.emplace_back(-438, -509, g);
+        g.enemy.value.emplace_back(-438, -509, g.enemyLinks());
     }
     {
         Map& m = full.game().map;

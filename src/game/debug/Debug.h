@@ -6,12 +6,15 @@
 
 namespace tc {
 
-class Game;
+class ArrowPointer;
+class Host;
 class KeyManager;
 
 class Debug {
 public:
-    Debug(KeyManager& keyManager, Game& game);
+    // Reads its chords from `keyManager`, logs some flips on `host`, and one chord shows the
+    // arrow pointer.
+    Debug(KeyManager& keyManager, Host& host, ArrowPointer& pointer);
 
     // Reads this tick's chords and flips the switches; runs once per world step.
     void update();
@@ -32,7 +35,6 @@ public:
     void flipMute();
 
     KeyManager& keyManager;
-    Game& game;
     double fpsCount = 0;
 
     bool bean = true;
@@ -54,6 +56,9 @@ public:
 private:
     bool chord(KeyCode key);
     void flip(bool& sw, const char* logLine);
+
+    Host& host_;
+    ArrowPointer& pointer_;
 };
 
 }  // namespace tc

@@ -6,8 +6,13 @@
 #include <coroutine>
 #include <memory>
 
-#include "Game.h"
+#include "core/Host.h"
 #include "core/NumberText.h"
+#include "input/WindowEvents.h"
+#include "player/Camera.h"
+#include "render/DrawUtils.h"
+#include "world/Background.h"
+#include "world/Map.h"
 
 namespace tc {
 namespace {
@@ -76,18 +81,19 @@ bool finite(const Hitbox& h) {
 
 }  // namespace
 
-Edit::Edit(Camera& cam, KeyManager& km, DrawUtils& du, Game& g) : camera(cam), keyMan(km), drawUtlils(du), game(g) {
+Edit::Edit(Camera& cam, KeyManager& km, DrawUtils& du, EditLinks links)
+    : camera(cam), keyMan(km), drawUtils(du), links_(links) {
     // Both stay live with the editor off: a click that fires a hook still moves the anchor.
-    game.events.onClick([this](const PointerEvent& e) {
-        const Rect r = game.layerRect();
-        game.host.log(shortestNumber(e.x) + " " + shortestNumber(r.left) + " " + shortestNumber(camera.zoom) + " " +
+    links.events.onClick([this](const PointerEvent& e) {
+        const Rect r = layerRect(links_.host, links_.gameScreen);
+        links_.host.log(shortestNumber(e.x) + " " + shortestNumber(r.left) + " " + shortestNumber(camera.zoom) + " " +
                       shortestNumber(r.width) + " " + shortestNumber(canvasShape.width));
         const Point p = mapped(e);
         x = p.x;
         y = p.y;
         anchored = true;
     });
-    game.events.onPointerMove([this](const PointerEvent& e) {
+    links.events.onPointerMove([this](const PointerEvent& e) {
         const Point p = mapped(e);
         currentX = p.x;
         currentY = p.y;
@@ -95,7 +101,7 @@ Edit::Edit(Camera& cam, KeyManager& km, DrawUtils& du, Game& g) : camera(cam), k
 }
 
 Edit::Point Edit::mapped(const PointerEvent& e) {
-    rect = game.layerRect();
+    rect = layerRect(links_.host, links_.gameScreen);
     const double zoom = camera.zoom;
     return Point{((e.x - rect->left) / zoom) / rect->width * canvasShape.width - camera.x / layerOffset,
                  ((e.y - rect->top) / zoom) / rect->height * canvasShape.height - camera.y / layerOffset};
@@ -104,7 +110,7 @@ Edit::Point Edit::mapped(const PointerEvent& e) {
 void Edit::update() { step(); }
 
 Sequence Edit::step() {
-    total = game.map.ground->hitboxes.size();
+    total = links_.map.ground->hitboxes.size();
 
     // Commit: only a rectangle that exists, that is one drawn from a click.
     if (keyMan.wasKeyJustPressed("KeyS") && (keyMan.isKeyPressed("AltLeft") || keyMan.isKeyPressed("ShiftRight"))) {
@@ -117,7 +123,7 @@ Sequence Edit::step() {
     // Output pass: each committed rectangle goes to the clipboard after whatever it holds,
     // then into the live layer. Waits for every read and write; ticks go on meanwhile.
     if (keyMan.wasKeyJustPressed("KeyS") && keyMan.isKeyPressed("ShiftLeft")) {
-        Host& host = game.host;
+        Host& host = links_.host;
         if (first) {
             first = false;
             if (hitNum == 0)
@@ -144,7 +150,7 @@ Sequence Edit::step() {
             }
             text = std::move(*read);
             if (i >= tempHitboxes.size()) break;  // dropped while the clipboard was read
-            const std::size_t index = layer == 0 ? 0 : game.Background.layer(layer).size();
+            const std::size_t index = layer == 0 ? 0 : links_.background.layer(layer).size();
             ClipboardWrite writer{host, text + tableLine(tempHitboxes[i], layer, index)};
             const bool written = co_await writer;
             if (!written) {
@@ -171,7 +177,7 @@ Sequence Edit::step() {
     if (keyMan.wasKeyJustPressed("KeyR") && keyMan.isKeyPressed("AltLeft")) delete_("last");
 
     if (keyMan.wasKeyJustPressed("KeyR") && keyMan.isKeyPressed("ShiftLeft")) {
-        auto& ground = game.map.ground->hitboxes;
+        auto& ground = links_.map.ground->hitboxes;
         if (!ground.empty()) {
             ground.pop_back();
             total = ground.size();
@@ -196,8 +202,8 @@ Sequence Edit::step() {
 }
 
 std::vector<Hitbox>& Edit::target() {
-    if (layer == 0) return game.map.ground->hitboxes.edit();
-    return game.Background.layer(layer);
+    if (layer == 0) return links_.map.ground->hitboxes.edit();
+    return links_.background.layer(layer);
 }
 
 void Edit::addToMap(std::size_t Q) {
@@ -239,12 +245,12 @@ std::string Edit::tableLine(const Hitbox& h, int layer, std::size_t index) {
 }
 
 void Edit::drawHitbox() {
-    Canvas& screen = game.layers.gameScreen;
+    Canvas& screen = links_.gameScreen;
     screen.setFillStyle("#000000");
     const std::size_t shown = std::min(hitNum + 1, tempHitboxes.size());
     for (std::size_t i = 0; i < shown; ++i)
         tempHitboxes[i].draw(screen, camera.x / layerOffset, camera.y / layerOffset);
-    drawUtlils.Text(static_cast<double>(layer), 20, 100);
+    drawUtils.Text(static_cast<double>(layer), 20, 100);
 }
 
 }  // namespace tc

@@ -2,18 +2,24 @@
 
 #include <cmath>
 
-#include "Game.h"
+#include "audio/Sound.h"
+#include "core/Host.h"
 #include "core/NumberText.h"
+#include "input/KeyManager.h"
+#include "player/HookLine.h"
+#include "player/Player.h"
+#include "world/Map.h"
 
 namespace tc {
 
 using body::kWholeBody;
 
-Spawn::Spawn(Game& game, bool execute) {
-    if (execute) value.emplace_back(-438, -509, game);
+Spawn::Spawn(EnemyLinks links, bool execute) {
+    if (execute) value.emplace_back(-438, -509, links);
 }
 
-Enemy::Enemy(double x0, double y0, Game& g) : x(x0), y(y0), game(g), keyManager(g.keyManager), map(g.map) {
+Enemy::Enemy(double x0, double y0, EnemyLinks links)
+    : x(x0), y(y0), keyManager(links.keyManager), map(links.map), links_(links) {
     playerHitbox = body::parts();
 }
 
@@ -32,8 +38,8 @@ void Enemy::update() {
 }
 
 void Enemy::updateVelocity() {
-    const Player& player = game.player;
-    game.host.log(shortestNumber(x) + " " + shortestNumber(player.x));
+    const Player& player = links_.player;
+    links_.host.log(shortestNumber(x) + " " + shortestNumber(player.x));
 
     // Run toward the player's side.
     if (x > player.x) {
@@ -54,19 +60,19 @@ void Enemy::updateVelocity() {
             velY += jumpVel;  // already falling inside the jump window: a silent jump
         } else if (jump > 0) {
             velY += jumpVel;
-            game.audio.jumpSound();
+            links_.audio.jumpSound();
         } else if (wallJumpLeft) {
             const double boost = (wallJumpVelY - 10) / (wallJumpAmmountLeft / 2 + 0.4);
             velY += velY < 0 ? boost : boost / 1.3;
             velX -= wallJumpVelX;
-            game.audio.wallJumpSound();
+            links_.audio.wallJumpSound();
             wallJumpAmmountLeft += 0.5;
             wallJumpAmmountRight = 1;
         } else if (wallJumpRight) {
             const double boost = (wallJumpVelY - 10) / (wallJumpAmmountRight / 2 + 0.4);
             velY += velY < 0 ? boost : boost / 1.3;
             velX += wallJumpVelX;
-            game.audio.wallJumpSound();
+            links_.audio.wallJumpSound();
             wallJumpAmmountRight += 0.5;
             wallJumpAmmountLeft = 1;
         }
@@ -81,7 +87,7 @@ void Enemy::updateVelocity() {
 
     if (jump == 5)
         velX *= friction;
-    else if (game.hook.enabled)
+    else if (links_.hook.attached())
         velX *= hookFriction;
     else
         velX *= airFriction;
@@ -92,7 +98,7 @@ void Enemy::updateVelocity() {
     if (velY > maxVelY + 50) velY = maxVelY + 50;
     if (velY < -maxVelY) {
         velY = -maxVelY;
-        game.host.log("fixed velocity");
+        links_.host.log("fixed velocity");
     }
     avgVelY = (avgVelY + velY + std::fabs(velX)) / 3;
 }

@@ -12,15 +12,29 @@
 
 namespace tc {
 
-class Game;
+class HookLine;
+class Host;
 class KeyManager;
 class Map;
 class MapLayer;
+class Player;
+class Sound;
+
+// What an enemy reads and acts on: the player it chases, the fast-fall key it obeys, the
+// first hook whose pull slows it, the ground it collides with, the log and the sounds.
+struct EnemyLinks {
+    Host& host;
+    Sound& audio;
+    KeyManager& keyManager;
+    Map& map;
+    const Player& player;
+    const HookLine& hook;
+};
 
 class Enemy {
 public:
     // Positions in negated form, like the player's: the body stands at world (-x, -y).
-    Enemy(double x, double y, Game& game);
+    Enemy(double x, double y, EnemyLinks links);
 
     // One world step: steering, movement and the collision passes.
     void update();
@@ -50,11 +64,11 @@ public:
     double wallJumpVelY = 40;
     double wallJumpVelX = 60;
     std::vector<Hitbox> playerHitbox;  // parts 0-5, then the whole body at index 6
-    Game& game;
     KeyManager& keyManager;
     Map& map;
 
 private:
+    EnemyLinks links_;
     void move();
     bool collisionCheck(int part, std::size_t i, const MapLayer& type) const;
     // The whole-body box where the enemy stands now, in layer coordinates.
@@ -65,7 +79,7 @@ private:
 class Spawn {
 public:
     // With `execute` on, one enemy stands on the player's start position.
-    Spawn(Game& game, bool execute = true);
+    Spawn(EnemyLinks links, bool execute = true);
     std::vector<Enemy> value;
 };
 

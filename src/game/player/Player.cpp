@@ -2,22 +2,25 @@
 
 #include <cmath>
 
-#include "Game.h"
+#include "audio/Sound.h"
+#include "core/Host.h"
 #include "debug/Debug.h"
+#include "input/ArrowPointer.h"
 #include "input/KeyManager.h"
 #include "player/Camera.h"
+#include "player/HookLine.h"
 #include "world/Map.h"
 
 namespace tc {
 
 using body::kWholeBody;
 
-Player::Player(double x_, double y_, KeyManager& km, Debug& d, Map& m, Camera& c, Game& g)
-    : x(x_), y(y_), respawnX(x_), respawnY(y_), debug(d), camera(c), keyManager(km), map(m), game(g) {
+Player::Player(double x_, double y_, KeyManager& km, Debug& d, Map& m, Camera& c, PlayerLinks links)
+    : x(x_), y(y_), respawnX(x_), respawnY(y_), debug(d), camera(c), keyManager(km), map(m), links_(links) {
     playerHitbox = body::parts();
 }
 
-Scheduler::Wait Player::sleep(double ms) { return game.scheduler.sleep(ms); }
+Scheduler::Wait Player::sleep(double ms) { return links_.scheduler.sleep(ms); }
 
 const Hitbox& Player::part(int index) const {
     return playerHitbox[index == kWholeBody ? 6 : static_cast<std::size_t>(index)];
@@ -57,7 +60,7 @@ void Player::updateVelocity() {
         if (velX > maxVelX) velX = maxVelX;
         if (velY < 0 && wallJumpLeft) {
             velY /= 2;
-            game.host.log("wallslide");
+            links_.host.log("wallslide");
         }
     }
     if (keyManager.isKeyPressed("KeyW") || keyManager.isKeyPressed("Space")) {
@@ -69,19 +72,19 @@ void Player::updateVelocity() {
         } else if (keyManager.wasKeyJustPressed("KeyW") || keyManager.wasKeyJustPressed("Space")) {
             if (jump > 0) {
                 velY += jumpVel;
-                game.audio.jumpSound();
+                links_.audio.jumpSound();
             } else if (wallJumpLeft) {
                 const double boost = (wallJumpVelY - 10) / (wallJumpAmmountLeft / 2 + 0.4);
                 velY += velY < 0 ? boost : boost / 1.3;
                 velX -= wallJumpVelX;
-                game.audio.wallJumpSound();
+                links_.audio.wallJumpSound();
                 wallJumpAmmountLeft += 0.5;
                 wallJumpAmmountRight = 1;
             } else if (wallJumpRight) {
                 const double boost = (wallJumpVelY - 10) / (wallJumpAmmountRight / 2 + 0.4);
                 velY += velY < 0 ? boost : boost / 1.3;
                 velX += wallJumpVelX;
-                game.audio.wallJumpSound();
+                links_.audio.wallJumpSound();
                 wallJumpAmmountRight += 0.5;
                 wallJumpAmmountLeft = 1;
             }
@@ -92,7 +95,7 @@ void Player::updateVelocity() {
         velY -= 2;
         avgVelY += 4;
     }
-    if (game.hook.enabled || game.hookII.enabled)
+    if (links_.hook.attached() || links_.hookII.attached())
         velX *= hookFriction;
     else if (jump == 5)
         velX *= check ? friction : stopFriction;
@@ -103,7 +106,7 @@ void Player::updateVelocity() {
     if (velY > maxVelY + 50) velY = 100;
     if (velY < -maxVelY) {
         velY = -50;
-        game.host.log("fixed velocity");
+        links_.host.log("fixed velocity");
     }
     avgVelY = (avgVelY + velY + std::fabs(velX)) / 3;
 }
@@ -270,7 +273,7 @@ void Player::moveNoclip() {
 }
 
 void Player::drawHitbox() {
-    Canvas& c = game.layers.gameScreen;
+    Canvas& c = links_.gameScreen;
     const double ox = -x + camera.x, oy = -y + camera.y;
     part(kWholeBody).draw(c, ox, oy, "#909090");
     part(4).draw(c, ox, oy, "#c0c0c0");
@@ -280,21 +283,17 @@ void Player::drawHitbox() {
 
 Sequence Player::die() {
     death = true;
-    game.hook.enabled = false;
-    game.hook.visibility = false;
-    game.hookII.enabled = false;
-    game.hookII.visibility = false;
-    game.audio.hurtSound();
+    links_.hook.detach();
+    links_.hookII.detach();
+    links_.audio.hurtSound();
     co_await sleep(500);
     x = respawnX;
     velX = 0;
     y = respawnY;
     velY = 0;
     death = false;
-    game.hook.enabled = false;
-    game.hook.visibility = false;
-    game.hookII.enabled = false;
-    game.hookII.visibility = false;
+    links_.hook.detach();
+    links_.hookII.detach();
 }
 
 Sequence Player::check(std::string valC, Payload) {
@@ -302,17 +301,17 @@ Sequence Player::check(std::string valC, Payload) {
         orbAlpha = 1;
         anim = true;
         co_await sleep(750);
-        game.audio.powerUpSound();
+        links_.audio.powerUpSound();
         co_await sleep(750);
         change = "hook";
-        game.showPointer();
+        links_.pointer.show();
     } else if (valC == "hookII" && !anim && !hookHeldII) {
         orbAlpha = 1;
         anim = true;
         co_await sleep(1500);
-        game.audio.powerUpSound();
+        links_.audio.powerUpSound();
         change = "hookII";
-        game.showPointer();
+        links_.pointer.show();
     }
 }
 
@@ -321,7 +320,7 @@ void Player::spawnRing() {
     static constexpr double kOffsets[8][2] = {{-1000, 1000}, {0, 1500},    {0, -1500}, {-1000, -1000},
                                               {-1500, 0},    {1500, 0},    {1000, -1000}, {1000, 1000}};
     for (const auto& o : kOffsets)
-        orb.emplace_back(x + o[0], y + o[1], 20, *this, game.drawUtils, "rgba(255,255,255,1)");
+        orb.emplace_back(x + o[0], y + o[1], 20, *this, links_.drawUtils, "rgba(255,255,255,1)");
 }
 
 void Player::pickupProgress() {
@@ -330,25 +329,33 @@ void Player::pickupProgress() {
         spawnRing();
         orbAlpha -= 0.01;
     }
-    auto& shown = game.gameDisplayer;
-    if (orbAlpha <= 0 && anim && !hookHeld && change == "hook") {
-        hookHeld = true;
-        shown.targetR = 167;
-        shown.targetG = 199;
-        shown.targetB = 216;
-        shown.gradMinTarget = 300;
-        shown.gradMaxTarget = 1500;
-        anim = false;
-    }
-    if (orbAlpha <= 0 && anim && !hookHeldII && change == "hookII") {
-        hookHeldII = true;
-        shown.targetR = 216;
-        shown.targetG = 199;
-        shown.targetB = 167;
-        shown.gradMinTarget = 700;
-        shown.gradMaxTarget = 2000;
-        anim = false;
-    }
+    if (orbAlpha <= 0 && anim && !hookHeld && change == "hook") grant(hookHeld, Backdrop{167, 199, 216, 300, 1500});
+    if (orbAlpha <= 0 && anim && !hookHeldII && change == "hookII")
+        grant(hookHeldII, Backdrop{216, 199, 167, 700, 2000});
+}
+
+void Player::grant(bool& held, const Backdrop& look) {
+    held = true;
+    if (backdrop_) backdrop_->setBackdropTarget(look);
+    anim = false;
+}
+
+void Player::saveTo(SaveRecord& r) const {
+    r.x = x;
+    r.y = y;
+    r.hook = hookHeld;
+    r.hookII = hookHeldII;
+    r.rx = respawnX;
+    r.ry = respawnY;
+}
+
+void Player::loadFrom(const SaveRecord& r) {
+    x = std::floor(r.x);
+    y = std::floor(r.y);
+    hookHeld = r.hook;
+    hookHeldII = r.hookII;
+    respawnX = std::floor(r.rx);
+    respawnY = std::floor(r.ry);
 }
 
 }  // namespace tc
