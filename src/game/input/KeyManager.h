@@ -40,6 +40,12 @@ public:
     void setKeyPressed(std::string_view code, bool pressed);
     // The roll-over; the frame loop calls it as the last step of every accepted tick.
     void update();
+    // The camera's offset, handed over every step, turns later pointer moves into world
+    // positions.
+    void followCamera(double x, double y) {
+        camY = y;
+        camX = x;
+    }
 
     static MousePos mouseSetup() { return {}; }
     // The pointer's window position relative to the layer's on-screen rectangle.

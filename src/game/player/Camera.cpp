@@ -33,8 +33,7 @@ void Camera::update() {
     if (keyMan.wasKeyJustPressed("Minus")) Zoom("out");
     x -= velX + playerSetVelX;
     y -= velY + playerSetVelY;
-    keyMan.camY = y;
-    keyMan.camX = x;
+    keyMan.followCamera(x, y);
 }
 
 void Camera::move() {
