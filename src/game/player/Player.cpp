@@ -124,28 +124,38 @@ bool Player::collisionCheck(int partIndex, std::size_t i, const MapLayer& type) 
 
 GridBox Player::bodyBox() const { return body::partBox(part(kWholeBody), x, y); }
 
-void Player::colide() {
-    wallJumpLeft = false;
-    wallJumpRight = false;
+// Every body part lies within the whole-body box, so a row that misses that box, edges
+// included, holds no corner of any part. Skipping such rows changes no outcome; it only
+// spares the part tests for the rows far from the body, which are nearly all of them. The
+// box follows the body through every correction, and each pass walks, in row order, the
+// rows the ground's grid finds near the box where it stands at that row's turn.
+template <class Visit>
+void Player::groundPass(Visit&& visit) {
     const MapLayer& ground = *map.ground;
     const auto& rows = ground.hitboxes;
-
-    // Every body part lies within the whole-body box, so a row that misses that box, edges
-    // included, holds no corner of any part. Skipping such rows changes no outcome; it only
-    // spares the part tests for the rows far from the body, which are nearly all of them. The
-    // box follows the body through every correction, and each pass walks, in row order, the
-    // rows the ground's grid finds near the box where it stands at that row's turn.
     auto canTouch = [&](const Hitbox& r) {
         const GridBox b = bodyBox();
         return r.x <= b.right && r.x + r.width >= b.left && r.y <= b.bottom && r.y + r.height >= b.top;
     };
-    auto pass = [&](auto&& visit) {
-        ground.grid().walk([&] { return bodyBox(); }, [&](std::size_t i) { return canTouch(rows[i]) && visit(i); });
-    };
+    ground.grid().walk([&] { return bodyBox(); }, [&](std::size_t i) { return canTouch(rows[i]) && visit(i); });
+}
 
-    // Stuck inside a rectangle: out along the axis of the larger speed, and nothing else acts.
+void Player::colide() {
+    wallJumpLeft = false;
+    wallJumpRight = false;
+    if (getUnstuck()) return;
+    wallPasses();
+    floorAndCeilingPasses();
+    ledgePasses();
+    triggers();
+}
+
+// Stuck inside a rectangle: out along the axis of the larger speed, and nothing else acts.
+bool Player::getUnstuck() {
+    const MapLayer& ground = *map.ground;
+    const auto& rows = ground.hitboxes;
     bool stuck = false;
-    pass([&](std::size_t i) {
+    groundPass([&](std::size_t i) {
         if (!(collisionCheck(0, i, ground) && collisionCheck(1, i, ground) && collisionCheck(2, i, ground) &&
               collisionCheck(3, i, ground)))
             return false;
@@ -171,9 +181,14 @@ void Player::colide() {
         stuck = true;
         return true;
     });
-    if (stuck) return;
+    return stuck;
+}
+
+void Player::wallPasses() {
+    const MapLayer& ground = *map.ground;
+    const auto& rows = ground.hitboxes;
     // Left wall: the body's left side on the row's right face.
-    pass([&](std::size_t i) {
+    groundPass([&](std::size_t i) {
         if (collisionCheck(2, i, ground) && !collisionCheck(3, i, ground)) {
             if (velX > 0) velX = 0;
             x = -rows[i].x - 25 - rows[i].width;
@@ -182,7 +197,7 @@ void Player::colide() {
         return false;
     });
     // Right wall: the body's right side on the row's left face.
-    pass([&](std::size_t i) {
+    groundPass([&](std::size_t i) {
         if (collisionCheck(3, i, ground) && !collisionCheck(2, i, ground)) {
             if (velX < 0) velX = 0;
             x = -rows[i].x + 25;
@@ -190,8 +205,13 @@ void Player::colide() {
         }
         return false;
     });
+}
+
+void Player::floorAndCeilingPasses() {
+    const MapLayer& ground = *map.ground;
+    const auto& rows = ground.hitboxes;
     // Ground: feet on the row's top.
-    pass([&](std::size_t i) {
+    groundPass([&](std::size_t i) {
         if (collisionCheck(0, i, ground) && !collisionCheck(1, i, ground)) {
             if (velY < 0) velY = 0;
             y = -rows[i].y + 50;
@@ -200,29 +220,33 @@ void Player::colide() {
         return false;
     });
     // Ceiling: head against the row's underside.
-    pass([&](std::size_t i) {
+    groundPass([&](std::size_t i) {
         if (collisionCheck(1, i, ground) && !collisionCheck(0, i, ground)) {
             if (velY > 0) velY = 0;
             y = -rows[i].y - 75 - rows[i].height;
         }
         return false;
     });
-    // Tall strips: they stop the body at ledges from 30 units up but make no wall to slide on.
-    pass([&](std::size_t i) {
+}
+
+// Tall strips: they stop the body at ledges from 30 units up but make no wall to slide on.
+void Player::ledgePasses() {
+    const MapLayer& ground = *map.ground;
+    const auto& rows = ground.hitboxes;
+    groundPass([&](std::size_t i) {
         if (collisionCheck(4, i, ground)) {
             if (velX > 0) velX = 0;
             x = -rows[i].x - 25 - rows[i].width;
         }
         return false;
     });
-    pass([&](std::size_t i) {
+    groundPass([&](std::size_t i) {
         if (collisionCheck(5, i, ground)) {
             if (velX < 0) velX = 0;
             x = -rows[i].x + 25;
         }
         return false;
     });
-    triggers();
 }
 
 // A trigger row holds a corner of the whole body, so it touches the body's box: each layer

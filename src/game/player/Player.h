@@ -118,7 +118,15 @@ public:
 private:
     void updateVelocity();
     void move();
+    // The collision passes against the ground, in their order, then the triggers.
     void colide();
+    template <class Visit>
+    void groundPass(Visit&& visit);
+    // Out of a rectangle the body is inside; true when it was, and nothing else acts.
+    bool getUnstuck();
+    void wallPasses();
+    void floorAndCeilingPasses();
+    void ledgePasses();
     bool collisionCheck(int part, std::size_t i, const MapLayer& type) const;
     // The whole-body box where the body stands now, in layer coordinates.
     GridBox bodyBox() const;
