@@ -112,13 +112,7 @@ void Edit::update() { step(); }
 Sequence Edit::step() {
     total = links_.map.ground->hitboxes.size();
 
-    // Commit: only a rectangle that exists, that is one drawn from a click.
-    if (keyMan.wasKeyJustPressed("KeyS") && (keyMan.isKeyPressed("AltLeft") || keyMan.isKeyPressed("ShiftRight"))) {
-        if (drawing()) {
-            fix(hitNum);
-            ++hitNum;
-        }
-    }
+    commitChord();
 
     // Output pass: each committed rectangle goes to the clipboard after whatever it holds,
     // then into the live layer. Waits for every read and write; ticks go on meanwhile.
@@ -171,6 +165,23 @@ Sequence Edit::step() {
         }
     }
 
+    layerAndUndoChords();
+    followPointer();
+    layerOffsetSet();
+}
+
+// Commit: only a rectangle that exists, that is one drawn from a click.
+void Edit::commitChord() {
+    if (keyMan.wasKeyJustPressed("KeyS") && (keyMan.isKeyPressed("AltLeft") || keyMan.isKeyPressed("ShiftRight"))) {
+        if (drawing()) {
+            fix(hitNum);
+            ++hitNum;
+        }
+    }
+}
+
+// The next layer; the newest committed rectangle dropped; the live ground's last row dropped.
+void Edit::layerAndUndoChords() {
     if (keyMan.wasKeyJustPressed("KeyM") && (keyMan.isKeyPressed("AltLeft") || keyMan.isKeyPressed("ShiftRight")))
         layer = (layer + 1) % 7;
 
@@ -183,7 +194,9 @@ Sequence Edit::step() {
             total = ground.size();
         }
     }
+}
 
+void Edit::followPointer() {
     // The rectangle being drawn, from the anchor to the pointer; none before the first click
     // or when the mapping gave no usable numbers.
     if (anchored) {
@@ -197,8 +210,6 @@ Sequence Edit::step() {
             tempHitboxes.resize(hitNum);
         }
     }
-
-    layerOffsetSet();
 }
 
 std::vector<Hitbox>& Edit::target() {

@@ -79,7 +79,13 @@ public:
     std::size_t total = 0;
 
 private:
+    // The chords and the rectangle being drawn, in this order; an output pass holds the rest
+    // back until it is done.
     Sequence step();
+    void commitChord();
+    void layerAndUndoChords();
+    // The rectangle being drawn follows the pointer from the anchor.
+    void followPointer();
     bool drawing() const { return tempHitboxes.size() > hitNum; }
     std::vector<Hitbox>& target();
 
