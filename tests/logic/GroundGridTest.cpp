@@ -150,7 +150,7 @@ TEST(GroundGrid, AWalkFollowsTheBoxWhenAVisitMovesIt) {
 }
 
 TEST(GroundGrid, ALayerRebuildsItsGridAfterAnyChange) {
-    Layer layer;
+    RowLayer layer;
     const GridBox farAway{5000, 5000, 5050, 5125};
     // The rows near the box that touch it, as a collision pass would find them.
     auto touching = [&] {
