@@ -69,7 +69,7 @@ void FrameLoop::updateGame() {
     g.hook.update();
     g.hookII.update();
     g.storage.update();
-    g.timer.observe(g);
+    g.timer.observe(g.player, g.map);
 }
 
 void FrameLoop::FPSCalc() {

@@ -7,33 +7,31 @@ Game::Game(Host& h, Layers l, Scheduler& s, Random& r)
       layers(l),
       scheduler(s),
       random(r),
-      keyManager(*this),
-      debug(keyManager, *this),
-      menu(*this),
+      pointer(h),
+      keyManager(events, host, layers.gameScreen),
+      debug(keyManager, host, pointer),
+      menu(layers, scheduler),
       drawUtils(layers),
-      storage(*this),
-      camera(850, 600, debug, keyManager, *this),
-      mapEdit(camera, keyManager, drawUtils, *this),
-      keys(camera, *this),
+      storage(keyManager, host, scheduler, player),
+      camera(850, 600, debug, keyManager, player, events, host, layers.gameScreen),
+      mapEdit(camera, keyManager, drawUtils, EditLinks{host, events, layers.gameScreen, map, Background}),
+      keys(camera, layers.gameScreen, debug, player),
       Background(camera),
-      audio(*this),
-      map(*this),
-      hook(*this),
-      hookII(*this),
-      player(-438, -509, keyManager, debug, map, camera, *this),
-      gameDisplayer(*this, map, camera, player, debug, Background),
-      enemy(*this, false) {}
-
-Rect Game::layerRect() const {
-    const WindowSize win = host.windowSize();
-    const double w = layers.gameScreen.width(), h = layers.gameScreen.height();
-    return Rect{(win.width - w) / 2, (win.height - h) / 2, w, h};
+      audio(host, scheduler, random, debug),
+      hook(hookLinks()),
+      hookII(hookLinks()),
+      player(-438, -509, keyManager, debug, map, camera,
+             PlayerLinks{host, scheduler, audio, hook, hookII, pointer, drawUtils, layers.gameScreen}),
+      gameDisplayer(layers, host, map, camera, player, debug, Background,
+                    ShownParts{keys, menu, enemy, hook, hookII, storage}),
+      enemy(enemyLinks(), false) {
+    // The links that point at subsystems built later than the one that holds them.
+    hook.pairWith(hookII);
+    hookII.pairWith(hook);
+    player.showOn(gameDisplayer);
+    storage.showOn(gameDisplayer);
 }
 
-void Game::showPointer() {
-    if (pointerShown_) return;
-    pointerShown_ = true;
-    host.showArrowPointer();
-}
+Rect Game::layerRect() const { return tc::layerRect(host, layers.gameScreen); }
 
 }  // namespace tc

@@ -1,6 +1,7 @@
 // The game root: owns exactly one of every subsystem, built in a fixed order, and the
 // services they share (the host, the layers, the timed-sequence scheduler, random numbers,
-// the window's input handlers). Subsystems reach each other through the root.
+// the window's input handlers, the pointer). The root wires them: each subsystem is given
+// only the collaborators it uses, and acts on another through named calls.
 #pragma once
 
 #include "audio/Sound.h"
@@ -10,6 +11,7 @@
 #include "debug/Debug.h"
 #include "editor/Edit.h"
 #include "enemy/Spawn.h"
+#include "input/ArrowPointer.h"
 #include "input/KeyManager.h"
 #include "input/WindowEvents.h"
 #include "menu/Menu.h"
@@ -43,8 +45,11 @@ public:
     Rect layerRect() const;
 
     // The arrow pointer replaces the hidden one, for the rest of the run.
-    void showPointer();
-    bool pointerShown() const { return pointerShown_; }
+    void showPointer() { pointer.show(); }
+    bool pointerShown() const { return pointer.shown(); }
+
+    // What every enemy of this world is given: the player it chases and the world it moves in.
+    EnemyLinks enemyLinks() { return EnemyLinks{host, audio, keyManager, map, player, hook}; }
 
     // Services, set up before any subsystem.
     Host& host;
@@ -52,6 +57,7 @@ public:
     Scheduler& scheduler;
     Random& random;
     WindowEvents events;
+    ArrowPointer pointer;
 
     // The subsystems, in the order they are built.
     KeyManager keyManager;
@@ -74,7 +80,7 @@ public:
     RunTimer timer;
 
 private:
-    bool pointerShown_ = false;
+    HookLinks hookLinks() { return HookLinks{host, audio, debug, camera, keyManager, map, player, events}; }
 };
 
 }  // namespace tc

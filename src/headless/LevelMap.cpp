@@ -339,7 +339,8 @@ bool writeLevelMap(const std::string& path, std::string& error, const std::vecto
     paintMarks(m, g.map);
     // Where the player starts: the whole body.
     const double sx = -g.player.x, sy = -g.player.y;
-    pic.fill(px(sx - 25), py(sy - 75), px(sx + 25), py(sy + 50), white);
+    const GridBox start = body::partBox(g.player.part(body::kWholeBody), g.player.x, g.player.y);
+    pic.fill(px(start.left), py(start.top), px(start.right), py(start.bottom), white);
     pic.text(px(sx) - 40, py(sy) - 60, "START", white);
     paintTrace(m, trace);
     paintLegend(m);

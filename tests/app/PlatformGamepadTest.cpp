@@ -163,7 +163,7 @@ TEST_F(GamepadTest, HotPlugDuringPlayLeavesNoKeyStuck) {
     auto play = [&](const std::vector<ReplayEvent>& events) {
         for (const auto& e : events) w.run.deliver(e);
     };
-    auto held = [&](const char* key) { return w.game().keyManager.isKeyPressed(key); };
+    auto held = [&](KeyCode key) { return w.game().keyManager.isKeyPressed(key); };
     {
         VirtualPad pad;
         ASSERT_TRUE(pad.ok()) << SDL_GetError();

@@ -18,7 +18,7 @@ TEST(Spawner, TheGameBuildsItOffSoNoEnemyEverExists) {
 
 TEST(Spawner, OnPlacesOneEnemyOnThePlayersStart) {
     TestWorld w;
-    Spawn on(w.game());
+    Spawn on(w.game().enemyLinks());
     ASSERT_EQ(on.value.size(), 1u);
     EXPECT_EQ(on.value[0].x, -438);
     EXPECT_EQ(on.value[0].y, -509);
@@ -45,7 +45,7 @@ struct Arena : TestWorld {
         for (std::size_t i = soundsBefore; i < run.host().sounds.size(); ++i) n += run.host().sounds[i].path == path;
         return n;
     }
-    Spawn spawn{game()};
+    Spawn spawn{game().enemyLinks()};
     std::size_t soundsBefore = 0;
 };
 
@@ -233,7 +233,7 @@ TEST(EnemyInPlay, ChasesThePlayerThroughTheFrameLoop) {
     TestWorld w;
     w.startPlay();
     // A spawner that spawns, in the game's own place, chases the walking player.
-    w.game().enemy.value.emplace_back(-438, -509, w.game());
+    w.game().enemy.value.emplace_back(-438, -509, w.game().enemyLinks());
     const double start = w.game().enemy.value[0].x;
     w.down("KeyD");
     w.ticks(60);

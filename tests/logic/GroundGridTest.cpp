@@ -150,7 +150,7 @@ TEST(GroundGrid, AWalkFollowsTheBoxWhenAVisitMovesIt) {
 }
 
 TEST(GroundGrid, ALayerRebuildsItsGridAfterAnyChange) {
-    Layer layer;
+    RowLayer layer;
     const GridBox farAway{5000, 5000, 5050, 5125};
     // The rows near the box that touch it, as a collision pass would find them.
     auto touching = [&] {
@@ -239,7 +239,7 @@ TEST(GroundGrid, RandomPlayGivesTheSameTraceAsTheFullScan) {
         w->startPlay();
         Game& g = w->game();
         g.player.hookHeld = g.player.hookHeldII = true;
-        g.enemy.value.emplace_back(-438, -509, g);
+        g.enemy.value.emplace_back(-438, -509, g.enemyLinks());
     }
     {
         Map& m = full.game().map;

@@ -52,10 +52,11 @@ TEST(Input, UnknownKeysOnlyLog) {
     for (const char* code : {"F1", "Digit1", "ControlRight", "AltRight", "keyw"}) {
         w.host().logLines.clear();
         w.down(code);
+        EXPECT_EQ(km.keyBuffer, decltype(km.keyBuffer){}) << code;
         w.up(code);
-        EXPECT_FALSE(km.isKeyPressed(code));
-        EXPECT_FALSE(km.wasKeyJustPressed(code));
-        EXPECT_EQ(w.host().logLines, std::vector<std::string>(4, std::string("Unexpected key code: ") + code));
+        // The game itself cannot ask for such a key: its key names are checked when it is built.
+        EXPECT_FALSE(KeyCode::find(code));
+        EXPECT_EQ(w.host().logLines, std::vector<std::string>(2, std::string("Unexpected key code: ") + code));
     }
     // The right-hand Control and Alt are not the left ones; the right Shift is its own key.
     w.down("ControlRight");
@@ -75,6 +76,26 @@ TEST(Input, UnknownKeysOnlyLog) {
     EXPECT_EQ(slots.size(), 16u);
     EXPECT_EQ(*KeyManager::slotOf("ShiftRight"), 39u);
     EXPECT_EQ(*KeyManager::slotOf("Backslash"), 26u);
+}
+
+// A key named in the code reads the same slot as the same name arriving from the window.
+TEST(Input, KeyNamesInTheCodeMatchTheEventNames) {
+    for (std::size_t i = 0; i < kKeyNames.size(); ++i) {
+        const auto key = KeyCode::find(kKeyNames[i]);
+        ASSERT_TRUE(key) << kKeyNames[i];
+        EXPECT_EQ(key->slot(), i);
+        EXPECT_EQ(key->name(), kKeyNames[i]);
+    }
+    static_assert(KeyCode("KeyW").slot() == 22 && KeyCode("ShiftRight").slot() == 39);
+    TestWorld w;
+    auto& km = w.game().keyManager;
+    w.down("ArrowLeft");
+    w.down("KeyM");
+    w.ticks(1);
+    EXPECT_TRUE(km.wasKeyJustPressed("ArrowLeft"));
+    EXPECT_TRUE(km.isKeyPressed("KeyM"));
+    EXPECT_FALSE(km.isKeyPressed("ArrowRight"));
+    EXPECT_FALSE(km.isKeyPressed("KeyN"));
 }
 
 TEST(Input, PointerBecomesAWorldPositionWithTheCameraOffset) {

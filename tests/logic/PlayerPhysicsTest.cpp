@@ -10,7 +10,7 @@
 namespace tc {
 namespace {
 
-using test::Arena;
+using test::BodyArena;
 
 const std::string kJumpSound = "assets/audio/jump.wav";
 const std::string kWallJumpSound = "assets/audio/wallJump.wav";
@@ -19,7 +19,7 @@ const std::string kWallJumpSound = "assets/audio/wallJump.wav";
 Hitbox floorRow() { return Hitbox(-5000, 0, 10000, 500); }
 
 TEST(PlayerRest, GravitySinksTheBodyAndTheGroundPutsItBack) {
-    Arena a;
+    BodyArena a;
     a.standAt(100, 0);
     a.step();  // no ground at all: the body sinks by one tick of gravity
     EXPECT_NEAR(a.p.y, 50 - 1.4955, 1e-12);
@@ -42,7 +42,7 @@ TEST(PlayerJump, TapAndHeldJumpsRiseAndLandOnTime) {
         int landingTick;
     };
     for (Case c : {Case{false, 287, 40}, Case{true, 509, 72}}) {
-        Arena a;
+        BodyArena a;
         a.ground() = {floorRow()};
         a.standAt(100, 0);
         a.step();
@@ -74,7 +74,7 @@ TEST(PlayerJump, LateJumpAfterWalkingOffIsSilentOnceFalling) {
         bool sound;
     };
     for (Case c : {Case{-2, false}, Case{-0.75, false}, Case{-0.5, true}}) {
-        Arena a;
+        BodyArena a;
         a.standAt(100, -1000);
         a.p.jump = 3;
         a.p.velY = c.velY;
@@ -94,7 +94,7 @@ TEST(PlayerRun, SpeedsSettleOnTheGroundAndInTheAir) {
     };
     for (Case c : {Case{"KeyD", true, 16}, Case{"KeyA", true, -16}, Case{"KeyD", false, 22.6667},
                    Case{"KeyA", false, -22.6667}}) {
-        Arena a;
+        BodyArena a;
         if (c.onGround) a.ground() = {floorRow()};
         a.standAt(0, 0);
         a.held(c.key);
@@ -106,7 +106,7 @@ TEST(PlayerRun, SpeedsSettleOnTheGroundAndInTheAir) {
 }
 
 TEST(PlayerFall, IsCappedAtFiftyAndSaysSo) {
-    Arena a;
+    BodyArena a;
     a.standAt(0, -10000);
     int capped = 0;
     for (int i = 0; i < 100; ++i) {
@@ -122,7 +122,7 @@ TEST(PlayerFall, IsCappedAtFiftyAndSaysSo) {
 }
 
 TEST(PlayerFall, SKeyFallsFasterAndSquashes) {
-    Arena a;
+    BodyArena a;
     a.standAt(0, -10000);
     a.p.avgVelY = 0;
     a.held("KeyS");
@@ -139,7 +139,7 @@ struct WallCase {
 
 TEST(PlayerWall, SlideSettlesNearThreeUnitsPerTick) {
     for (WallCase c : {WallCase{"KeyA", true}, WallCase{"KeyD", false}}) {
-        Arena a;
+        BodyArena a;
         a.ground() = {c.leftWall ? Hitbox(-1000, -5000, 1000, 10000) : Hitbox(0, -5000, 1000, 10000)};
         a.standAt(c.leftWall ? 25 : -25, 0);
         a.p.jump = -10;
@@ -166,7 +166,7 @@ TEST(PlayerWall, WallJumpBoostWeakensWithTheCounter) {
     for (Case c : {Case{0, -5, 75}, Case{0, 5, 57.69}, Case{1, -5, 33.33}, Case{1, 5, 25.64},
                    Case{1.5, -5, 26.09}, Case{2, -5, 21.43}, Case{2, 5, 16.48}}) {
         for (bool left : {true, false}) {
-            Arena a;
+            BodyArena a;
             a.standAt(0, -3000);
             a.p.jump = -10;
             a.p.velY = c.velY;
@@ -186,7 +186,7 @@ TEST(PlayerWall, WallJumpBoostWeakensWithTheCounter) {
 }
 
 TEST(PlayerWall, ThreeJumpsOffOneWallAfterTheGroundGrowWeaker) {
-    Arena a;
+    BodyArena a;
     a.ground() = {floorRow()};
     a.standAt(0, 0);
     a.step();  // a ground contact sets both counters to 1
@@ -216,7 +216,7 @@ TEST(PlayerRun, DirectionCapsAreOneSided) {
     // D turns a fast leftward swing into full rightward speed; A leaves a fast rightward one.
     for (Case c : {Case{"KeyD", 150, -100}, Case{"KeyD", -150, -100}, Case{"KeyA", -150, -146},
                    Case{"KeyA", 150, 100}}) {
-        Arena a;
+        BodyArena a;
         a.standAt(0, -3000);
         a.p.jump = -10;
         a.p.velX = c.velX;
@@ -240,7 +240,7 @@ TEST(PlayerLedge, HeightDecidesStepWallOrBlock) {
                    // The short strip has sunk by one tick of gravity when the wall pass runs.
                    Case{49, 6, false, true},
                    Case{50, 6, false, true}, Case{80, 6, false, true}}) {
-        Arena a;
+        BodyArena a;
         a.ground() = {floorRow(), Hitbox(1000, -c.height, 1000, c.height + 100)};
         a.standAt(1000 - 26, 0);
         a.p.velX = -2 * (1 + c.into);
@@ -258,7 +258,7 @@ TEST(PlayerLedge, HeightDecidesStepWallOrBlock) {
 }
 
 TEST(PlayerLedge, BlockedBodyCannotWalkUpWithoutAJump) {
-    Arena a;
+    BodyArena a;
     a.ground() = {floorRow(), Hitbox(1000, -40, 3000, 140)};
     a.standAt(975, 0);
     a.held("KeyD");
@@ -285,7 +285,7 @@ TEST(PlayerStuck, BodyInsideARowIsPutOutAlongTheFasterAxis) {
     };
     for (Case c : {Case{0, 0, 200, -50, 5}, Case{0, 30, 200, 475, -1}, Case{40, 0, 425, 201.4955, -1},
                    Case{-40, 0, -25, 201.4955, -1}}) {
-        Arena a;
+        BodyArena a;
         a.ground() = {Hitbox(0, 0, 400, 400)};
         a.lava() = {Hitbox(100, 100, 200, 200)};  // nothing else acts in that tick
         a.p.x = -200;
@@ -304,7 +304,7 @@ TEST(PlayerStuck, BodyInsideARowIsPutOutAlongTheFasterAxis) {
 }
 
 TEST(PlayerStuck, NarrowRowBetweenTheFeetCornersIsNotStoodOn) {
-    Arena a;
+    BodyArena a;
     a.ground() = {Hitbox(90, 0, 20, 500)};
     a.standAt(100, 0);
     a.steps(20);
@@ -329,8 +329,8 @@ TEST(PlayerNoClip, FlightSettlesAtFiftyAndSIgnoresModifiers) {
         {{"KeyS", "ControlLeft"}, 0, 50},
     };
     for (const auto& c : cases) {
-        Arena a;
-        a.g.debug.noClip = true;
+        BodyArena a;
+        a.debug.noClip = true;
         a.ground() = {Hitbox(-10000, -10000, 20000, 20000)};
         a.lava() = {Hitbox(-10000, -10000, 20000, 20000)};
         a.standAt(0, 0);

@@ -29,10 +29,7 @@ inline const char* goalName(int g) {
 
 // Whether the player's whole body touches the rectangle, by the game's corner test.
 inline bool bodyTouches(const Player& p, const Hitbox& r) {
-    const double left = -p.x - 25, right = -p.x + 25, top = -p.y - 75, bottom = -p.y + 50;
-    const bool v = (top >= r.y && top <= r.y + r.height) || (bottom >= r.y && bottom <= r.y + r.height);
-    const bool h = (left >= r.x && left <= r.x + r.width) || (right >= r.x && right <= r.x + r.width);
-    return v && h;
+    return body::cornerTouches(body::partBox(p.part(body::kWholeBody), p.x, p.y), r);
 }
 
 // What a route plays on and what it must reach, in order.

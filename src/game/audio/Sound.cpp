@@ -3,21 +3,23 @@
 #include <cmath>
 #include <string>
 
-#include "Game.h"
+#include "core/Host.h"
+#include "core/Random.h"
+#include "debug/Debug.h"
 
 namespace tc {
 
-Sound::Sound(Game& g) : game(g) {
+Sound::Sound(Host& h, Scheduler& s, Random& r, const Debug& d) : host(h), scheduler(s), random(r), debug(d) {
     // Until the first song is picked, the mute acts on a break playback that never starts.
-    song = game.host.createPlayback("assets/audio/break.wav");
+    song = host.createPlayback("assets/audio/break.wav");
 }
 
-Scheduler::Wait Sound::sleep(double ms) { return game.scheduler.sleep(ms); }
+Scheduler::Wait Sound::sleep(double ms) { return scheduler.sleep(ms); }
 
 void Sound::effect(std::string_view path, double v) {
-    int p = game.host.createPlayback(path);
-    game.host.setPlaybackVolume(p, v);
-    game.host.startPlayback(p);
+    int p = host.createPlayback(path);
+    host.setPlaybackVolume(p, v);
+    host.startPlayback(p);
 }
 
 void Sound::breakSound(double v) { effect("assets/audio/break.wav", v); }
@@ -41,21 +43,21 @@ void Sound::playSound() {
 
 Sequence Sound::playSongLoop(double v) {
     while (true) {
-        const int n = static_cast<int>(std::floor(game.random.next() * 10)) + 1;
-        song = game.host.createPlayback("assets/audio/music/song" + std::to_string(n) + ".WAV");
-        game.host.setPlaybackVolume(song, v);
+        const int n = static_cast<int>(std::floor(random.next() * 10)) + 1;
+        song = host.createPlayback("assets/audio/music/song" + std::to_string(n) + ".WAV");
+        host.setPlaybackVolume(song, v);
         co_await sleep(2000);
-        game.host.startPlayback(song);
+        host.startPlayback(song);
         co_await sleep(songLength[static_cast<std::size_t>(n - 1)]);
     }
 }
 
 void Sound::songMuteBrains() {
-    if (game.debug.mute) {
-        game.host.setPlaybackVolume(song, 0);
-        game.host.log("the game is muted");
+    if (debug.mute) {
+        host.setPlaybackVolume(song, 0);
+        host.log("the game is muted");
     } else {
-        game.host.setPlaybackVolume(song, 0.2);
+        host.setPlaybackVolume(song, 0.2);
     }
 }
 

@@ -9,11 +9,15 @@
 
 namespace tc {
 
-class Game;
+class Debug;
+class Host;
+class Random;
 
 class Sound {
 public:
-    explicit Sound(Game& game);
+    // Plays through `host`, times the playlist on `scheduler`, draws its songs from `random`
+    // and follows the mute switch of `debug`.
+    Sound(Host& host, Scheduler& scheduler, Random& random, const Debug& debug);
 
     void breakSound(double v = 0.1);
     void jumpSound(double v = 0.1);
@@ -31,7 +35,10 @@ public:
     void songMuteBrains();
     Scheduler::Wait sleep(double ms);
 
-    Game& game;
+    Host& host;
+    Scheduler& scheduler;
+    Random& random;
+    const Debug& debug;
     int song;  // the playback the mute acts on
     static constexpr std::array<double, 10> songLength{178000, 145000, 80000,  135000, 101000,
                                                        143000, 97000,  179000, 199000, 187000};

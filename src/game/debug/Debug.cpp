@@ -1,17 +1,18 @@
 #include "debug/Debug.h"
 
-#include "Game.h"
+#include "core/Host.h"
+#include "input/ArrowPointer.h"
 #include "input/KeyManager.h"
 
 namespace tc {
 
-Debug::Debug(KeyManager& km, Game& g) : keyManager(km), game(g) {}
+Debug::Debug(KeyManager& km, Host& host, ArrowPointer& pointer) : keyManager(km), host_(host), pointer_(pointer) {}
 
-bool Debug::chord(const char* key) { return keyManager.wasKeyJustPressed(key); }
+bool Debug::chord(KeyCode key) { return keyManager.wasKeyJustPressed(key); }
 
 void Debug::flip(bool& sw, const char* logLine) {
     sw = !sw;
-    if (logLine) game.host.log(logLine);
+    if (logLine) host_.log(logLine);
 }
 
 void Debug::update() {
@@ -87,7 +88,7 @@ void Debug::flipL() {
 }
 
 void Debug::flipMouse() {
-    if (chord("KeyP")) game.showPointer();
+    if (chord("KeyP")) pointer_.show();
 }
 
 void Debug::flipFPS() {

@@ -2,14 +2,19 @@
 // them while Backslash is held) and read by many subsystems every tick.
 #pragma once
 
+#include "input/KeyCode.h"
+
 namespace tc {
 
-class Game;
+class ArrowPointer;
+class Host;
 class KeyManager;
 
 class Debug {
 public:
-    Debug(KeyManager& keyManager, Game& game);
+    // Reads its chords from `keyManager`, logs some flips on `host`, and one chord shows the
+    // arrow pointer.
+    Debug(KeyManager& keyManager, Host& host, ArrowPointer& pointer);
 
     // Reads this tick's chords and flips the switches; runs once per world step.
     void update();
@@ -30,7 +35,6 @@ public:
     void flipMute();
 
     KeyManager& keyManager;
-    Game& game;
     double fpsCount = 0;
 
     bool bean = true;
@@ -50,8 +54,11 @@ public:
     bool mute = false;
 
 private:
-    bool chord(const char* key);
+    bool chord(KeyCode key);
     void flip(bool& sw, const char* logLine);
+
+    Host& host_;
+    ArrowPointer& pointer_;
 };
 
 }  // namespace tc

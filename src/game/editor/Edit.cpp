@@ -6,8 +6,13 @@
 #include <coroutine>
 #include <memory>
 
-#include "Game.h"
+#include "core/Host.h"
 #include "core/NumberText.h"
+#include "input/WindowEvents.h"
+#include "player/Camera.h"
+#include "render/DrawUtils.h"
+#include "world/Background.h"
+#include "world/Map.h"
 
 namespace tc {
 namespace {
@@ -76,18 +81,19 @@ bool finite(const Hitbox& h) {
 
 }  // namespace
 
-Edit::Edit(Camera& cam, KeyManager& km, DrawUtils& du, Game& g) : camera(cam), keyMan(km), drawUtlils(du), game(g) {
+Edit::Edit(Camera& cam, KeyManager& km, DrawUtils& du, EditLinks links)
+    : camera(cam), keyMan(km), drawUtils(du), links_(links) {
     // Both stay live with the editor off: a click that fires a hook still moves the anchor.
-    game.events.onClick([this](const PointerEvent& e) {
-        const Rect r = game.layerRect();
-        game.host.log(shortestNumber(e.x) + " " + shortestNumber(r.left) + " " + shortestNumber(camera.zoom) + " " +
+    links.events.onClick([this](const PointerEvent& e) {
+        const Rect r = layerRect(links_.host, links_.gameScreen);
+        links_.host.log(shortestNumber(e.x) + " " + shortestNumber(r.left) + " " + shortestNumber(camera.zoom) + " " +
                       shortestNumber(r.width) + " " + shortestNumber(canvasShape.width));
         const Point p = mapped(e);
         x = p.x;
         y = p.y;
         anchored = true;
     });
-    game.events.onPointerMove([this](const PointerEvent& e) {
+    links.events.onPointerMove([this](const PointerEvent& e) {
         const Point p = mapped(e);
         currentX = p.x;
         currentY = p.y;
@@ -95,7 +101,7 @@ Edit::Edit(Camera& cam, KeyManager& km, DrawUtils& du, Game& g) : camera(cam), k
 }
 
 Edit::Point Edit::mapped(const PointerEvent& e) {
-    rect = game.layerRect();
+    rect = layerRect(links_.host, links_.gameScreen);
     const double zoom = camera.zoom;
     return Point{((e.x - rect->left) / zoom) / rect->width * canvasShape.width - camera.x / layerOffset,
                  ((e.y - rect->top) / zoom) / rect->height * canvasShape.height - camera.y / layerOffset};
@@ -104,20 +110,14 @@ Edit::Point Edit::mapped(const PointerEvent& e) {
 void Edit::update() { step(); }
 
 Sequence Edit::step() {
-    total = game.map.ground->hitboxes.size();
+    total = links_.map.ground->hitboxes.size();
 
-    // Commit: only a rectangle that exists, that is one drawn from a click.
-    if (keyMan.wasKeyJustPressed("KeyS") && (keyMan.isKeyPressed("AltLeft") || keyMan.isKeyPressed("ShiftRight"))) {
-        if (drawing()) {
-            fix(hitNum);
-            ++hitNum;
-        }
-    }
+    commitChord();
 
     // Output pass: each committed rectangle goes to the clipboard after whatever it holds,
     // then into the live layer. Waits for every read and write; ticks go on meanwhile.
     if (keyMan.wasKeyJustPressed("KeyS") && keyMan.isKeyPressed("ShiftLeft")) {
-        Host& host = game.host;
+        Host& host = links_.host;
         if (first) {
             first = false;
             if (hitNum == 0)
@@ -144,7 +144,7 @@ Sequence Edit::step() {
             }
             text = std::move(*read);
             if (i >= tempHitboxes.size()) break;  // dropped while the clipboard was read
-            const std::size_t index = layer == 0 ? 0 : game.Background.layer(layer).size();
+            const std::size_t index = layer == 0 ? 0 : links_.background.layer(layer).size();
             ClipboardWrite writer{host, text + tableLine(tempHitboxes[i], layer, index)};
             const bool written = co_await writer;
             if (!written) {
@@ -165,19 +165,38 @@ Sequence Edit::step() {
         }
     }
 
+    layerAndUndoChords();
+    followPointer();
+    layerOffsetSet();
+}
+
+// Commit: only a rectangle that exists, that is one drawn from a click.
+void Edit::commitChord() {
+    if (keyMan.wasKeyJustPressed("KeyS") && (keyMan.isKeyPressed("AltLeft") || keyMan.isKeyPressed("ShiftRight"))) {
+        if (drawing()) {
+            fix(hitNum);
+            ++hitNum;
+        }
+    }
+}
+
+// The next layer; the newest committed rectangle dropped; the live ground's last row dropped.
+void Edit::layerAndUndoChords() {
     if (keyMan.wasKeyJustPressed("KeyM") && (keyMan.isKeyPressed("AltLeft") || keyMan.isKeyPressed("ShiftRight")))
         layer = (layer + 1) % 7;
 
     if (keyMan.wasKeyJustPressed("KeyR") && keyMan.isKeyPressed("AltLeft")) delete_("last");
 
     if (keyMan.wasKeyJustPressed("KeyR") && keyMan.isKeyPressed("ShiftLeft")) {
-        auto& ground = game.map.ground->hitboxes;
+        auto& ground = links_.map.ground->hitboxes;
         if (!ground.empty()) {
             ground.pop_back();
             total = ground.size();
         }
     }
+}
 
+void Edit::followPointer() {
     // The rectangle being drawn, from the anchor to the pointer; none before the first click
     // or when the mapping gave no usable numbers.
     if (anchored) {
@@ -191,13 +210,11 @@ Sequence Edit::step() {
             tempHitboxes.resize(hitNum);
         }
     }
-
-    layerOffsetSet();
 }
 
 std::vector<Hitbox>& Edit::target() {
-    if (layer == 0) return game.map.ground->hitboxes.edit();
-    return game.Background.layer(layer);
+    if (layer == 0) return links_.map.ground->hitboxes.edit();
+    return links_.background.layer(layer);
 }
 
 void Edit::addToMap(std::size_t Q) {
@@ -239,12 +256,12 @@ std::string Edit::tableLine(const Hitbox& h, int layer, std::size_t index) {
 }
 
 void Edit::drawHitbox() {
-    Canvas& screen = game.layers.gameScreen;
+    Canvas& screen = links_.gameScreen;
     screen.setFillStyle("#000000");
     const std::size_t shown = std::min(hitNum + 1, tempHitboxes.size());
     for (std::size_t i = 0; i < shown; ++i)
         tempHitboxes[i].draw(screen, camera.x / layerOffset, camera.y / layerOffset);
-    drawUtlils.Text(static_cast<double>(layer), 20, 100);
+    drawUtils.Text(static_cast<double>(layer), 20, 100);
 }
 
 }  // namespace tc

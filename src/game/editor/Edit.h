@@ -15,14 +15,27 @@
 
 namespace tc {
 
+class Background;
 class Camera;
 class DrawUtils;
-class Game;
+class Host;
+class Map;
+class WindowEvents;
 struct PointerEvent;
+
+// What the editor works on: the clipboard and the log, the clicks and pointer moves it
+// listens for, the layer it draws on, and the live layers it adds rectangles to.
+struct EditLinks {
+    Host& host;
+    WindowEvents& events;
+    Canvas& gameScreen;
+    Map& map;
+    Background& background;
+};
 
 class Edit {
 public:
-    Edit(Camera& camera, KeyManager& keyMan, DrawUtils& drawUtils, Game& game);
+    Edit(Camera& camera, KeyManager& keyMan, DrawUtils& drawUtils, EditLinks links);
 
     // One world step while the editor is on. An output pass holds the rest of the step back
     // until the clipboard has taken every line.
@@ -48,8 +61,7 @@ public:
 
     Camera& camera;
     KeyManager& keyMan;
-    DrawUtils& drawUtlils;
-    Game& game;
+    DrawUtils& drawUtils;
     // The anchor corner, from the last click; until the first click there is none and no
     // rectangle is being drawn.
     double x = 0, y = 0;
@@ -67,9 +79,17 @@ public:
     std::size_t total = 0;
 
 private:
+    // The chords and the rectangle being drawn, in this order; an output pass holds the rest
+    // back until it is done.
     Sequence step();
+    void commitChord();
+    void layerAndUndoChords();
+    // The rectangle being drawn follows the pointer from the anchor.
+    void followPointer();
     bool drawing() const { return tempHitboxes.size() > hitNum; }
     std::vector<Hitbox>& target();
+
+    EditLinks links_;
 };
 
 }  // namespace tc

@@ -2,61 +2,29 @@
 
 #include <string>
 
-#include "Game.h"
 #include "input/WindowEvents.h"
-#include "render/Layers.h"
 #include "storage/Record.h"
 
 namespace tc {
-namespace {
 
-constexpr std::array<std::string_view, KeyManager::kKeyCount> kKeyNames{
-    "KeyA",       "KeyB",      "KeyC",      "KeyD",      "KeyE",        "KeyF",       "KeyG",
-    "KeyH",       "KeyI",      "KeyJ",      "KeyK",      "KeyL",        "KeyM",       "KeyN",
-    "KeyO",       "KeyP",      "KeyQ",      "KeyR",      "KeyS",        "KeyT",       "KeyU",
-    "KeyV",       "KeyW",      "KeyX",      "KeyY",      "KeyZ",        "Backslash",  "ArrowUp",
-    "ArrowDown",  "ArrowLeft", "ArrowRight", "AltLeft",  "ShiftLeft",   "Space",      "Escape",
-    "Enter",      "Equal",     "Minus",     "ControlLeft", "ShiftRight",
-};
-
-static_assert(kKeyNames[0] == "KeyA" && kKeyNames[25] == "KeyZ");
-
-}  // namespace
-
-KeyManager::KeyManager(Game& g) : canvasShape(canvasShapeSet()), game(g) {
-    auto& events = g.events;
+KeyManager::KeyManager(WindowEvents& events, Host& host, const Canvas& gameScreen)
+    : canvasShape(canvasShapeSet()), host_(host), gameScreen_(gameScreen) {
     events.onKeyDown([this](std::string_view code) { setKeyPressed(code, true); });
     events.onKeyUp([this](std::string_view code) { setKeyPressed(code, false); });
-    events.onMouseDown([this](const PointerEvent& e) { buttonDown(e); });
-    events.onMouseUp([this](const PointerEvent& e) { buttonUp(e); });
     events.onPointerMove([this](const PointerEvent& e) { pointerMoved(e); });
     // The secondary button's context menu: the native window has none to suppress.
 }
 
 std::optional<std::size_t> KeyManager::slotOf(std::string_view code) {
-    // The letters take the first 26 slots in order; the game asks for them every step.
-    if (code.size() == 4 && code[3] >= 'A' && code[3] <= 'Z' && code.substr(0, 3) == "Key")
-        return std::size_t(code[3] - 'A');
-    for (std::size_t i = 0; i < kKeyNames.size(); ++i)
-        if (kKeyNames[i] == code) return i;
+    if (auto key = KeyCode::find(code)) return key->slot();
     return std::nullopt;
 }
 
 std::optional<std::size_t> KeyManager::knownSlot(std::string_view code) {
     auto slot = slotOf(code);
     // A replay can name any key: the log line shows a short, printable piece of the name.
-    if (!slot) game.host.log("Unexpected key code: " + logExcerpt(code, 64));
+    if (!slot) host_.log("Unexpected key code: " + logExcerpt(code, 64));
     return slot;
-}
-
-bool KeyManager::isKeyPressed(std::string_view code) {
-    auto slot = knownSlot(code);
-    return slot && keysCurrentlyPressed[*slot];
-}
-
-bool KeyManager::wasKeyJustPressed(std::string_view code) {
-    auto slot = knownSlot(code);
-    return slot && keysCurrentlyPressed[*slot] && !keysPressedLastFrame[*slot];
 }
 
 void KeyManager::setKeyPressed(std::string_view code, bool pressed) {
@@ -78,7 +46,7 @@ PointerEvent KeyManager::getMousePos(const Rect& layer, const PointerEvent& even
 KeyManager::Shape KeyManager::canvasShapeSet() { return {kDesignWidth, kDesignHeight}; }
 
 void KeyManager::pointerMoved(const PointerEvent& e) {
-    Rect rect = game.layerRect();
+    Rect rect = layerRect(host_, gameScreen_);
     PointerEvent p = getMousePos(rect, e);
     MousePos m;
     m.x = p.x / rect.width * canvasShape.width - camX;
@@ -86,41 +54,6 @@ void KeyManager::pointerMoved(const PointerEvent& e) {
     m.cx = camX;
     m.cy = camY;
     mousePos = m;
-}
-
-void KeyManager::buttonDown(const PointerEvent& e) {
-    if (isKeyPressed("ShiftLeft")) return;
-    auto& player = game.player;
-    if (e.button == 0 && player.hookHeld && !game.hookII.visibility) {
-        game.hook.visibility = true;
-        game.hook.enabled = false;
-        game.hook.motion = true;
-        game.hook.mouseUpdate();
-        game.audio.hookSound();
-    } else if (e.button == 2 && player.hookHeldII && !game.hook.visibility) {
-        game.hookII.visibility = true;
-        game.hookII.enabled = false;
-        game.hookII.motion = true;
-        game.hookII.setup();
-        game.audio.hookSound();
-    }
-}
-
-void KeyManager::buttonUp(const PointerEvent& e) {
-    if (isKeyPressed("ShiftLeft")) return;
-    auto& player = game.player;
-    if (e.button == 0 && player.hookHeld && game.hook.visibility) {
-        game.hook.visibility = false;
-        game.hook.enabled = false;
-        game.hook.motion = true;
-        game.hook.mouseUpdate();
-        game.audio.breakSound();
-    } else if (e.button == 2 && player.hookHeldII && game.hookII.visibility) {
-        game.hookII.visibility = false;
-        game.hookII.enabled = false;
-        game.hookII.motion = true;
-        game.audio.breakSound();
-    }
 }
 
 }  // namespace tc

@@ -1,16 +1,21 @@
 // The game's one view of the keyboard and the pointer. Key events write a live state when
 // they arrive; the roll-over at the end of every accepted tick copies it into the snapshot
 // that game logic reads, so a tick sees one consistent state and a press is "just pressed"
-// in exactly one tick. The mouse buttons fire and release the grappling hooks directly.
+// in exactly one tick. The pointer's position is kept in world coordinates; the mouse
+// buttons belong to the grappling hooks, which listen for them themselves.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string_view>
 
+#include "core/Host.h"
+#include "input/KeyCode.h"
+#include "render/Layers.h"
+
 namespace tc {
 
-class Game;
+class WindowEvents;
 struct PointerEvent;
 
 struct MousePos {
@@ -18,21 +23,29 @@ struct MousePos {
     double cx = 0, cy = 0;  // camera offset used for that conversion
 };
 
-struct Rect {
-    double left = 0, top = 0, width = 0, height = 0;
-};
-
 class KeyManager {
 public:
-    static constexpr std::size_t kKeyCount = 40;
+    static constexpr std::size_t kKeyCount = kKeyNames.size();
 
-    explicit KeyManager(Game& game);
+    // Listens for the keys and the pointer on `events`; unknown key names are logged on
+    // `host`; pointer positions are taken relative to `gameScreen` as the window shows it.
+    KeyManager(WindowEvents& events, Host& host, const Canvas& gameScreen);
 
-    bool isKeyPressed(std::string_view code);
-    bool wasKeyJustPressed(std::string_view code);
+    bool isKeyPressed(KeyCode key) const { return keysCurrentlyPressed[key.slot()]; }
+    bool wasKeyJustPressed(KeyCode key) const {
+        return keysCurrentlyPressed[key.slot()] && !keysPressedLastFrame[key.slot()];
+    }
+    // A key event as the window or a replay names it; a name outside the table is logged
+    // and changes nothing.
     void setKeyPressed(std::string_view code, bool pressed);
     // The roll-over; the frame loop calls it as the last step of every accepted tick.
     void update();
+    // The camera's offset, handed over every step, turns later pointer moves into world
+    // positions.
+    void followCamera(double x, double y) {
+        camY = y;
+        camX = x;
+    }
 
     static MousePos mouseSetup() { return {}; }
     // The pointer's window position relative to the layer's on-screen rectangle.
@@ -53,13 +66,13 @@ public:
     double camX = 0;
     double camY = 0;
     Shape canvasShape;
-    Game& game;
 
 private:
     void pointerMoved(const PointerEvent& e);
-    void buttonDown(const PointerEvent& e);
-    void buttonUp(const PointerEvent& e);
     std::optional<std::size_t> knownSlot(std::string_view code);
+
+    Host& host_;
+    const Canvas& gameScreen_;
 };
 
 }  // namespace tc

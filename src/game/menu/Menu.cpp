@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Game.h"
 #include "core/NumberText.h"
 
 namespace tc {
@@ -24,9 +23,9 @@ std::string spacedTitle(std::string_view text) {
     return out;
 }
 
-Menu::Menu(Game& g) : game(g), draw(g.layers) {}
+Menu::Menu(Layers layers, Scheduler& s) : scheduler(s), draw(layers) {}
 
-Scheduler::Wait Menu::sleep(double ms) { return game.scheduler.sleep(ms); }
+Scheduler::Wait Menu::sleep(double ms) { return scheduler.sleep(ms); }
 
 void Menu::drawMenu() {
     const std::string a = shortestNumber(opacity);

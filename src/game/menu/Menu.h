@@ -7,18 +7,17 @@
 
 namespace tc {
 
-class Game;
 
 class Menu {
 public:
-    explicit Menu(Game& game);
+    Menu(Layers layers, Scheduler& scheduler);
 
     void drawMenu();
     // The fade, a timed sequence; the frame loop starts it and does not wait for it.
     Sequence fade();
     Scheduler::Wait sleep(double ms);
 
-    Game& game;
+    Scheduler& scheduler;
     DrawUtils draw;
     double opacity = 1;
     bool checkDos = false;  // the fade has begun

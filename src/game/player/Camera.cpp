@@ -1,16 +1,17 @@
 #include "player/Camera.h"
 
-#include "Game.h"
 #include "debug/Debug.h"
 #include "input/KeyManager.h"
 #include "input/WindowEvents.h"
+#include "player/Player.h"
 
 namespace tc {
 
-Camera::Camera(double x_, double y_, Debug& d, KeyManager& km, Game& g)
-    : x(x_), y(y_), debug(d), keyMan(km), game(g) {
-    g.events.onPointerMove([this](const PointerEvent& e) {
-        PointerEvent p = KeyManager::getMousePos(game.layerRect(), e);
+Camera::Camera(double x_, double y_, Debug& d, KeyManager& km, const Player& player, WindowEvents& events,
+               const Host& host, const Canvas& gameScreen)
+    : x(x_), y(y_), debug(d), keyMan(km), player_(player) {
+    events.onPointerMove([this, &host, &gameScreen](const PointerEvent& e) {
+        PointerEvent p = KeyManager::getMousePos(layerRect(host, gameScreen), e);
         mousePos = Point{p.x, p.y};
     });
 }
@@ -32,12 +33,11 @@ void Camera::update() {
     if (keyMan.wasKeyJustPressed("Minus")) Zoom("out");
     x -= velX + playerSetVelX;
     y -= velY + playerSetVelY;
-    keyMan.camY = y;
-    keyMan.camX = x;
+    keyMan.followCamera(x, y);
 }
 
 void Camera::move() {
-    const auto& p = game.player;
+    const auto& p = player_;
     if (debug.cursorCamera) {
         velX = ((x - midX) - (p.x + mouseX)) / 5;
         velY = ((y - midY) - (p.y + mouseY)) / 5;

@@ -9,13 +9,19 @@
 
 namespace tc {
 
+class Canvas;
 class Debug;
-class Game;
+class Host;
 class KeyManager;
+class Player;
+class WindowEvents;
 
 class Camera {
 public:
-    Camera(double x, double y, Debug& debug, KeyManager& keyMan, Game& game);
+    // Follows `player`; listens for the pointer on `events`, taken relative to `gameScreen`
+    // as `host`'s window shows it.
+    Camera(double x, double y, Debug& debug, KeyManager& keyMan, const Player& player, WindowEvents& events,
+           const Host& host, const Canvas& gameScreen);
 
     void update();
     void move();
@@ -36,7 +42,9 @@ public:
     double midX = 2514.0 / 2, midY = 1377.0 / 2;
     double omidX = 2514.0 / 2, omidY = 1377.0 / 2;
     double zoom = 1;
-    Game& game;
+
+private:
+    const Player& player_;
 };
 
 }  // namespace tc

@@ -2,18 +2,53 @@
 
 #include <string>
 
-#include "Game.h"
+#include "audio/Sound.h"
+#include "core/Host.h"
 #include "core/NumberText.h"
+#include "debug/Debug.h"
+#include "input/KeyManager.h"
+#include "input/WindowEvents.h"
+#include "player/Camera.h"
+#include "player/Player.h"
+#include "world/Map.h"
 
 namespace tc {
 
-Hook::Hook(Game& g) : game(g) {}
+Hook::Hook(HookLinks links, int button) : links_(links), button_(button) {
+    links.events.onMouseDown([this](const PointerEvent& e) { buttonDown(e); });
+    links.events.onMouseUp([this](const PointerEvent& e) { buttonUp(e); });
+}
+
+bool Hook::held() const { return links_.player.hookHeld; }
+
+// Left Shift with a button belongs to the editor, not the hooks.
+void Hook::buttonDown(const PointerEvent& e) {
+    if (links_.keys.isKeyPressed("ShiftLeft")) return;
+    if (e.button == button_ && held() && !(other_ && other_->lineOut())) {
+        visibility = true;
+        enabled = false;
+        motion = true;
+        launch();
+        links_.audio.hookSound();
+    }
+}
+
+void Hook::buttonUp(const PointerEvent& e) {
+    if (links_.keys.isKeyPressed("ShiftLeft")) return;
+    if (e.button == button_ && held() && visibility) {
+        visibility = false;
+        enabled = false;
+        motion = true;
+        retract();
+        links_.audio.breakSound();
+    }
+}
 
 void Hook::aim() {
-    const auto& m = game.camera.keyMan.mousePos;
-    const auto& p = game.player;
-    const double dx = (m.x + m.cx) + (p.x - game.camera.x);
-    const double dy = (m.y + m.cy) + (p.y - game.camera.y);
+    const auto& m = links_.keys.mousePos;
+    const auto& p = links_.player;
+    const double dx = (m.x + m.cx) + (p.x - links_.camera.x);
+    const double dy = (m.y + m.cy) + (p.y - links_.camera.y);
     const double d = std::sqrt(dx * dx + dy * dy);
     if (d < threshold)
         trajectory = {0, 0};
@@ -23,30 +58,27 @@ void Hook::aim() {
 
 void Hook::mouseUpdate() {
     aim();
-    x2 = -game.player.x;
-    y2 = -game.player.y;
+    x2 = -links_.player.x;
+    y2 = -links_.player.y;
     fixed = false;
 }
 
 void Hook::update() {
-    auto& p = game.player;
-    const auto& cam = game.camera;
+    auto& p = links_.player;
+    const auto& cam = links_.camera;
     x1 = -p.x + cam.x;
     y1 = -p.y + cam.y - 15;
     length = std::hypot(x2 + cam.x - x1, y2 + cam.y - y1);
     if (motion) move(trajectory.x, trajectory.y);
-    if (!game.debug.grappleHookTest) {
+    if (!links_.debug.grappleHookTest) {
         enabled = false;
         visibility = false;
     }
-    if (length > targetLength && enabled) {
-        p.velX += (x1 - (x2 + cam.x)) / 70;
-        p.velY += (y1 - (y2 + cam.y)) / 130 + 0.1;
-    }
+    if (length > targetLength && enabled) p.pull((x1 - (x2 + cam.x)) / 70, (y1 - (y2 + cam.y)) / 130 + 0.1);
     if (length > maxLength && visibility) {
         enabled = false;
         visibility = false;
-        game.audio.breakSound();
+        links_.audio.breakSound();
     }
 }
 
@@ -68,7 +100,7 @@ bool Hook::collisionCheck(const MapLayer& type, std::size_t i) const {
 void Hook::colide() {
     if (!visibility || fixed) return;
     auto tip = [&] { return GridBox{x2, y2, x2, y2}; };
-    const MapLayer& ground = *game.map.ground;
+    const MapLayer& ground = *links_.map.ground;
     bool snapped = false;
     ground.grid().walk(tip, [&](std::size_t i) {
         if (!collisionCheck(ground, i)) return false;
@@ -76,24 +108,24 @@ void Hook::colide() {
         motion = false;
         if (snapEveryRow_ || !snapped) {
             fixPos(ground, i);
-            game.audio.hookHitSound();
+            links_.audio.hookHitSound();
             snapped = true;
         }
         return false;
     });
-    const MapLayer& lava = *game.map.lava;
+    const MapLayer& lava = *links_.map.lava;
     lava.grid().walk(tip, [&](std::size_t i) {
         if (!collisionCheck(lava, i)) return false;
         if (!lava.hitboxes[i].extraInfoI.isSet()) {
             visibility = false;
             enabled = false;
             motion = false;
-            game.audio.breakSound();
+            links_.audio.breakSound();
         } else {
             enabled = true;
             motion = false;
             fixPos(lava, i);
-            game.audio.hookHitSound();
+            links_.audio.hookHitSound();
         }
         return false;
     });
@@ -115,35 +147,37 @@ void Hook::fixPos(const MapLayer& type, std::size_t i) {
     else
         x2 = r.x + r.width;
     fixed = true;
-    game.host.log(shortestNumber(yTopCompare) + " " + shortestNumber(yBottomCompare) + " " +
+    links_.host.log(shortestNumber(yTopCompare) + " " + shortestNumber(yBottomCompare) + " " +
                   shortestNumber(xLeftCompare) + " " + shortestNumber(xRightCompare));
 }
 
-HookII::HookII(Game& g) : Hook(g) {
+HookII::HookII(HookLinks links) : Hook(links, 2) {
     maxLength = std::numeric_limits<double>::quiet_NaN();
     snapEveryRow_ = false;
 }
 
 void HookII::mouseUpdate() { aim(); }
 
+bool HookII::held() const { return links_.player.hookHeldII; }
+
 void HookII::setup() {
-    x2 = -game.player.x;
-    y2 = -game.player.y;
+    x2 = -links_.player.x;
+    y2 = -links_.player.y;
     fixed = false;
 }
 
 void HookII::update() {
-    const auto& p = game.player;
-    const auto& cam = game.camera;
+    const auto& p = links_.player;
+    const auto& cam = links_.camera;
     x1 = -p.x + cam.x;
     y1 = -p.y + cam.y - 15;
     length = 20;
     if (motion) {
         move(trajectory.x, trajectory.y);
-        game.host.log(shortestNumber(trajectory.x) + " " + shortestNumber(trajectory.y));
+        links_.host.log(shortestNumber(trajectory.x) + " " + shortestNumber(trajectory.y));
         mouseUpdate();
     }
-    if (!game.debug.grappleHookTest) {
+    if (!links_.debug.grappleHookTest) {
         enabled = false;
         visibility = false;
     }
@@ -151,7 +185,7 @@ void HookII::update() {
 }
 
 void HookII::move(double x, double y) {
-    const auto& p = game.player;
+    const auto& p = links_.player;
     y2 = (y2 + (-p.y + 200 * y)) / 2;
     x2 = (x2 + (-p.x + 200 * x)) / 2;
     colide();
@@ -159,9 +193,10 @@ void HookII::move(double x, double y) {
 
 void HookII::movePlayer() {
     aim();
-    auto& p = game.player;
-    p.velX = (-(p.x + (x2 - 200 * trajectory.x)) + 4 * p.velX) / 7;
-    p.velY = (-(p.y + (y2 - 200 * trajectory.y)) + 4 * p.velY) / 7;
+    auto& p = links_.player;
+    const double velX = (-(p.x + (x2 - 200 * trajectory.x)) + 4 * p.velX) / 7;
+    const double velY = (-(p.y + (y2 - 200 * trajectory.y)) + 4 * p.velY) / 7;
+    p.setVelocity(velX, velY);
 }
 
 }  // namespace tc

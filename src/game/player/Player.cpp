@@ -2,39 +2,28 @@
 
 #include <cmath>
 
-#include "Game.h"
+#include "audio/Sound.h"
+#include "core/Host.h"
 #include "debug/Debug.h"
+#include "input/ArrowPointer.h"
 #include "input/KeyManager.h"
 #include "player/Camera.h"
+#include "player/HookLine.h"
 #include "world/Map.h"
 
 namespace tc {
-namespace {
-constexpr int kWholeBody = 100;
+
+using body::kWholeBody;
+
+Player::Player(double x_, double y_, KeyManager& km, Debug& d, Map& m, Camera& c, PlayerLinks links)
+    : x(x_), y(y_), respawnX(x_), respawnY(y_), debug(d), camera(c), keyManager(km), map(m), links_(links) {
+    playerHitbox = body::parts();
 }
 
-Player::Player(double x_, double y_, KeyManager& km, Debug& d, Map& m, Camera& c, Game& g)
-    : x(x_), y(y_), respawnX(x_), respawnY(y_), debug(d), camera(c), keyManager(km), map(m), game(g) {
-    buildHitbox(-25, -75, 50, 125);
-}
-
-Scheduler::Wait Player::sleep(double ms) { return game.scheduler.sleep(ms); }
+Scheduler::Wait Player::sleep(double ms) { return links_.scheduler.sleep(ms); }
 
 const Hitbox& Player::part(int index) const {
     return playerHitbox[index == kWholeBody ? 6 : static_cast<std::size_t>(index)];
-}
-
-// The seven body parts, as offsets from the reference point in world orientation (y down).
-void Player::buildHitbox(double bx, double by, double w, double h) {
-    playerHitbox = {
-        Hitbox(bx + 5, by + h - 10, w - 10, 10),   // 0 bottom strip
-        Hitbox(bx + 5, by, w - 10, 10),            // 1 top strip
-        Hitbox(bx, by + 50, 10, h - 100),          // 2 short left strip
-        Hitbox(bx + w - 10, by + 50, 10, h - 100), // 3 short right strip
-        Hitbox(bx, by + 30, 10, h - 60),           // 4 tall left strip
-        Hitbox(bx + w - 10, by + 30, 10, h - 60),  // 5 tall right strip
-        Hitbox(bx, by, w, h),                      // 100 whole body
-    };
 }
 
 void Player::update() {
@@ -71,7 +60,7 @@ void Player::updateVelocity() {
         if (velX > maxVelX) velX = maxVelX;
         if (velY < 0 && wallJumpLeft) {
             velY /= 2;
-            game.host.log("wallslide");
+            links_.host.log("wallslide");
         }
     }
     if (keyManager.isKeyPressed("KeyW") || keyManager.isKeyPressed("Space")) {
@@ -83,19 +72,19 @@ void Player::updateVelocity() {
         } else if (keyManager.wasKeyJustPressed("KeyW") || keyManager.wasKeyJustPressed("Space")) {
             if (jump > 0) {
                 velY += jumpVel;
-                game.audio.jumpSound();
+                links_.audio.jumpSound();
             } else if (wallJumpLeft) {
                 const double boost = (wallJumpVelY - 10) / (wallJumpAmmountLeft / 2 + 0.4);
                 velY += velY < 0 ? boost : boost / 1.3;
                 velX -= wallJumpVelX;
-                game.audio.wallJumpSound();
+                links_.audio.wallJumpSound();
                 wallJumpAmmountLeft += 0.5;
                 wallJumpAmmountRight = 1;
             } else if (wallJumpRight) {
                 const double boost = (wallJumpVelY - 10) / (wallJumpAmmountRight / 2 + 0.4);
                 velY += velY < 0 ? boost : boost / 1.3;
                 velX += wallJumpVelX;
-                game.audio.wallJumpSound();
+                links_.audio.wallJumpSound();
                 wallJumpAmmountRight += 0.5;
                 wallJumpAmmountLeft = 1;
             }
@@ -106,7 +95,7 @@ void Player::updateVelocity() {
         velY -= 2;
         avgVelY += 4;
     }
-    if (game.hook.enabled || game.hookII.enabled)
+    if (links_.hook.attached() || links_.hookII.attached())
         velX *= hookFriction;
     else if (jump == 5)
         velX *= check ? friction : stopFriction;
@@ -117,7 +106,7 @@ void Player::updateVelocity() {
     if (velY > maxVelY + 50) velY = 100;
     if (velY < -maxVelY) {
         velY = -50;
-        game.host.log("fixed velocity");
+        links_.host.log("fixed velocity");
     }
     avgVelY = (avgVelY + velY + std::fabs(velX)) / 3;
 }
@@ -129,45 +118,44 @@ void Player::move() {
     colide();
 }
 
-// A corner of the part lies inside the row or on its border.
 bool Player::collisionCheck(int partIndex, std::size_t i, const MapLayer& type) const {
-    const Hitbox& p = part(partIndex);
-    const Hitbox& r = type.hitboxes[i];
-    const double top = p.y - y, bottom = p.y + p.height - y;
-    const double left = p.x - x, right = p.x + p.width - x;
-    const bool vertical = (top >= r.y && top <= r.y + r.height) || (bottom >= r.y && bottom <= r.y + r.height);
-    const bool horizontal =
-        (left >= r.x && left <= r.x + r.width) || (right >= r.x && right <= r.x + r.width);
-    return vertical && horizontal;
+    return body::cornerTouches(body::partBox(part(partIndex), x, y), type.hitboxes[i]);
 }
 
-GridBox Player::bodyBox() const {
-    const Hitbox& body = part(kWholeBody);
-    return GridBox{body.x - x, body.y - y, body.x + body.width - x, body.y + body.height - y};
+GridBox Player::bodyBox() const { return body::partBox(part(kWholeBody), x, y); }
+
+// Every body part lies within the whole-body box, so a row that misses that box, edges
+// included, holds no corner of any part. Skipping such rows changes no outcome; it only
+// spares the part tests for the rows far from the body, which are nearly all of them. The
+// box follows the body through every correction, and each pass walks, in row order, the
+// rows the ground's grid finds near the box where it stands at that row's turn.
+template <class Visit>
+void Player::groundPass(Visit&& visit) {
+    const MapLayer& ground = *map.ground;
+    const auto& rows = ground.hitboxes;
+    auto canTouch = [&](const Hitbox& r) {
+        const GridBox b = bodyBox();
+        return r.x <= b.right && r.x + r.width >= b.left && r.y <= b.bottom && r.y + r.height >= b.top;
+    };
+    ground.grid().walk([&] { return bodyBox(); }, [&](std::size_t i) { return canTouch(rows[i]) && visit(i); });
 }
 
 void Player::colide() {
     wallJumpLeft = false;
     wallJumpRight = false;
+    if (getUnstuck()) return;
+    wallPasses();
+    floorAndCeilingPasses();
+    ledgePasses();
+    triggers();
+}
+
+// Stuck inside a rectangle: out along the axis of the larger speed, and nothing else acts.
+bool Player::getUnstuck() {
     const MapLayer& ground = *map.ground;
     const auto& rows = ground.hitboxes;
-
-    // Every body part lies within the whole-body box, so a row that misses that box, edges
-    // included, holds no corner of any part. Skipping such rows changes no outcome; it only
-    // spares the part tests for the rows far from the body, which are nearly all of them. The
-    // box follows the body through every correction, and each pass walks, in row order, the
-    // rows the ground's grid finds near the box where it stands at that row's turn.
-    auto canTouch = [&](const Hitbox& r) {
-        const GridBox b = bodyBox();
-        return r.x <= b.right && r.x + r.width >= b.left && r.y <= b.bottom && r.y + r.height >= b.top;
-    };
-    auto pass = [&](auto&& visit) {
-        ground.grid().walk([&] { return bodyBox(); }, [&](std::size_t i) { return canTouch(rows[i]) && visit(i); });
-    };
-
-    // Stuck inside a rectangle: out along the axis of the larger speed, and nothing else acts.
     bool stuck = false;
-    pass([&](std::size_t i) {
+    groundPass([&](std::size_t i) {
         if (!(collisionCheck(0, i, ground) && collisionCheck(1, i, ground) && collisionCheck(2, i, ground) &&
               collisionCheck(3, i, ground)))
             return false;
@@ -193,9 +181,14 @@ void Player::colide() {
         stuck = true;
         return true;
     });
-    if (stuck) return;
+    return stuck;
+}
+
+void Player::wallPasses() {
+    const MapLayer& ground = *map.ground;
+    const auto& rows = ground.hitboxes;
     // Left wall: the body's left side on the row's right face.
-    pass([&](std::size_t i) {
+    groundPass([&](std::size_t i) {
         if (collisionCheck(2, i, ground) && !collisionCheck(3, i, ground)) {
             if (velX > 0) velX = 0;
             x = -rows[i].x - 25 - rows[i].width;
@@ -204,7 +197,7 @@ void Player::colide() {
         return false;
     });
     // Right wall: the body's right side on the row's left face.
-    pass([&](std::size_t i) {
+    groundPass([&](std::size_t i) {
         if (collisionCheck(3, i, ground) && !collisionCheck(2, i, ground)) {
             if (velX < 0) velX = 0;
             x = -rows[i].x + 25;
@@ -212,8 +205,13 @@ void Player::colide() {
         }
         return false;
     });
+}
+
+void Player::floorAndCeilingPasses() {
+    const MapLayer& ground = *map.ground;
+    const auto& rows = ground.hitboxes;
     // Ground: feet on the row's top.
-    pass([&](std::size_t i) {
+    groundPass([&](std::size_t i) {
         if (collisionCheck(0, i, ground) && !collisionCheck(1, i, ground)) {
             if (velY < 0) velY = 0;
             y = -rows[i].y + 50;
@@ -222,29 +220,33 @@ void Player::colide() {
         return false;
     });
     // Ceiling: head against the row's underside.
-    pass([&](std::size_t i) {
+    groundPass([&](std::size_t i) {
         if (collisionCheck(1, i, ground) && !collisionCheck(0, i, ground)) {
             if (velY > 0) velY = 0;
             y = -rows[i].y - 75 - rows[i].height;
         }
         return false;
     });
-    // Tall strips: they stop the body at ledges from 30 units up but make no wall to slide on.
-    pass([&](std::size_t i) {
+}
+
+// Tall strips: they stop the body at ledges from 30 units up but make no wall to slide on.
+void Player::ledgePasses() {
+    const MapLayer& ground = *map.ground;
+    const auto& rows = ground.hitboxes;
+    groundPass([&](std::size_t i) {
         if (collisionCheck(4, i, ground)) {
             if (velX > 0) velX = 0;
             x = -rows[i].x - 25 - rows[i].width;
         }
         return false;
     });
-    pass([&](std::size_t i) {
+    groundPass([&](std::size_t i) {
         if (collisionCheck(5, i, ground)) {
             if (velX < 0) velX = 0;
             x = -rows[i].x + 25;
         }
         return false;
     });
-    triggers();
 }
 
 // A trigger row holds a corner of the whole body, so it touches the body's box: each layer
@@ -295,7 +297,7 @@ void Player::moveNoclip() {
 }
 
 void Player::drawHitbox() {
-    Canvas& c = game.layers.gameScreen;
+    Canvas& c = links_.gameScreen;
     const double ox = -x + camera.x, oy = -y + camera.y;
     part(kWholeBody).draw(c, ox, oy, "#909090");
     part(4).draw(c, ox, oy, "#c0c0c0");
@@ -305,21 +307,17 @@ void Player::drawHitbox() {
 
 Sequence Player::die() {
     death = true;
-    game.hook.enabled = false;
-    game.hook.visibility = false;
-    game.hookII.enabled = false;
-    game.hookII.visibility = false;
-    game.audio.hurtSound();
+    links_.hook.detach();
+    links_.hookII.detach();
+    links_.audio.hurtSound();
     co_await sleep(500);
     x = respawnX;
     velX = 0;
     y = respawnY;
     velY = 0;
     death = false;
-    game.hook.enabled = false;
-    game.hook.visibility = false;
-    game.hookII.enabled = false;
-    game.hookII.visibility = false;
+    links_.hook.detach();
+    links_.hookII.detach();
 }
 
 Sequence Player::check(std::string valC, Payload) {
@@ -327,17 +325,17 @@ Sequence Player::check(std::string valC, Payload) {
         orbAlpha = 1;
         anim = true;
         co_await sleep(750);
-        game.audio.powerUpSound();
+        links_.audio.powerUpSound();
         co_await sleep(750);
         change = "hook";
-        game.showPointer();
+        links_.pointer.show();
     } else if (valC == "hookII" && !anim && !hookHeldII) {
         orbAlpha = 1;
         anim = true;
         co_await sleep(1500);
-        game.audio.powerUpSound();
+        links_.audio.powerUpSound();
         change = "hookII";
-        game.showPointer();
+        links_.pointer.show();
     }
 }
 
@@ -346,7 +344,7 @@ void Player::spawnRing() {
     static constexpr double kOffsets[8][2] = {{-1000, 1000}, {0, 1500},    {0, -1500}, {-1000, -1000},
                                               {-1500, 0},    {1500, 0},    {1000, -1000}, {1000, 1000}};
     for (const auto& o : kOffsets)
-        orb.emplace_back(x + o[0], y + o[1], 20, *this, game.drawUtils, "rgba(255,255,255,1)");
+        orb.emplace_back(x + o[0], y + o[1], 20, *this, links_.drawUtils, "rgba(255,255,255,1)");
 }
 
 void Player::pickupProgress() {
@@ -355,25 +353,33 @@ void Player::pickupProgress() {
         spawnRing();
         orbAlpha -= 0.01;
     }
-    auto& shown = game.gameDisplayer;
-    if (orbAlpha <= 0 && anim && !hookHeld && change == "hook") {
-        hookHeld = true;
-        shown.targetR = 167;
-        shown.targetG = 199;
-        shown.targetB = 216;
-        shown.gradMinTarget = 300;
-        shown.gradMaxTarget = 1500;
-        anim = false;
-    }
-    if (orbAlpha <= 0 && anim && !hookHeldII && change == "hookII") {
-        hookHeldII = true;
-        shown.targetR = 216;
-        shown.targetG = 199;
-        shown.targetB = 167;
-        shown.gradMinTarget = 700;
-        shown.gradMaxTarget = 2000;
-        anim = false;
-    }
+    if (orbAlpha <= 0 && anim && !hookHeld && change == "hook") grant(hookHeld, Backdrop{167, 199, 216, 300, 1500});
+    if (orbAlpha <= 0 && anim && !hookHeldII && change == "hookII")
+        grant(hookHeldII, Backdrop{216, 199, 167, 700, 2000});
+}
+
+void Player::grant(bool& held, const Backdrop& look) {
+    held = true;
+    if (backdrop_) backdrop_->setBackdropTarget(look);
+    anim = false;
+}
+
+void Player::saveTo(SaveRecord& r) const {
+    r.x = x;
+    r.y = y;
+    r.hook = hookHeld;
+    r.hookII = hookHeldII;
+    r.rx = respawnX;
+    r.ry = respawnY;
+}
+
+void Player::loadFrom(const SaveRecord& r) {
+    x = std::floor(r.x);
+    y = std::floor(r.y);
+    hookHeld = r.hook;
+    hookHeldII = r.hookII;
+    respawnX = std::floor(r.rx);
+    respawnY = std::floor(r.ry);
 }
 
 }  // namespace tc

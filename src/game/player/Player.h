@@ -9,21 +9,42 @@
 
 #include "core/Scheduler.h"
 #include "player/Orb.h"
+#include "render/BackdropTarget.h"
+#include "storage/Record.h"
+#include "world/Body.h"
 #include "world/GroundGrid.h"
 #include "world/Hitbox.h"
 
 namespace tc {
 
+class ArrowPointer;
 class Camera;
+class Canvas;
 class Debug;
-class Game;
+class DrawUtils;
+class HookLine;
+class Host;
 class KeyManager;
 class Map;
 class MapLayer;
+class Sound;
+
+// What the body acts on besides its own fields: the hooks it cuts loose when it dies and
+// whose pull slows it, and the pointer a power-up shows.
+struct PlayerLinks {
+    Host& host;
+    Scheduler& scheduler;
+    Sound& audio;
+    HookLine& hook;
+    HookLine& hookII;
+    ArrowPointer& pointer;
+    DrawUtils& drawUtils;   // the orbs draw with it
+    Canvas& gameScreen;     // the body parts are drawn there
+};
 
 class Player {
 public:
-    Player(double x, double y, KeyManager& keyManager, Debug& debug, Map& map, Camera& camera, Game& game);
+    Player(double x, double y, KeyManager& keyManager, Debug& debug, Map& map, Camera& camera, PlayerLinks links);
 
     // One tick of play.
     void update();
@@ -37,6 +58,24 @@ public:
 
     // The part of the body box with the given index (0-5, or 100 for the whole body).
     const Hitbox& part(int index) const;
+
+    // The picture whose backdrop a power-up changes; the root wires it once it is built.
+    void showOn(BackdropTarget& backdrop) { backdrop_ = &backdrop; }
+
+    // A hook's pull, added to the velocity.
+    void pull(double dx, double dy) {
+        velX += dx;
+        velY += dy;
+    }
+    // A hook's swing sets the velocity outright.
+    void setVelocity(double vx, double vy) {
+        velX = vx;
+        velY = vy;
+    }
+    // The player's part of a saved record: position, tools and respawn point.
+    void saveTo(SaveRecord& record) const;
+    // Takes that part back from a loaded record, positions on whole units.
+    void loadFrom(const SaveRecord& record);
 
     double x, y;
     double velX = 0;
@@ -66,7 +105,6 @@ public:
     Camera& camera;
     KeyManager& keyManager;
     Map& map;
-    Game& game;
     bool death = false;
     bool hidden = false;
     std::vector<Hitbox> playerHitbox;  // parts 0-5, then the whole body at index 6
@@ -78,10 +116,17 @@ public:
     double orbAlpha = 1;
 
 private:
-    void buildHitbox(double bx, double by, double w, double h);
     void updateVelocity();
     void move();
+    // The collision passes against the ground, in their order, then the triggers.
     void colide();
+    template <class Visit>
+    void groundPass(Visit&& visit);
+    // Out of a rectangle the body is inside; true when it was, and nothing else acts.
+    bool getUnstuck();
+    void wallPasses();
+    void floorAndCeilingPasses();
+    void ledgePasses();
     bool collisionCheck(int part, std::size_t i, const MapLayer& type) const;
     // The whole-body box where the body stands now, in layer coordinates.
     GridBox bodyBox() const;
@@ -89,7 +134,12 @@ private:
     void moveNoclip();
     void triggers();
     void pickupProgress();
+    // A pickup's end: the tool is held and the picture eases toward the tool's backdrop.
+    void grant(bool& held, const Backdrop& look);
     void spawnRing();
+
+    PlayerLinks links_;
+    BackdropTarget* backdrop_ = nullptr;
 };
 
 }  // namespace tc

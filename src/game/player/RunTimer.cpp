@@ -2,18 +2,18 @@
 
 #include <cstdio>
 
-#include "Game.h"
+#include "player/Player.h"
+#include "world/Map.h"
 
 namespace tc {
 
-void RunTimer::observe(const Game& game) {
-    const Player& p = game.player;
+void RunTimer::observe(const Player& p, const Map& map) {
     if (p.death && !wasDead_) ++deaths;
     wasDead_ = p.death;
     if (stopped) return;
     ++ticks;
     // The end sign is the first of the level's signs; the box test is the sign's own.
-    const auto& signs = game.map.sign->signs;
+    const auto& signs = map.sign->signs;
     if (signs.empty()) return;
     const Sign& s = signs.front();
     const double px = -p.x, py = -p.y;

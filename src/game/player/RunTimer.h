@@ -7,7 +7,8 @@
 
 namespace tc {
 
-class Game;
+class Map;
+class Player;
 
 class RunTimer {
 public:
@@ -16,7 +17,7 @@ public:
     // After every step of play: one more tick unless stopped, one more death when the player
     // has just died (a death that is still waiting out its respawn is counted once), and the
     // stop at the end sign.
-    void observe(const Game& game);
+    void observe(const Player& player, const Map& map);
 
     // Seconds of play shown: the final time once stopped.
     double seconds() const { return double(ticks) / kTicksPerSecond; }

@@ -3,17 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game.h"
+#include "core/Host.h"
 #include "core/NumberText.h"
+#include "debug/Debug.h"
+#include "enemy/Spawn.h"
+#include "menu/Menu.h"
+#include "player/Camera.h"
+#include "player/Hook.h"
+#include "player/Player.h"
+#include "storage/Storage.h"
+#include "world/Background.h"
+#include "world/Keys.h"
+#include "world/Map.h"
 
 namespace tc {
 
-GameDisplayer::GameDisplayer(Game& gm, Map& m, Camera& c, Player& p, Debug& d, Background& bg)
-    : game(gm), map(m), camera(c), player(p), debug(d), background(bg), drawUtils(gm.layers),
-      originalWidth(gm.layers.gameScreen.width()), originalHeight(gm.layers.gameScreen.height()) {}
+GameDisplayer::GameDisplayer(Layers l, Host& h, Map& m, Camera& c, Player& p, Debug& d, Background& bg,
+                             ShownParts shown)
+    : layers(l), host(h), map(m), camera(c), player(p), debug(d), background(bg), drawUtils(l),
+      originalWidth(l.gameScreen.width()), originalHeight(l.gameScreen.height()), shown_(shown) {}
 
 void GameDisplayer::drawGameFrame() {
-    Layers& L = game.layers;
+    Layers& L = layers;
     resizeCanvasForWindowSize(L.ui);
     resizeCanvasForWindowSize(L.gameScreen);
     resizeCanvasForWindowSize(L.balls);
@@ -42,14 +53,14 @@ void GameDisplayer::drawGameFrame() {
     map.ground->drawLayer(screen, camera.x, camera.y);
     drawText();
     debugDraw();
-    game.keys.drawKeys();
+    shown_.keys.drawKeys();
     orbDraw();
     PostGrad();
     signDraw();
 }
 
 void GameDisplayer::resizeCanvasForWindowSize(Canvas& layer) {
-    const WindowSize win = game.host.windowSize();
+    const WindowSize win = host.windowSize();
     const double W = std::max(0.0, win.width), H = std::max(0.0, win.height);
     const double A = originalWidth / originalHeight;
     double width = std::floor(W), height = std::floor(W / A);
@@ -83,7 +94,7 @@ void GameDisplayer::bgFade(double tR, double tG, double tB) {
 }
 
 void GameDisplayer::PostGrad() {
-    if (game.menu.check) {
+    if (shown_.menu.check) {
         gradX = (12 * gradX + player.x + 1.5 * camera.mouseX) / 13;
         gradY = (12 * gradY + player.y + 1.5 * camera.mouseY) / 13;
         gradMin = (12 * gradMin + gradMinTarget) / 13;
@@ -110,7 +121,7 @@ void GameDisplayer::PostGrad() {
     grad.r0 = gradMin;
     grad.r1 = gradMax;
     grad.stops = {{0, Color{0, 0, 0, 0}}, {0.05, Color{0, 0, 5, 0}}, {1, Color{5, 5, 5, 0.7}}};
-    Canvas& post = game.layers.postProcessing;
+    Canvas& post = layers.postProcessing;
     post.setFillGradient(std::move(grad));
     post.fillRect(0, 0, 10000000, 10000000);
 }
@@ -135,7 +146,7 @@ void GameDisplayer::signDraw() {
             signTextPos = (12 * signDisplayPos + 800) / 13;
         }
     }
-    Canvas* ui = &game.layers.ui;
+    Canvas* ui = &layers.ui;
     drawUtils.Rect(0, 675 + signDisplayPos, 10000, 10000, "#33363f", ui);
     drawUtils.Rect(0, 700 + signDisplayPos, 10000, 10000, "#d8d8d8", ui);
     const auto& lines = signText;
@@ -147,7 +158,7 @@ void GameDisplayer::signDraw() {
 }
 
 void GameDisplayer::drawTheBeanPeople() {
-    for (const auto& e : game.enemy.value)
+    for (const auto& e : shown_.enemy.value)
         drawUtils.Bean(camera.x - e.x, camera.y - e.y, 50 + e.avgVelY / 2, 100 - e.avgVelY, "#cf9f9f");
     if (debug.bean && !player.hidden) {
         drawHeld();
@@ -157,18 +168,18 @@ void GameDisplayer::drawTheBeanPeople() {
 }
 
 void GameDisplayer::drawHeld() {
-    const auto& h = game.hook;
+    const auto& h = shown_.hook;
     if (h.visibility)
         drawUtils.Line(h.x1, h.y1, h.x2 + camera.x, h.y2 + camera.y, "#A06000", 30 - h.length / 70, true, "#6b4101");
-    const auto& h2 = game.hookII;
+    const auto& h2 = shown_.hookII;
     if (h2.visibility)
         drawUtils.Line(h2.x1, h2.y1, h2.x2 + camera.x, h2.y2 + camera.y, "#6b4101", 30 - h2.length / 70, true,
                        "#A06000");
 }
 
 void GameDisplayer::drawText() {
-    const std::string s = shortestNumber(game.storage.saveAlpha);
-    const std::string l = shortestNumber(game.storage.loadAlpha);
+    const std::string s = shortestNumber(shown_.storage.saveAlpha);
+    const std::string l = shortestNumber(shown_.storage.loadAlpha);
     drawUtils.Text("saved", 1100, 100, "rgba(0,0,0," + s + ")", "rgba(255,255,255," + s + ")");
     drawUtils.Text("loaded", 1100, 100, "rgba(0,0,0," + l + ")", "rgba(255,255,255," + l + ")");
 }
@@ -210,7 +221,7 @@ void GameDisplayer::fps() {
 }
 
 void GameDisplayer::orbDraw() {
-    for (const auto& o : player.orb) o.Draw(game.layers.balls, camera.x, camera.y);
+    for (const auto& o : player.orb) o.Draw(layers.balls, camera.x, camera.y);
 }
 
 }  // namespace tc

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "render/BackdropTarget.h"
 #include "render/DrawUtils.h"
 
 namespace tc {
@@ -14,13 +15,42 @@ namespace tc {
 class Background;
 class Camera;
 class Debug;
-class Game;
+class Hook;
+class HookII;
+class Host;
+class Keys;
 class Map;
+class Menu;
 class Player;
+class Spawn;
+class Storage;
 
-class GameDisplayer {
+// What the picture shows besides the world and the player: the key hints, the title's
+// state, the enemies, the hook lines and the save notices.
+struct ShownParts {
+    Keys& keys;
+    const Menu& menu;
+    const Spawn& enemy;
+    const Hook& hook;
+    const HookII& hookII;
+    const Storage& storage;
+};
+
+class GameDisplayer : public BackdropTarget {
 public:
-    GameDisplayer(Game& game, Map& map, Camera& camera, Player& player, Debug& debug, Background& background);
+    GameDisplayer(Layers layers, Host& host, Map& map, Camera& camera, Player& player, Debug& debug,
+                  Background& background, ShownParts shown);
+
+    Backdrop backdropTarget() const override {
+        return Backdrop{targetR, targetG, targetB, gradMinTarget, gradMaxTarget};
+    }
+    void setBackdropTarget(const Backdrop& t) override {
+        targetR = t.r;
+        targetG = t.g;
+        targetB = t.b;
+        gradMinTarget = t.gradMin;
+        gradMaxTarget = t.gradMax;
+    }
 
     void drawGameFrame();
     void resizeCanvasForWindowSize(Canvas& layer);
@@ -36,7 +66,8 @@ public:
     void fps();
     void orbDraw();
 
-    Game& game;
+    Layers layers;
+    Host& host;
     Map& map;
     Camera& camera;
     Player& player;
@@ -61,6 +92,8 @@ public:
 
 private:
     std::size_t shownSign() const;
+
+    ShownParts shown_;
 };
 
 }  // namespace tc

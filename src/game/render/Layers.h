@@ -1,9 +1,14 @@
 // The four stacked layers of the game's page, bottom first.
 #pragma once
 
+#include "core/Host.h"
 #include "render/Canvas.h"
 
 namespace tc {
+
+struct Rect {
+    double left = 0, top = 0, width = 0, height = 0;
+};
 
 struct Layers {
     Canvas& gameScreen;      // background, scenery, world, bodies, texts, menu
@@ -15,5 +20,12 @@ struct Layers {
 // The design surface every layer is drawn in: 2514 x 1377 units.
 inline constexpr double kDesignWidth = 2514;
 inline constexpr double kDesignHeight = 1377;
+
+// The on-screen rectangle of the game_screen layer: its bitmap, centred in the window.
+inline Rect layerRect(const Host& host, const Canvas& gameScreen) {
+    const WindowSize win = host.windowSize();
+    const double w = gameScreen.width(), h = gameScreen.height();
+    return Rect{(win.width - w) / 2, (win.height - h) / 2, w, h};
+}
 
 }  // namespace tc

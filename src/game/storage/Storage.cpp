@@ -4,27 +4,29 @@
 #include <optional>
 #include <string>
 
-#include "Game.h"
+#include "core/Host.h"
+#include "input/KeyManager.h"
+#include "player/Player.h"
+#include "render/BackdropTarget.h"
 
 namespace tc {
 
-Storage::Storage(Game& g) : game(g) {}
+Storage::Storage(KeyManager& k, Host& h, Scheduler& s, Player& p) : keys(k), host(h), scheduler(s), player(p) {}
 
 void Storage::update() { step(); }
 
 Sequence Storage::step() {
-    KeyManager& keys = game.keyManager;
     if (keys.isKeyPressed("ControlLeft")) {
         if (keys.wasKeyJustPressed("KeyC")) {
             saveAlpha = 0;
             loadAlpha = 0;
             Data = setData();
-            game.host.log(logExcerpt(recordText(Data)));
+            host.log(logExcerpt(recordText(Data)));
             save();
             saveAlpha = 2;
             // The notice's pause: the load test and the fade of this step come two seconds
             // later, with the keys of that moment.
-            co_await game.sleep(2000);
+            co_await scheduler.sleep(2000);
         }
         if (keys.wasKeyJustPressed("KeyV")) {
             saveAlpha = 0;
@@ -38,35 +40,30 @@ Sequence Storage::step() {
 }
 
 SaveRecord Storage::setData() const {
-    const Player& p = game.player;
-    const GameDisplayer& d = game.gameDisplayer;
     SaveRecord r;
-    r.x = p.x;
-    r.y = p.y;
-    r.hook = p.hookHeld;
-    r.hookII = p.hookHeldII;
-    r.rC = d.targetR;
-    r.gC = d.targetG;
-    r.bC = d.targetB;
-    r.rx = p.respawnX;
-    r.ry = p.respawnY;
-    r.targetMinRad = d.gradMinTarget;
-    r.targetMaxRad = d.gradMaxTarget;
+    player.saveTo(r);
+    if (backdrop_) {
+        const Backdrop d = backdrop_->backdropTarget();
+        r.rC = d.r;
+        r.gC = d.g;
+        r.bC = d.b;
+        r.targetMinRad = d.gradMin;
+        r.targetMaxRad = d.gradMax;
+    }
     return r;
 }
 
 void Storage::save() {
     Data = setData();
-    Host& host = game.host;
-    host.writeClipboard(recordText(Data), [&host](bool ok) {
+    host.writeClipboard(recordText(Data), [&host = host](bool ok) {
         if (ok) host.log("save");
     });
 }
 
 void Storage::load() {
-    game.host.readClipboard([this](std::optional<std::string> text) {
+    host.readClipboard([this](std::optional<std::string> text) {
         if (!text) {
-            game.host.log("load: the clipboard could not be read");
+            host.log("load: the clipboard could not be read");
             return;
         }
         apply(*text);
@@ -74,7 +71,6 @@ void Storage::load() {
 }
 
 void Storage::apply(std::string_view text) {
-    Host& host = game.host;
     host.log(logExcerpt(text));
     std::string shown = "[";
     for (auto line : recordLines(text)) {
@@ -91,19 +87,8 @@ void Storage::apply(std::string_view text) {
         return;
     }
     const SaveRecord& r = *reading.record;
-    Player& p = game.player;
-    GameDisplayer& d = game.gameDisplayer;
-    p.x = std::floor(r.x);
-    p.y = std::floor(r.y);
-    p.hookHeld = r.hook;
-    p.hookHeldII = r.hookII;
-    d.targetR = r.rC;
-    d.targetG = r.gC;
-    d.targetB = r.bC;
-    p.respawnX = std::floor(r.rx);
-    p.respawnY = std::floor(r.ry);
-    d.gradMinTarget = r.targetMinRad;
-    d.gradMaxTarget = r.targetMaxRad;
+    player.loadFrom(r);
+    if (backdrop_) backdrop_->setBackdropTarget(Backdrop{r.rC, r.gC, r.bC, r.targetMinRad, r.targetMaxRad});
 }
 
 }  // namespace tc

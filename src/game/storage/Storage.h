@@ -10,11 +10,18 @@
 
 namespace tc {
 
-class Game;
+class BackdropTarget;
+class Host;
+class KeyManager;
+class Player;
 
 class Storage {
 public:
-    explicit Storage(Game& game);
+    // Reads its chords from `keys` and the clipboard through `host`; a record holds the
+    // player's part and the picture's backdrop, and a load sets both back.
+    Storage(KeyManager& keys, Host& host, Scheduler& scheduler, Player& player);
+    // The picture whose backdrop a record keeps; the root wires it once it is built.
+    void showOn(BackdropTarget& backdrop) { backdrop_ = &backdrop; }
 
     // One world step: the chords and the fading of the notices. A save holds the rest of the
     // step back for two seconds (a timed sequence), so its fade step and its load test come
@@ -30,13 +37,18 @@ public:
     // Applies a clipboard text as a load does when the read completes.
     void apply(std::string_view text);
 
-    Game& game;
+    KeyManager& keys;
+    Host& host;
+    Scheduler& scheduler;
+    Player& player;
     SaveRecord Data;
     double saveAlpha = 0;
     double loadAlpha = 0;
 
 private:
     Sequence step();
+
+    BackdropTarget* backdrop_ = nullptr;
 };
 
 }  // namespace tc

@@ -1,13 +1,17 @@
 #include "world/Keys.h"
 
-#include "Game.h"
+#include "debug/Debug.h"
+#include "player/Camera.h"
+#include "player/Player.h"
+#include "render/Canvas.h"
 
 namespace tc {
 
-Keys::Keys(Camera& cam, Game& root) : camera(cam), game(root) {}
+Keys::Keys(Camera& cam, Canvas& screen, const Debug& d, const Player& p)
+    : camera(cam), gameScreen(screen), debug(d), player(p) {}
 
 void Keys::drawKeys() {
-    if (game.debug.shortsMap) return;
+    if (debug.shortsMap) return;
     drawMisc();
     hookTip(5347, -621, "left");
     hookTip(13821, -2632, "left");
@@ -31,7 +35,7 @@ void Keys::drawMisc() {
 }
 
 void Keys::drawImage(std::string_view img, double x, double y, double width, double height) {
-    Canvas& c = game.layers.gameScreen;
+    Canvas& c = gameScreen;
     if (width < 0)
         c.drawImage(img, x + camera.x, y + camera.y);
     else
@@ -54,11 +58,11 @@ void Keys::hookTip(double x, double y, std::string_view type) {
 }
 
 void Keys::hookState(double x, double y) {
-    game.layers.gameScreen.drawImage(game.player.hookHeld ? hookEnabled : hookDisabled, x, y, 100, 100);
+    gameScreen.drawImage(player.hookHeld ? hookEnabled : hookDisabled, x, y, 100, 100);
 }
 
 void Keys::pickaxeState(double x, double y) {
-    game.layers.gameScreen.drawImage(game.player.hookHeldII ? pickaxeEnabled : pickaxeDisabled, x, y, 100, 100);
+    gameScreen.drawImage(player.hookHeldII ? pickaxeEnabled : pickaxeDisabled, x, y, 100, 100);
 }
 
 }  // namespace tc

@@ -7,11 +7,14 @@
 namespace tc {
 
 class Camera;
-class Game;
+class Canvas;
+class Debug;
+class Player;
 
 class Keys {
 public:
-    Keys(Camera& cam, Game& root);
+    // Paints on `gameScreen` through the camera, and shows whether `player` holds each tool.
+    Keys(Camera& cam, Canvas& gameScreen, const Debug& debug, const Player& player);
 
     void drawKeys();
     void drawMisc();
@@ -24,7 +27,9 @@ public:
     void drawImage(std::string_view img, double x, double y, double width = -1, double height = -1);
 
     Camera& camera;
-    Game& game;
+    Canvas& gameScreen;
+    const Debug& debug;
+    const Player& player;
 
     static constexpr const char* keyD = "/assets/images/keys/D_Key_Dark.png";
     static constexpr const char* keyW = "/assets/images/keys/W_Key_Dark.png";

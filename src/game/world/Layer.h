@@ -1,5 +1,5 @@
-// A map layer: an ordered list of rectangles built from a level table. Every pass over a
-// layer visits its rows in index order.
+// A row layer: an ordered list of rectangles built from a level table, with the grid that
+// finds the rows near a place. Every pass over a layer visits its rows in index order.
 #pragma once
 
 #include <cmath>
@@ -79,7 +79,7 @@ private:
     std::uint64_t revision_ = 0;
 };
 
-struct Layer {
+struct RowLayer {
     Rows hitboxes;
 
     // Every row through its own draw, in index order. The colour text is read once for the

@@ -2,10 +2,7 @@
 
 namespace tc {
 
-Map::Map(Game& g) {
-    Main();
-    game = &g;
-}
+Map::Map() { Main(); }
 
 void Map::Main() {
     ground = std::make_unique<MainGround>();

@@ -9,11 +9,9 @@
 
 namespace tc {
 
-class Game;
-
 class Map {
 public:
-    explicit Map(Game& game);
+    Map();
 
     // Builds the main set anew: ground, lava, teleport, checkpoint, power-ups, signs, doors.
     void Main();
@@ -28,7 +26,6 @@ public:
     std::unique_ptr<MapLayer> enabler;
     std::unique_ptr<SignMaker> sign;
     std::unique_ptr<MapLayer> door;
-    Game* game = nullptr;
 };
 
 }  // namespace tc

@@ -11,7 +11,7 @@ namespace tc {
 class Canvas;
 
 // A layer of a map set, as the frame renderer draws it with the camera offset.
-class MapLayer : public Layer {
+class MapLayer : public RowLayer {
 public:
     virtual ~MapLayer() = default;
     virtual void drawLayer(Canvas& layer, double cameraX, double cameraY) const = 0;

@@ -1,0 +1,41 @@
+// The body of the player and of the enemies: a 50 x 125 box around the reference point, seen
+// as seven parts, and the corner test that tells whether a part touches a rectangle.
+#pragma once
+
+#include <vector>
+
+#include "world/GroundGrid.h"
+#include "world/Hitbox.h"
+
+namespace tc::body {
+
+// The index that names the whole body among the parts.
+inline constexpr int kWholeBody = 100;
+
+// The seven parts, as offsets from the reference point in world orientation (y down): parts
+// 0-5, then the whole body at index 6.
+inline std::vector<Hitbox> parts(double bx = -25, double by = -75, double w = 50, double h = 125) {
+    return {
+        Hitbox(bx + 5, by + h - 10, w - 10, 10),    // 0 bottom strip
+        Hitbox(bx + 5, by, w - 10, 10),             // 1 top strip
+        Hitbox(bx, by + 50, 10, h - 100),           // 2 short left strip
+        Hitbox(bx + w - 10, by + 50, 10, h - 100),  // 3 short right strip
+        Hitbox(bx, by + 30, 10, h - 60),            // 4 tall left strip
+        Hitbox(bx + w - 10, by + 30, 10, h - 60),   // 5 tall right strip
+        Hitbox(bx, by, w, h),                       // 100 whole body
+    };
+}
+
+// The part's edges in layer coordinates, for a body standing at negated (x, y).
+inline GridBox partBox(const Hitbox& part, double x, double y) {
+    return GridBox{part.x - x, part.y - y, part.x + part.width - x, part.y + part.height - y};
+}
+
+// A corner of the box lies inside the rectangle or on its border.
+inline bool cornerTouches(const GridBox& b, const Hitbox& r) {
+    const bool vertical = (b.top >= r.y && b.top <= r.y + r.height) || (b.bottom >= r.y && b.bottom <= r.y + r.height);
+    const bool horizontal = (b.left >= r.x && b.left <= r.x + r.width) || (b.right >= r.x && b.right <= r.x + r.width);
+    return vertical && horizontal;
+}
+
+}  // namespace tc::body
