@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
     }
     std::ostringstream out;
     out << "// Made from the level tables under levels/ by tools/level_tables.cpp. Edit the tables, not this.\n"
-        << "#include \"world/LevelTables.h\"\n#include \"world/Layer.h\"\n#include <string>\n\n"
+        << "#include \"world/LevelTables.h\"\n#include \"world/RowLayer.h\"\n#include <string>\n\n"
         << "namespace tc::tables {\n\n"
         << "namespace {\nstruct PlainRow {\n    double x, y, width, height;\n    bool hidden;\n};\n}  // namespace\n\n";
     try {

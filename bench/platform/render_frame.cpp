@@ -48,7 +48,7 @@ public:
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
     }
-    tc::Layers layers() override { return sdl.layers(); }
+    tc::PageLayers layers() override { return sdl.layers(); }
     bool screenshot(const std::string&, const tc::WindowSize&, std::string&) override { return false; }
 
     SDL_Surface* surface;

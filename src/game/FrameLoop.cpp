@@ -4,7 +4,7 @@
 
 namespace tc {
 
-FrameLoop::FrameLoop(Host& host, Layers layers, double nowMs, std::uint64_t seed) : random_(seed) {
+FrameLoop::FrameLoop(Host& host, PageLayers layers, double nowMs, std::uint64_t seed) : random_(seed) {
     scheduler_.setNow(nowMs);
     game_ = std::make_unique<Game>(host, layers, scheduler_, random_);
     msPrev = nowMs;

@@ -15,7 +15,7 @@ public:
     static constexpr double msPerFrame = 1000.0 / 60.0;
 
     // Builds the game root and starts the pacing gate's time base at `nowMs`.
-    FrameLoop(Host& host, Layers layers, double nowMs, std::uint64_t seed);
+    FrameLoop(Host& host, PageLayers layers, double nowMs, std::uint64_t seed);
 
     // The per-refresh callback. Answers whether the tick passed the gate.
     bool tick(double nowMs);

@@ -2,7 +2,7 @@
 
 namespace tc {
 
-Game::Game(Host& h, Layers l, Scheduler& s, Random& r)
+Game::Game(Host& h, PageLayers l, Scheduler& s, Random& r)
     : host(h),
       layers(l),
       scheduler(s),

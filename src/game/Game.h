@@ -21,7 +21,7 @@
 #include "player/RunTimer.h"
 #include "render/DrawUtils.h"
 #include "render/GameDisplayer.h"
-#include "render/Layers.h"
+#include "render/PageLayers.h"
 #include "storage/Storage.h"
 #include "world/Background.h"
 #include "world/Keys.h"
@@ -34,7 +34,7 @@ using BackgroundScenery = Background;
 
 class Game {
 public:
-    Game(Host& host, Layers layers, Scheduler& scheduler, Random& random);
+    Game(Host& host, PageLayers layers, Scheduler& scheduler, Random& random);
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -53,7 +53,7 @@ public:
 
     // Services, set up before any subsystem.
     Host& host;
-    Layers layers;
+    PageLayers layers;
     Scheduler& scheduler;
     Random& random;
     WindowEvents events;

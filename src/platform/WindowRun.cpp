@@ -43,7 +43,7 @@ public:
         presenter_.setTargetListener(nullptr);
         layers_.setRenderer(nullptr);
     }
-    Layers layers() { return layers_.layers(); }
+    PageLayers layers() { return layers_.layers(); }
     void draw(int w, int h) {
         if (!presenter_.prepare()) return;
         layers_.composite(w, h);
@@ -55,7 +55,7 @@ public:
         presenter_.setTargetListener([this](SDL_Renderer* r, SDL_Surface*) { renderer_ = r; });
     }
     ~Screen() { presenter_.setTargetListener(nullptr); }
-    Layers layers() { return layers_.layers(); }
+    PageLayers layers() { return layers_.layers(); }
     void draw(int, int) {
         if (!presenter_.prepare() || !renderer_) return;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/Host.h"
-#include "render/Layers.h"
+#include "render/PageLayers.h"
 #include "runmode/RecordingCanvas.h"
 
 namespace tc {
@@ -14,7 +14,7 @@ namespace tc {
 class LayerSet {
 public:
     virtual ~LayerSet() = default;
-    virtual Layers layers() = 0;
+    virtual PageLayers layers() = 0;
     // Called after every accepted tick's frame has been drawn.
     virtual void frameDrawn(const WindowSize&) {}
     // Writes the last frame, all four layers composited, as a PNG. Answers false on failure.
@@ -38,7 +38,7 @@ public:
 
     RecordingCanvas gameScreen, balls, postProcessing, ui;
 
-    Layers layers() override { return Layers{gameScreen, balls, postProcessing, ui}; }
+    PageLayers layers() override { return PageLayers{gameScreen, balls, postProcessing, ui}; }
     bool screenshot(const std::string&, const WindowSize&, std::string& error) override {
         error = noPictures_;
         return false;

@@ -6,7 +6,7 @@
 
 #include "platform/input/ControlsPage.h"
 #include "platform/session/Settings.h"
-#include "render/Layers.h"
+#include "render/PageLayers.h"
 #include "runmode/RecordingCanvas.h"
 
 namespace tc {

@@ -50,7 +50,7 @@ struct WindowedGame {
         : window(SDL_CreateWindow("tumblecrag", 0, 0, 800, 600, SDL_WINDOW_HIDDEN)),
           host(window, ""),
           a(false), b(false), c(false), d(true),
-          loop(host, Layers{a, b, c, d}, 0, 7),
+          loop(host, PageLayers{a, b, c, d}, 0, 7),
           session(window, host, loop, settingsPath, "", false) {
         host.attach(loop.scheduler());
     }

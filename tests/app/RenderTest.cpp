@@ -61,7 +61,7 @@ public:
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
     }
-    Layers layers() override { return layers_.layers(); }
+    PageLayers layers() override { return layers_.layers(); }
     void frameDrawn(const WindowSize&) override {
         if (live) composite();
     }
@@ -70,7 +70,7 @@ public:
     SdlLayers& sdl() { return layers_; }
     // Every layer w x h at scale 1, as the game refits them each frame.
     void fit(int w, int h) {
-        Layers L = layers();
+        PageLayers L = layers();
         for (Canvas* c : {&L.gameScreen, &L.balls, &L.postProcessing, &L.ui}) c->setSize(w, h);
     }
     void composite() {
@@ -101,7 +101,7 @@ void expectNear(Rgb got, Rgb want, int tol, const char* what) {
 TEST(RenderScene, LetterboxShapesAndOrderOfLayers) {
     Scene scene(200, 200);
     scene.fit(200, 100);  // centred: rows 50..149
-    Layers L = scene.layers();
+    PageLayers L = scene.layers();
     L.gameScreen.setFillStyle("rgb(10, 200, 30)");
     L.gameScreen.fillRect(0, 0, 200, 100);
     L.gameScreen.setFillStyle("#ff0000");
@@ -132,7 +132,7 @@ TEST(RenderScene, LetterboxShapesAndOrderOfLayers) {
 TEST(RenderScene, FractionalRectangleEdgesAreAntiAliased) {
     Scene scene(40, 40);
     scene.fit(40, 40);
-    Layers L = scene.layers();
+    PageLayers L = scene.layers();
     L.gameScreen.setFillStyle("black");
     L.gameScreen.fillRect(0, 0, 40, 40);
     L.gameScreen.setFillStyle("white");
@@ -156,7 +156,7 @@ TEST(RenderScene, SceneryVeilsTintWhatIsUnderThem) {
     for (const Case c : {Case{1, false}, Case{6, false}, Case{2, true}}) {
         Scene scene(100, 60, {{"/p.png", pngOf(2, 2, 0xff0000ffu)}});
         scene.fit(100, 60);
-        Layers L = scene.layers();
+        PageLayers L = scene.layers();
         L.gameScreen.setFillStyle("rgb(167, 167, 167)");
         L.gameScreen.fillRect(0, 0, 100000, 10000);
         L.gameScreen.setFillStyle("#5f5f5f");
@@ -184,7 +184,7 @@ TEST(RenderScene, SceneryVeilsTintWhatIsUnderThem) {
 TEST(RenderScene, TextDrawsInkAroundItsBaseline) {
     Scene scene(300, 120);
     scene.fit(300, 120);
-    Layers L = scene.layers();
+    PageLayers L = scene.layers();
     L.gameScreen.setFillStyle("black");
     L.gameScreen.fillRect(0, 0, 300, 120);
     L.gameScreen.setScale(0.5);  // a 40 px face
@@ -212,7 +212,7 @@ TEST(RenderScene, TextDrawsInkAroundItsBaseline) {
 TEST(RenderScene, PicturesScaledMissingOnesDrawNothing) {
     Scene scene(100, 100, {{"/assets/images/red.png", pngOf(4, 4, 0xffff0000u)}});
     scene.fit(100, 100);
-    Layers L = scene.layers();
+    PageLayers L = scene.layers();
     L.gameScreen.setFillStyle("black");
     L.gameScreen.fillRect(0, 0, 100, 100);
     L.gameScreen.drawImage("assets/images/red.png", 10, 10, 40, 20);  // a path without its "/"
@@ -233,7 +233,7 @@ TEST(RenderScene, PicturesScaledMissingOnesDrawNothing) {
 TEST(RenderScene, WindowsWithNoAreaAndTinyOnes) {
     for (const auto& [w, h] : {std::pair{0, 0}, {1, 1}, {3, 2}, {2, 300}}) {
         Scene scene(std::max(w, 1), std::max(h, 1));
-        Layers L = scene.layers();
+        PageLayers L = scene.layers();
         for (Canvas* c : {&L.gameScreen, &L.balls, &L.postProcessing, &L.ui}) {
             c->setSize(w, h / 2);
             c->setScale(0.001);
@@ -392,7 +392,7 @@ TEST(RenderScene, CachesStayBoundedAndKeepThePicture) {
     scene.live = false;
     auto frame = [&](double scale, const std::string& text) {
         scene.fit(400, 300);
-        Layers L = scene.layers();
+        PageLayers L = scene.layers();
         L.gameScreen.setFillStyle("#203040");
         L.gameScreen.fillRect(0, 0, 400, 300);
         L.ui.setScale(scale);

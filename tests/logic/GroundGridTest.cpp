@@ -9,7 +9,7 @@
 #include "TestWorld.h"
 #include "headless/State.h"
 #include "world/GroundGrid.h"
-#include "world/Layer.h"
+#include "world/RowLayer.h"
 #include "world/MapLayers.h"
 
 namespace tc {

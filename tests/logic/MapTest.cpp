@@ -3,7 +3,7 @@
 
 #include "TestWorld.h"
 #include "core/NumberText.h"
-#include "world/Layer.h"
+#include "world/RowLayer.h"
 
 namespace tc {
 namespace {

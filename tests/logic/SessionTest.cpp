@@ -19,7 +19,7 @@
 #include "platform/session/PlaySession.h"
 #include "platform/session/PlayerFiles.h"
 #include "platform/session/Settings.h"
-#include "render/Layers.h"
+#include "render/PageLayers.h"
 
 namespace tc {
 namespace {

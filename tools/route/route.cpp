@@ -40,7 +40,7 @@
 #include "NumberOption.h"
 #include "RouteCheck.h"
 #include "headless/LevelMap.h"
-#include "render/Layers.h"
+#include "render/PageLayers.h"
 
 namespace {
 

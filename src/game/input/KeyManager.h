@@ -11,7 +11,7 @@
 
 #include "core/Host.h"
 #include "input/KeyCode.h"
-#include "render/Layers.h"
+#include "render/PageLayers.h"
 
 namespace tc {
 

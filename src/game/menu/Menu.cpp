@@ -23,7 +23,7 @@ std::string spacedTitle(std::string_view text) {
     return out;
 }
 
-Menu::Menu(Layers layers, Scheduler& s) : scheduler(s), draw(layers) {}
+Menu::Menu(PageLayers layers, Scheduler& s) : scheduler(s), draw(layers) {}
 
 Scheduler::Wait Menu::sleep(double ms) { return scheduler.sleep(ms); }
 

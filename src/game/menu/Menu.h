@@ -10,7 +10,7 @@ namespace tc {
 
 class Menu {
 public:
-    Menu(Layers layers, Scheduler& scheduler);
+    Menu(PageLayers layers, Scheduler& scheduler);
 
     void drawMenu();
     // The fade, a timed sequence; the frame loop starts it and does not wait for it.

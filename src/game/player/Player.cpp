@@ -74,19 +74,11 @@ void Player::updateVelocity() {
                 velY += jumpVel;
                 links_.audio.jumpSound();
             } else if (wallJumpLeft) {
-                const double boost = (wallJumpVelY - 10) / (wallJumpAmmountLeft / 2 + 0.4);
-                velY += velY < 0 ? boost : boost / 1.3;
-                velX -= wallJumpVelX;
+                body::wallJump(*this, true);
                 links_.audio.wallJumpSound();
-                wallJumpAmmountLeft += 0.5;
-                wallJumpAmmountRight = 1;
             } else if (wallJumpRight) {
-                const double boost = (wallJumpVelY - 10) / (wallJumpAmmountRight / 2 + 0.4);
-                velY += velY < 0 ? boost : boost / 1.3;
-                velX += wallJumpVelX;
+                body::wallJump(*this, false);
                 links_.audio.wallJumpSound();
-                wallJumpAmmountRight += 0.5;
-                wallJumpAmmountLeft = 1;
             }
         }
         jump = 0;

@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "render/Layers.h"
+#include "render/PageLayers.h"
 
 namespace tc {
 
 class DrawUtils {
 public:
     // Keeps its own copy of the layer handles, so it may be built from a temporary set.
-    explicit DrawUtils(const Layers& layers) : layers_(layers) {}
+    explicit DrawUtils(const PageLayers& layers) : layers_(layers) {}
 
     void Bean(double x, double y, double width, double height, std::string_view color);
     void Text(std::string_view text, double x, double y, std::string_view strokeColor = "black",
@@ -31,7 +31,7 @@ public:
 
 private:
     Canvas& on(Canvas* layer) const { return layer ? *layer : layers_.gameScreen; }
-    Layers layers_;
+    PageLayers layers_;
 };
 
 }  // namespace tc

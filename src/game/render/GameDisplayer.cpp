@@ -18,13 +18,13 @@
 
 namespace tc {
 
-GameDisplayer::GameDisplayer(Layers l, Host& h, Map& m, Camera& c, Player& p, Debug& d, Background& bg,
+GameDisplayer::GameDisplayer(PageLayers l, Host& h, Map& m, Camera& c, Player& p, Debug& d, Background& bg,
                              ShownParts shown)
     : layers(l), host(h), map(m), camera(c), player(p), debug(d), background(bg), drawUtils(l),
       originalWidth(l.gameScreen.width()), originalHeight(l.gameScreen.height()), shown_(shown) {}
 
 void GameDisplayer::drawGameFrame() {
-    Layers& L = layers;
+    PageLayers& L = layers;
     resizeCanvasForWindowSize(L.ui);
     resizeCanvasForWindowSize(L.gameScreen);
     resizeCanvasForWindowSize(L.balls);

@@ -38,7 +38,7 @@ struct ShownParts {
 
 class GameDisplayer : public BackdropTarget {
 public:
-    GameDisplayer(Layers layers, Host& host, Map& map, Camera& camera, Player& player, Debug& debug,
+    GameDisplayer(PageLayers layers, Host& host, Map& map, Camera& camera, Player& player, Debug& debug,
                   Background& background, ShownParts shown);
 
     Backdrop backdropTarget() const override {
@@ -66,7 +66,7 @@ public:
     void fps();
     void orbDraw();
 
-    Layers layers;
+    PageLayers layers;
     Host& host;
     Map& map;
     Camera& camera;

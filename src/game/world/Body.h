@@ -38,4 +38,24 @@ inline bool cornerTouches(const GridBox& b, const Hitbox& r) {
     return vertical && horizontal;
 }
 
+// A jump off a wall, the same for the player and the enemies: up by a boost that weakens with
+// every jump off the same wall in a row (and is smaller while the body still rises), away from
+// that wall, and the other wall's count starts over.
+template <class Jumper>
+void wallJump(Jumper& b, bool offLeftWall) {
+    if (offLeftWall) {
+        const double boost = (b.wallJumpVelY - 10) / (b.wallJumpAmmountLeft / 2 + 0.4);
+        b.velY += b.velY < 0 ? boost : boost / 1.3;
+        b.velX -= b.wallJumpVelX;
+        b.wallJumpAmmountLeft += 0.5;
+        b.wallJumpAmmountRight = 1;
+    } else {
+        const double boost = (b.wallJumpVelY - 10) / (b.wallJumpAmmountRight / 2 + 0.4);
+        b.velY += b.velY < 0 ? boost : boost / 1.3;
+        b.velX += b.wallJumpVelX;
+        b.wallJumpAmmountRight += 0.5;
+        b.wallJumpAmmountLeft = 1;
+    }
+}
+
 }  // namespace tc::body

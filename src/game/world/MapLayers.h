@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "world/Layer.h"
+#include "world/RowLayer.h"
 
 namespace tc {
 

@@ -7,7 +7,7 @@
 #include "platform/KeyNames.h"
 #include "platform/session/PanelDrawing.h"
 #include "render/Canvas.h"
-#include "render/Layers.h"
+#include "render/PageLayers.h"
 
 namespace tc {
 namespace {

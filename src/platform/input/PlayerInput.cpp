@@ -5,7 +5,7 @@
 #include "Game.h"
 #include "platform/KeyNames.h"
 #include "platform/SdlInput.h"
-#include "render/Layers.h"
+#include "render/PageLayers.h"
 
 namespace tc {
 

@@ -39,7 +39,7 @@ SdlLayers::SdlLayers(SDL_Renderer* renderer, AssetLookup assets) : impl_(std::ma
 
 SdlLayers::~SdlLayers() = default;
 
-Layers SdlLayers::layers() { return Layers{impl_->gameScreen, impl_->balls, impl_->postProcessing, impl_->ui}; }
+PageLayers SdlLayers::layers() { return PageLayers{impl_->gameScreen, impl_->balls, impl_->postProcessing, impl_->ui}; }
 
 void SdlLayers::setRenderer(SDL_Renderer* renderer, SDL_Surface* direct) {
     impl_->painter.setRenderer(renderer);

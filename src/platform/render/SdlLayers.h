@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/Layers.h"
+#include "render/PageLayers.h"
 #include "runmode/LayerSet.h"
 
 namespace tc {
@@ -27,7 +27,7 @@ public:
     SdlLayers& operator=(const SdlLayers&) = delete;
 
     // The four layers the game draws on.
-    Layers layers();
+    PageLayers layers();
 
     // Draws this frame into the renderer's current target: black, the four layers centred
     // (letterboxed) bottom first, PostProcessing through its blur. Does not present.

@@ -21,7 +21,7 @@ public:
         release();
     }
 
-    Layers layers() override { return layers_.layers(); }
+    PageLayers layers() override { return layers_.layers(); }
 
     void frameDrawn(const WindowSize& size) override {
         if (fit(size)) layers_.composite(surface_->w, surface_->h);

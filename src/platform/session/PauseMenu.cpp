@@ -4,7 +4,7 @@
 
 #include "platform/session/PanelDrawing.h"
 #include "render/Canvas.h"
-#include "render/Layers.h"
+#include "render/PageLayers.h"
 
 namespace tc {
 namespace {

@@ -1,4 +1,4 @@
-#include "world/Layer.h"
+#include "world/RowLayer.h"
 
 namespace tc {
 

@@ -10,7 +10,7 @@ struct Rect {
     double left = 0, top = 0, width = 0, height = 0;
 };
 
-struct Layers {
+struct PageLayers {
     Canvas& gameScreen;      // background, scenery, world, bodies, texts, menu
     Canvas& balls;           // the power-up orbs
     Canvas& postProcessing;  // the vignette, shown through a 30 px blur
