@@ -36,7 +36,7 @@ Sequence FrameLoop::delayedTick(double ms) {
 void FrameLoop::finishTick() {
     Game& g = *game_;
     g.gameDisplayer.drawGameFrame();
-    if (g.debug.playerHitbox) g.player.drawHitbox();
+    if (g.debug.playerHitbox) g.player.drawHitbox(g.camera);
     if (g.debug.mapBuilder) g.mapEdit.drawHitbox();
     if (g.menu.check) {
         updateGame();

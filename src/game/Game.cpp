@@ -20,7 +20,7 @@ Game::Game(Host& h, PageLayers l, Scheduler& s, Random& r)
       audio(host, scheduler, random, debug),
       hook(hookLinks()),
       hookII(hookLinks()),
-      player(-438, -509, keyManager, debug, map, camera,
+      player(-438, -509, keyManager, debug, map,
              PlayerLinks{host, scheduler, audio, hook, hookII, pointer, drawUtils, layers.gameScreen}),
       gameDisplayer(layers, host, map, camera, player, debug, Background,
                     ShownParts{keys, menu, enemy, hook, hookII, storage}),

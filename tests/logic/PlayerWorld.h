@@ -111,10 +111,9 @@ struct BodyArena : BodyDriver {
     Debug debug{km, host, pointer};
     Map map;
     Sound audio{host, scheduler, random, debug};
-    Camera camera{850, 600, debug, km, p, events, host, layers.gameScreen};
     IdleHook hook, hookII;
     DrawUtils drawUtils{layers.layers()};
-    Player p{-438, -509, km, debug, map, camera,
+    Player p{-438, -509, km, debug, map,
              PlayerLinks{host, scheduler, audio, hook, hookII, pointer, drawUtils, layers.gameScreen}};
 };
 

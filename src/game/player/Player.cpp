@@ -15,8 +15,8 @@ namespace tc {
 
 using body::kWholeBody;
 
-Player::Player(double x_, double y_, KeyManager& km, Debug& d, Map& m, Camera& c, PlayerLinks links)
-    : x(x_), y(y_), respawnX(x_), respawnY(y_), debug(d), camera(c), keyManager(km), map(m), links_(links) {
+Player::Player(double x_, double y_, KeyManager& km, Debug& d, Map& m, PlayerLinks links)
+    : x(x_), y(y_), respawnX(x_), respawnY(y_), debug(d), keyManager(km), map(m), links_(links) {
     playerHitbox = body::parts();
 }
 
@@ -288,7 +288,7 @@ void Player::moveNoclip() {
     velY *= 0.8;
 }
 
-void Player::drawHitbox() {
+void Player::drawHitbox(const Camera& camera) {
     Canvas& c = links_.gameScreen;
     const double ox = -x + camera.x, oy = -y + camera.y;
     part(kWholeBody).draw(c, ox, oy, "#909090");

@@ -44,12 +44,12 @@ struct PlayerLinks {
 
 class Player {
 public:
-    Player(double x, double y, KeyManager& keyManager, Debug& debug, Map& map, Camera& camera, PlayerLinks links);
+    Player(double x, double y, KeyManager& keyManager, Debug& debug, Map& map, PlayerLinks links);
 
     // One tick of play.
     void update();
-    // The body parts over the frame, for the playerHitbox switch.
-    void drawHitbox();
+    // The body parts over the frame, for the playerHitbox switch, where the camera shows them.
+    void drawHitbox(const Camera& camera);
     Scheduler::Wait sleep(double ms);
     // Death: hidden and still for 500 ms, then back at the respawn point. A timed sequence.
     Sequence die();
@@ -102,7 +102,6 @@ public:
     double wallJumpVelX = 60;
     double respawnX, respawnY;
     Debug& debug;
-    Camera& camera;
     KeyManager& keyManager;
     Map& map;
     bool death = false;
