@@ -122,13 +122,17 @@ TEST(PlatformSoundFolderGame, PlaysSilentlyPastEveryTrapAndClosesAtOnce) {
     sparse(audio / "hurt.wav");
     for (int n = 1; n <= 10; ++n) sparse(audio / "music" / ("song" + std::to_string(n) + ".WAV"));
 
-    // The game runs under a time limit, so a build that hangs fails instead of waiting.
+    // The game runs under a time limit, so a build that hangs fails instead of waiting. W is
+    // pressed until the first song has been tried (a busy machine may miss the first presses
+    // while the game is still starting), then the game is told to end.
+    const std::string log = (dir / "stderr").string();
     const std::string script =
-        "timeout 40 '" + std::string(TUMBLECRAG_EXE) + "' --sound-dir '" + dir.string() +
+        "timeout 60 '" + std::string(TUMBLECRAG_EXE) + "' --sound-dir '" + dir.string() + "' 2>'" + log +
         "' & game=$!; timeout 20 xdotool search --sync --name tumblecrag >/dev/null; sleep 1; "
-        "for i in 1 2 3; do xdotool search --name tumblecrag windowfocus --sync key w; sleep 0.5; done; sleep 1.5; "
+        "for i in $(seq 40); do xdotool search --name tumblecrag windowfocus --sync key w; sleep 0.5; "
+        "grep -q 'WAV: larger' '" + log + "' && break; done; sleep 1; "
         "start=$(date +%s%N); kill -TERM $game; wait $game; echo \"status $? closed in $((($(date +%s%N) - start) / "
-        "1000000)) ms\"";
+        "1000000)) ms\"; cat '" + log + "' >&2";
     auto r = tc::test::runProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "sh", "-c", script},
                                   {"SDL_AUDIODRIVER=dummy"});
     fs::remove_all(dir);
