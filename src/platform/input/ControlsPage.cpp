@@ -14,8 +14,8 @@ namespace {
 
 // The page's layout, in the design's units: the pause panel's width, rows that fit every
 // action on one page.
-constexpr double kPanelW = 1900;
-constexpr double kPanelX = (kDesignWidth - kPanelW) / 2;
+constexpr double kPanelW = panel::kWidth;
+constexpr double kPanelX = panel::kLeft;
 constexpr double kPanelTop = 50;
 constexpr double kRowsTop = 200;
 constexpr double kRowH = 54;

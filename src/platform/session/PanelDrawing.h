@@ -6,8 +6,13 @@
 #include <string_view>
 
 #include "render/Canvas.h"
+#include "render/PageLayers.h"
 
 namespace tc::panel {
+
+// Every page is as wide as the pause panel, centred on the design surface.
+constexpr double kWidth = 1900;
+constexpr double kLeft = (kDesignWidth - kWidth) / 2;
 
 constexpr const char* kEdge = "#33363f";
 constexpr const char* kPaper = "#d8d8d8";

@@ -10,8 +10,8 @@ namespace tc {
 namespace {
 
 // The panel's layout, in the design's units.
-constexpr double kPanelW = 1900;
-constexpr double kPanelX = (kDesignWidth - kPanelW) / 2;
+constexpr double kPanelW = panel::kWidth;
+constexpr double kPanelX = panel::kLeft;
 constexpr double kPanelTop = 110;
 constexpr double kRowsTop = 300;
 constexpr double kRowH = 100;
