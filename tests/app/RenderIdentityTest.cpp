@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -66,6 +68,13 @@ TEST(RenderFastPaths, BlurBlendMatchesThePlainBlendBitForBit) {
                 if (fast[k] != plain[k] && differ++ == 0) first = k;
             EXPECT_EQ(differ, 0u) << c.winW << "x" << c.winH << (v == Vectors::Sse2 ? " SSE2" : "") << ", first at "
                                   << first % c.winW << "," << first / c.winW;
+        }
+        // In bands, as two threads blend it: the bands meet without a gap or an overlap.
+        for (int cut : {c.winH / 2, 1, c.winH - 1}) {
+            std::vector<std::uint32_t> banded = under;
+            layer.blendRows(banded.data(), c.winW, c.winW, cut, c.winH);
+            layer.blendRows(banded.data(), c.winW, c.winW, 0, cut);
+            EXPECT_TRUE(banded == plain) << c.winW << "x" << c.winH << " cut at row " << cut;
         }
     }
 }
@@ -131,6 +140,45 @@ TEST(RenderFastPaths, BlurMatchesThePlainBlurBitForBit) {
             gaussianBlur(fast, c.w, c.h, c.sigma, v, kept);
             EXPECT_EQ(fast, plain) << c.w << "x" << c.h << " sigma " << c.sigma << " with kept buffers";
         }
+    }
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// The cells laid four at a time, and their rows and planes shared out in any order, against
+// the cells laid one at a time in order.
+TEST(RenderFastPaths, VignetteCellsMatchThePlainCellsBitForBit) {
+    std::mt19937 rng(5);
+    std::vector<std::vector<RenderOp>> layers;
+    for (bool grey : {true, false}) layers.push_back(layerOps(rng, 803, 451, grey));
+    // Stops the lookup must treat as it does one cell at a time: out of order, two at one
+    // offset, a lone stop, and cells falling exactly on a stop's offset (centre on a cell).
+    auto odd = layerOps(rng, 803, 451, false);
+    odd[0].gradient.stops = {{0.5, Color{10, 20, 30, 0.5}}, {0.2, Color{90, 0, 0, 1}}, {0.2, Color{0, 80, 0, 0.3}},
+                             {0.9, Color{0, 0, 255, 0.8}}};
+    layers.push_back(odd);
+    odd[0].gradient.stops = {{0.3, Color{40, 40, 40, 0.6}}};
+    layers.push_back(odd);
+    odd[0].gradient.cx = 402, odd[0].gradient.cy = 226, odd[0].gradient.r0 = 0, odd[0].gradient.r1 = 40;
+    odd[0].gradient.stops = {{0, Color{0, 0, 0, 0}}, {0.1, Color{9, 9, 9, 0.2}}, {0.5, Color{5, 5, 5, 0.7}}};
+    layers.push_back(odd);
+
+    auto backwards = [](int n, const std::function<void(int)>& item) {
+        for (int i = n - 1; i >= 0; --i) item(i);
+    };
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        BlurredLayer plain, fast, shared;
+        plain.plainCells(true);
+        ASSERT_TRUE(plain.build(layers[k], 58, 314, 803, 451, 920, 1080, 30));
+        ASSERT_TRUE(fast.build(layers[k], 58, 314, 803, 451, 920, 1080, 30));
+        ASSERT_TRUE(shared.build(layers[k], 58, 314, 803, 451, 920, 1080, 30, backwards));
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_TRUE(sameBits(fast.cells(p), plain.cells(p))) << "layer " << k << ", plane " << p;
+            EXPECT_TRUE(sameBits(shared.cells(p), plain.cells(p))) << "layer " << k << ", plane " << p << " shared";
+        }
+        EXPECT_FALSE(plain.cells(3).empty());
     }
 }
 

@@ -263,9 +263,14 @@ TC_AVX2 void blendBlocksAvx2(std::uint32_t* row, int blocks, const std::int16_t*
 }  // namespace
 
 void BlurredLayer::blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH, Vectors vectors) const {
+    blendRows(pixels, pitchPixels, winW, 0, winH, vectors);
+}
+
+void BlurredLayer::blendRows(std::uint32_t* pixels, int pitchPixels, int winW, int rowBegin, int rowEnd,
+                             Vectors vectors) const {
     if (gw_ <= 0) return;
     const int x0 = std::max(0, left()), x1 = std::min(winW, left() + gw_ * kCell);
-    const int y0 = std::max(0, top()), y1 = std::min(winH, top() + gh_ * kCell);
+    const int y0 = std::max({0, rowBegin, top()}), y1 = std::min(rowEnd, top() + gh_ * kCell);
     if (x1 <= x0) return;
     static_assert(kCell == 4, "a cell is four pixels wide");
     const int n = x1 - x0;

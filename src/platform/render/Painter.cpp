@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/SecondCore.h"
+
 namespace tc {
 
 namespace {
@@ -418,7 +420,7 @@ void Painter::image(const std::string& key, double x, double y, double w, double
     copy(t->tex, nullptr, dst);
 }
 
-void Painter::blurred(const BlurredLayer& layer, SDL_Surface* direct, int winW, int winH) {
+void Painter::blurred(const BlurredLayer& layer, SDL_Surface* direct, int winW, int winH, SecondCore& helper) {
     if (!renderer_ || layer.cols() <= 0) return;
     flush();
     if (software_ && direct && direct->format->BytesPerPixel == 4) {
@@ -426,8 +428,11 @@ void Painter::blurred(const BlurredLayer& layer, SDL_Surface* direct, int winW, 
         SDL_RenderFlush(renderer_);
         sdlPending_ = false;
         if (SDL_MUSTLOCK(direct)) SDL_LockSurface(direct);
-        layer.blendOnto(static_cast<std::uint32_t*>(direct->pixels), direct->pitch / 4, std::min(winW, direct->w),
-                        std::min(winH, direct->h));
+        auto* pixels = static_cast<std::uint32_t*>(direct->pixels);
+        const int pitch = direct->pitch / 4, w = std::min(winW, direct->w), h = std::min(winH, direct->h);
+        helper.start([&layer, pixels, pitch, w, h] { layer.blendRows(pixels, pitch, w, h / 2, h); });
+        layer.blendRows(pixels, pitch, w, 0, h / 2);
+        helper.wait();
         if (SDL_MUSTLOCK(direct)) SDL_UnlockSurface(direct);
         ++drawCalls_;
         return;

@@ -23,6 +23,8 @@
 
 namespace tc {
 
+class SecondCore;
+
 class Painter {
 public:
     explicit Painter(AssetLookup assets);
@@ -72,8 +74,9 @@ public:
     void image(const std::string& key, double x, double y, double w, double h, double scale);
 
     // The blurred layer over the whole window. `direct`, when given, is the software
-    // renderer's target surface and the layer is blended straight into it.
-    void blurred(const BlurredLayer& layer, SDL_Surface* direct, int winW, int winH);
+    // renderer's target surface and the layer is blended straight into it, the lower half of
+    // the window by `helper`'s thread while this one blends the upper half.
+    void blurred(const BlurredLayer& layer, SDL_Surface* direct, int winW, int winH, SecondCore& helper);
 
     // Sends the batched geometry.
     void flush();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/render/DisplayList.h"
@@ -39,6 +40,11 @@ struct BlurScratch {
     std::vector<float> plane, sum, a, b;
 };
 
+// Runs item(0) .. item(n - 1) of a loop whose items do not depend on each other, on as many
+// threads as the caller has to give; shareNot runs them in order on this one.
+using ShareOut = std::function<void(int n, const std::function<void(int)>& item)>;
+void shareNot(int n, const std::function<void(int)>& item);
+
 // The PostProcessing layer as the window shows it: its content, clipped to the layer, blurred
 // with a Gaussian of the given standard deviation (in window pixels) that spreads past the
 // layer's edges. The work is done on a grid of 4 x 4 window-pixel cells; the result is read
@@ -51,7 +57,14 @@ public:
     // window of winW x winH). Solid and gradient rectangles are what this layer holds; other
     // shapes are not drawn on it. Answers false when nothing shows. When the rectangles and
     // the placement are those of the last build, the picture is kept as it is.
-    bool build(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH, double sigma);
+    bool build(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH, double sigma,
+               const ShareOut& share = shareNot);
+
+    // Lays the cells down one at a time, the definition the four-at-a-time rows must match
+    // (for the tests).
+    void plainCells(bool on) { plainCells_ = on; }
+    // Premultiplied r, g, b and opacity per cell, row by row (g and b empty for a grey layer).
+    const std::vector<float>& cells(int channel) const { return plane_[channel]; }
 
     // The window-pixel rectangle the result covers.
     int left() const { return gx0_ * kCell; }
@@ -78,6 +91,10 @@ public:
     // at a time with SSE2 (sixteen with AVX2); the top byte of each pixel is kept.
     void blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH,
                    Vectors vectors = Vectors::Widest) const;
+    // The same for window rows [rowBegin, rowEnd) alone: two threads may blend two bands of
+    // one window at once.
+    void blendRows(std::uint32_t* pixels, int pitchPixels, int winW, int rowBegin, int rowEnd,
+                   Vectors vectors = Vectors::Widest) const;
     // The same blend one pixel at a time: the definition blendOnto must match bit for bit.
     void blendOntoPlain(std::uint32_t* pixels, int pitchPixels, int winW, int winH) const;
 
@@ -85,10 +102,11 @@ public:
     void windowArgb(int winW, int winH, int& x0, int& y0, int& w, int& h, std::vector<std::uint32_t>& out) const;
 
 private:
-    bool buildAnew(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH, double sigma);
+    bool buildAnew(const std::vector<RenderOp>& ops, int ox, int oy, int lw, int lh, int winW, int winH, double sigma,
+                   const ShareOut& share);
 
     // What the picture was last built from.
-    bool built_ = false, shown_ = false;
+    bool built_ = false, shown_ = false, plainCells_ = false;
     int key_[7] = {};
     double sigma_ = 0;
     std::vector<RenderOp> inputs_;
@@ -96,7 +114,7 @@ private:
     int gx0_ = 0, gy0_ = 0, gw_ = 0, gh_ = 0;
     bool grey_ = true;  // every visible colour is grey: one colour plane instead of three
     std::vector<float> plane_[4];  // premultiplied r, g, b, a per cell
-    BlurScratch scratch_;
+    BlurScratch scratch_[4];  // per plane
 };
 
 // Blurs a w x h plane with five box passes per axis (rows, then columns, five times)

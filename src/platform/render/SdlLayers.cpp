@@ -8,6 +8,7 @@
 #include "platform/render/DisplayList.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Raster.h"
+#include "platform/render/SecondCore.h"
 
 namespace tc {
 
@@ -27,6 +28,8 @@ struct SdlLayers::Impl {
     Painter painter;
     SDL_Surface* direct = nullptr;
     BlurredLayer blur;
+    // Builds the vignette while this thread draws the scenery, and blends half of it.
+    SecondCore helper;
 
     void replay(LayerCanvas& layer, bool opaqueBase);
     void drawOp(const RenderOp& op, const Tint& tint);
@@ -95,28 +98,46 @@ void SdlLayers::composite(int windowW, int windowH) {
     Impl& m = *impl_;
     SDL_Renderer* r = m.painter.renderer();
     if (!r || windowW <= 0 || windowH <= 0) return;
+
+    // Centred, as the page centres its layers; a layer larger than the window overhangs it
+    // evenly on both sides.
+    struct Placed {
+        LayerCanvas* layer;
+        int ox, oy;
+    };
+    auto place = [&](LayerCanvas& layer) {
+        return Placed{&layer, int(std::floor((windowW - layer.width()) / 2.0)),
+                      int(std::floor((windowH - layer.height()) / 2.0))};
+    };
+    const Placed order[] = {place(m.gameScreen), place(m.balls), place(m.postProcessing), place(m.ui)};
+
+    // The vignette depends on nothing drawn under it: it is built on the second core while
+    // this one draws the scenery and the figures.
+    const Placed& post = order[2];
+    bool vignette = false;
+    const SecondCore::Settle settle{m.helper};
+    m.helper.start([&m, &post, &vignette, windowW, windowH] {
+        vignette = m.blur.build(post.layer->ops, post.ox, post.oy, post.layer->width(), post.layer->height(), windowW,
+                                windowH, kBlurSigma,
+                                [&m](int n, const std::function<void(int)>& item) { m.helper.share(n, item); });
+    });
     m.painter.beginFrame();
     m.painter.clear();
-
-    LayerCanvas* order[] = {&m.gameScreen, &m.balls, &m.postProcessing, &m.ui};
-    for (LayerCanvas* layer : order) {
-        const int lw = layer->width(), lh = layer->height();
-        // Centred, as the page centres its layers; a layer larger than the window overhangs
-        // it evenly on both sides.
-        const int ox = int(std::floor((windowW - lw) / 2.0)), oy = int(std::floor((windowH - lh) / 2.0));
-        if (layer == &m.postProcessing) {
+    for (const Placed& p : order) {
+        if (p.layer == post.layer) {
             const SDL_Rect whole{0, 0, windowW, windowH};
             m.painter.setLayer(0, 0, whole);
-            if (m.blur.build(layer->ops, ox, oy, lw, lh, windowW, windowH, kBlurSigma))
-                m.painter.blurred(m.blur, m.direct, windowW, windowH);
+            m.helper.wait();
+            if (vignette) m.painter.blurred(m.blur, m.direct, windowW, windowH, m.helper);
             continue;
         }
-        SDL_Rect clip{std::max(0, ox), std::max(0, oy), 0, 0};
-        clip.w = std::min(windowW, ox + lw) - clip.x;
-        clip.h = std::min(windowH, oy + lh) - clip.y;
+        const int lw = p.layer->width(), lh = p.layer->height();
+        SDL_Rect clip{std::max(0, p.ox), std::max(0, p.oy), 0, 0};
+        clip.w = std::min(windowW, p.ox + lw) - clip.x;
+        clip.h = std::min(windowH, p.oy + lh) - clip.y;
         if (clip.w <= 0 || clip.h <= 0) continue;
-        m.painter.setLayer(ox, oy, clip);
-        m.replay(*layer, layer == &m.gameScreen);
+        m.painter.setLayer(p.ox, p.oy, clip);
+        m.replay(*p.layer, p.layer == &m.gameScreen);
     }
     SDL_RenderSetClipRect(r, nullptr);
     m.painter.endFrame();
