@@ -191,6 +191,37 @@ void BM_FloorFrame(benchmark::State& state) {
     state.SetLabel(std::to_string(s.w) + "x" + std::to_string(s.h));
 }
 
+// The vignette of the frame above alone, on one thread: built anew (cells laid and blurred)
+// each time, and blended over the window.
+void BM_VignetteBuild(benchmark::State& state) {
+    initVideo();
+    const Size s = kSizes[state.range(0)];
+    Playing p(s);
+    auto* post = dynamic_cast<tc::LayerCanvas*>(&p.screen.sdl.layers().postProcessing);
+    const int ox = (s.w - post->width()) / 2, oy = (s.h - post->height()) / 2;
+    for (auto _ : state) {
+        tc::BlurredLayer layer;
+        benchmark::DoNotOptimize(layer.build(post->ops, ox, oy, post->width(), post->height(), s.w, s.h, 30));
+    }
+    state.SetLabel(std::to_string(s.w) + "x" + std::to_string(s.h));
+}
+
+void BM_VignetteBlend(benchmark::State& state) {
+    initVideo();
+    const Size s = kSizes[state.range(0)];
+    Playing p(s);
+    auto* post = dynamic_cast<tc::LayerCanvas*>(&p.screen.sdl.layers().postProcessing);
+    const int ox = (s.w - post->width()) / 2, oy = (s.h - post->height()) / 2;
+    tc::BlurredLayer layer;
+    layer.build(post->ops, ox, oy, post->width(), post->height(), s.w, s.h, 30);
+    std::vector<std::uint32_t> pixels(std::size_t(s.w) * s.h, 0x00808080u);
+    for (auto _ : state) {
+        layer.blendOnto(pixels.data(), s.w, s.w, s.h);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(s.w) + "x" + std::to_string(s.h));
+}
+
 // A bare frame: clear and present at the same size.
 void BM_BareFrame(benchmark::State& state) {
     initVideo();
@@ -210,6 +241,8 @@ BENCHMARK(BM_GameFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTim
 BENCHMARK(BM_GameFrameMoving)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_Composite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_FloorFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_VignetteBuild)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_VignetteBlend)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_BareFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 BENCHMARK_MAIN();

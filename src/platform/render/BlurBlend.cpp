@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/render/Raster.h"
@@ -194,52 +195,61 @@ bool haveAvx2() {
     return yes;
 }
 
-// Eight 16-bit values, each four times over, in the order an in-lane unpack of eight pixels
-// puts their channels: pixels 0, 1, 4, 5 in `lo`, 2, 3, 6, 7 in `hi`.
-TC_AVX2 inline void spread8(__m128i v, __m256i& lo, __m256i& hi) {
-    const __m256i twice = _mm256_set_m128i(_mm_unpackhi_epi16(v, v), _mm_unpacklo_epi16(v, v));
-    lo = _mm256_permutevar8x32_epi32(twice, _mm256_setr_epi32(0, 0, 1, 1, 4, 4, 5, 5));
-    hi = _mm256_permutevar8x32_epi32(twice, _mm256_setr_epi32(2, 2, 3, 3, 6, 6, 7, 7));
+// With AVX2 each pixel has a 32-bit lane of its own from start to end, so nothing is spread
+// from one lane to others. Its two cells come as one pair of 16-bit values, and one
+// multiply-add weighs them.
+
+// The cell pairs of eight pixels, two cells' worth, from the cells p[-1] .. p[2]: pixels 0
+// and 1 read (p[-1], p[0]), pixels 2 to 5 read (p[0], p[1]), pixels 6 and 7 read (p[1], p[2]).
+TC_AVX2 inline __m256i pairEverywhere(const std::int16_t* q) {
+    std::int32_t v;
+    std::memcpy(&v, q, sizeof v);
+    return _mm256_set1_epi32(v);
+}
+TC_AVX2 inline __m256i cellPairs(const std::int16_t* p) {
+    return _mm256_blend_epi32(_mm256_blend_epi32(pairEverywhere(p - 1), pairEverywhere(p), 0x3c), pairEverywhere(p + 1),
+                              0xc0);
 }
 
-// Blends sixteen pixels as blend8 does eight.
-TC_AVX2 inline void blend16(std::uint32_t* out, __m256i al, __m256i r, __m256i g, __m256i b, bool grey) {
-    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
-    al = _mm256_min_epi16(_mm256_max_epi16(al, zero), full);
+// Each pixel's value from its pair, in eighths: (left * wl + right * wr + 32) >> 6.
+TC_AVX2 inline __m256i mixPairs(__m256i pairs) {
+    const __m256i weights = _mm256_setr_epi16(3, 5, 1, 7, 7, 1, 5, 3, 3, 5, 1, 7, 7, 1, 5, 3);
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), _mm256_set1_epi32(32)), 6);
+}
+
+// A colour channel's value of each pixel, from none up to `most`.
+TC_AVX2 inline __m256i colourOf(const std::int16_t* p, __m256i most) {
+    return _mm256_min_epi32(_mm256_max_epi32(mixPairs(cellPairs(p)), _mm256_setzero_si256()), most);
+}
+
+// Blends the eight pixels of the two cells from a[0] (r[0], g[0], b[0]) on.
+TC_AVX2 inline void blendCellPair(std::uint32_t* out, const std::int16_t* a, const std::int16_t* r,
+                                  const std::int16_t* g, const std::int16_t* b, bool grey) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i al = _mm256_min_epi32(_mm256_max_epi32(mixPairs(cellPairs(a)), zero), _mm256_set1_epi32(256));
     if (_mm256_testz_si256(al, al)) return;
-    const __m256i most = _mm256_srli_epi16(_mm256_mullo_epi16(al, _mm256_set1_epi16(255)), 8);
-    const __m256i keep = _mm256_sub_epi16(full, al);
-    r = _mm256_min_epi16(_mm256_max_epi16(r, zero), most);
-    if (!grey) {
-        g = _mm256_min_epi16(_mm256_max_epi16(g, zero), most);
-        b = _mm256_min_epi16(_mm256_max_epi16(b, zero), most);
+    // (255 * opacity) >> 8: the most colour the opacity allows, so no channel carries.
+    const __m256i most = _mm256_srli_epi32(_mm256_sub_epi32(_mm256_slli_epi32(al, 8), al), 8);
+    __m256i paint;
+    if (grey) {
+        const __m256i c = colourOf(r, most);
+        paint = _mm256_or_si256(_mm256_or_si256(c, _mm256_slli_epi32(c, 8)), _mm256_slli_epi32(c, 16));
+    } else {
+        paint = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(colourOf(r, most), 16), _mm256_slli_epi32(colourOf(g, most), 8)),
+            colourOf(b, most));
     }
-    for (int h = 0; h < 2; ++h) {
-        __m256i kLo, kHi, pLo, pHi;
-        spread8(h ? _mm256_extracti128_si256(keep, 1) : _mm256_castsi256_si128(keep), kLo, kHi);
-        // The top byte of each pixel is kept: weight 256, nothing added.
-        kLo = _mm256_blend_epi16(kLo, full, 0x88), kHi = _mm256_blend_epi16(kHi, full, 0x88);
-        const __m128i r8 = h ? _mm256_extracti128_si256(r, 1) : _mm256_castsi256_si128(r);
-        if (grey) {
-            spread8(r8, pLo, pHi);
-            pLo = _mm256_blend_epi16(pLo, zero, 0x88), pHi = _mm256_blend_epi16(pHi, zero, 0x88);
-        } else {
-            const __m128i g8 = h ? _mm256_extracti128_si256(g, 1) : _mm256_castsi256_si128(g);
-            const __m128i b8 = h ? _mm256_extracti128_si256(b, 1) : _mm256_castsi256_si128(b);
-            const __m128i z = _mm_setzero_si128();
-            const __m128i bgLo = _mm_unpacklo_epi16(b8, g8), bgHi = _mm_unpackhi_epi16(b8, g8);
-            const __m128i r0Lo = _mm_unpacklo_epi16(r8, z), r0Hi = _mm_unpackhi_epi16(r8, z);
-            // b, g, r, 0 per pixel: pixels 0 1 | 4 5 and 2 3 | 6 7.
-            pLo = _mm256_set_m128i(_mm_unpacklo_epi32(bgHi, r0Hi), _mm_unpacklo_epi32(bgLo, r0Lo));
-            pHi = _mm256_set_m128i(_mm_unpackhi_epi32(bgHi, r0Hi), _mm_unpackhi_epi32(bgLo, r0Lo));
-        }
-        __m256i* px = reinterpret_cast<__m256i*>(out + 8 * h);
-        const __m256i d = _mm256_loadu_si256(px);
-        const __m256i dLo = _mm256_unpacklo_epi8(d, zero), dHi = _mm256_unpackhi_epi8(d, zero);
-        const __m256i lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(dLo, kLo), 8), pLo);
-        const __m256i hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(dHi, kHi), 8), pHi);
-        _mm256_storeu_si256(px, _mm256_packus_epi16(lo, hi));
-    }
+    // Blue and red share one 16-bit multiply by what shows through, green and the kept top
+    // byte (weight 256) another.
+    const __m256i keep = _mm256_sub_epi32(_mm256_set1_epi32(256), al);
+    const __m256i keepBR = _mm256_or_si256(keep, _mm256_slli_epi32(keep, 16));
+    const __m256i keepG = _mm256_or_si256(keep, _mm256_set1_epi32(256 << 16));
+    const __m256i bytes = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+    const __m256i br = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, bytes), keepBR), 8);
+    const __m256i ga = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), bytes), keepG), 8);
+    const __m256i blended = _mm256_add_epi32(_mm256_or_si256(br, _mm256_slli_epi16(ga, 8)), paint);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), blended);
 }
 
 TC_AVX2 void blendBlocksAvx2(std::uint32_t* row, int blocks, const std::int16_t* cellA, const std::int16_t* cellR,
@@ -247,16 +257,8 @@ TC_AVX2 void blendBlocksAvx2(std::uint32_t* row, int blocks, const std::int16_t*
     for (int k = 0; k < blocks; ++k) {
         const int c = 8 * k;
         if (!anyOpacity(cellA + c)) continue;
-        __m128i a[4], r[4], g[4], b[4];
-        expand8(cellA + c, a);
-        expand8(cellR + c, r);
-        if (!grey) expand8(cellG + c, g), expand8(cellB + c, b);
-        for (int h = 0; h < 2; ++h) {
-            const __m256i r16 = _mm256_set_m128i(r[2 * h + 1], r[2 * h]);
-            blend16(row + 4 * c + 16 * h, _mm256_set_m128i(a[2 * h + 1], a[2 * h]), r16,
-                    grey ? r16 : _mm256_set_m128i(g[2 * h + 1], g[2 * h]),
-                    grey ? r16 : _mm256_set_m128i(b[2 * h + 1], b[2 * h]), grey);
-        }
+        for (int h = 0; h < 8; h += 2)
+            blendCellPair(row + 4 * (c + h), cellA + c + h, cellR + c + h, cellG + c + h, cellB + c + h, grey);
     }
 }
 
