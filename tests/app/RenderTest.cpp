@@ -77,6 +77,11 @@ public:
         layers_.composite(surface_->w, surface_->h);
         SDL_RenderFlush(renderer_);
     }
+    // Every pixel of the window set to `xrgb`, as a frame before this one may have left it.
+    void smear(Uint32 xrgb) {
+        auto* px = static_cast<Uint32*>(surface_->pixels);
+        for (int y = 0; y < surface_->h; ++y) std::fill(px + y * surface_->pitch / 4, px + y * surface_->pitch / 4 + surface_->w, xrgb);
+    }
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
     Rgb at(int x, int y) const {
@@ -127,6 +132,25 @@ TEST(RenderScene, LetterboxShapesAndOrderOfLayers) {
         blended = blended || (p.r > 20 && p.r < 240 && p.g > 10 && p.g < 190);
     }
     EXPECT_TRUE(blended);
+
+    // Whatever the last frame left in the bars is cleared, beside a layer fitted to either
+    // side of the window too.
+    for (const auto& [w, h] : {std::pair{200, 100}, {100, 200}, {150, 150}}) {
+        scene.fit(w, h);
+        L.gameScreen.setFillStyle("rgb(10, 200, 30)");
+        L.gameScreen.fillRect(0, 0, w, h);
+        scene.smear(0xffffff);
+        scene.composite();
+        const int x0 = (200 - w) / 2, y0 = (200 - h) / 2;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const bool inside = x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
+                const Rgb p = scene.at(x, y);
+                const bool ok = inside ? p.g == 200 : p.r == 0 && p.g == 0 && p.b == 0;
+                if (!ok) ADD_FAILURE() << w << "x" << h << " layer: pixel " << x << "," << y << " is " << p.r << " " << p.g << " " << p.b;
+                if (!ok) return;
+            }
+    }
 }
 
 TEST(RenderScene, FractionalRectangleEdgesAreAntiAliased) {

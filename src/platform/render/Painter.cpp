@@ -119,14 +119,30 @@ Painter::CacheUse Painter::cacheUse() const {
     return u;
 }
 
-void Painter::clear() {
+void Painter::clear() { clear(SDL_Rect{0, 0, 0, 0}); }
+
+void Painter::clear(const SDL_Rect& covered) {
     if (!renderer_) return;
     if (directFills()) {
-        // Black, as SDL maps it for this format (no alpha bits).
+        // Black, as SDL maps it for this format (no alpha bits), around what is covered: the
+        // bands above and below it, then the bars left and right of it.
         syncDirect();
         const Uint32 black = SDL_MapRGBA(direct_->format, 0, 0, 0, 255);
-        fillPixels(static_cast<std::uint32_t*>(direct_->pixels), direct_->pitch / 4, 0, 0, direct_->w, direct_->h,
-                   black >> 16 & 0xff, black >> 8 & 0xff, black & 0xff, 255);
+        auto* px = static_cast<std::uint32_t*>(direct_->pixels);
+        auto fill = [&](int x0, int y0, int x1, int y1) {
+            if (x1 > x0 && y1 > y0)
+                fillPixels(px, direct_->pitch / 4, x0, y0, x1 - x0, y1 - y0, black >> 16 & 0xff, black >> 8 & 0xff,
+                           black & 0xff, 255);
+        };
+        const int w = direct_->w, h = direct_->h;
+        SDL_Rect in{0, 0, 0, 0};
+        const SDL_Rect screen{0, 0, w, h};
+        if (!SDL_IntersectRect(&covered, &screen, &in)) in = SDL_Rect{0, 0, 0, 0};
+        if (in.w <= 0 || in.h <= 0) return fill(0, 0, w, h);
+        fill(0, 0, w, in.y);
+        fill(0, in.y + in.h, w, h);
+        fill(0, in.y, in.x, in.y + in.h);
+        fill(in.x + in.w, in.y, w, in.y + in.h);
         return;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);

@@ -49,6 +49,9 @@ public:
     void beginFrame();
     // The whole target black.
     void clear();
+    // The same, but where the pixels are written directly, the part `covered` (which the next
+    // layer paints over opaquely) is left as it is.
+    void clear(const SDL_Rect& covered);
     void endFrame();
     int drawCalls() const { return drawCalls_; }
 

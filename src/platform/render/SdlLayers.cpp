@@ -19,6 +19,20 @@ constexpr Color kScreenBackground{0x55, 0x55, 0xff, 1};
 // The vignette's blur, in window pixels.
 constexpr double kBlurSigma = 30;
 
+// A layer and where its top left corner lies in the window.
+struct Placed {
+    LayerCanvas* layer;
+    int ox, oy;
+};
+
+// The part of the window the layer covers; false when it covers none.
+bool clipOf(const Placed& p, int windowW, int windowH, SDL_Rect& clip) {
+    clip.x = std::max(0, p.ox), clip.y = std::max(0, p.oy);
+    clip.w = std::min(windowW, p.ox + p.layer->width()) - clip.x;
+    clip.h = std::min(windowH, p.oy + p.layer->height()) - clip.y;
+    return clip.w > 0 && clip.h > 0;
+}
+
 }  // namespace
 
 struct SdlLayers::Impl {
@@ -101,10 +115,6 @@ void SdlLayers::composite(int windowW, int windowH) {
 
     // Centred, as the page centres its layers; a layer larger than the window overhangs it
     // evenly on both sides.
-    struct Placed {
-        LayerCanvas* layer;
-        int ox, oy;
-    };
     auto place = [&](LayerCanvas& layer) {
         return Placed{&layer, int(std::floor((windowW - layer.width()) / 2.0)),
                       int(std::floor((windowH - layer.height()) / 2.0))};
@@ -122,7 +132,9 @@ void SdlLayers::composite(int windowW, int windowH) {
                                 [&m](int n, const std::function<void(int)>& item) { m.helper.share(n, item); });
     });
     m.painter.beginFrame();
-    m.painter.clear();
+    // The scenery starts with an opaque fill of its whole layer: the black goes round it.
+    SDL_Rect sceneryClip{};
+    m.painter.clear(clipOf(order[0], windowW, windowH, sceneryClip) ? sceneryClip : SDL_Rect{0, 0, 0, 0});
     for (const Placed& p : order) {
         if (p.layer == post.layer) {
             const SDL_Rect whole{0, 0, windowW, windowH};
@@ -131,11 +143,8 @@ void SdlLayers::composite(int windowW, int windowH) {
             if (vignette) m.painter.blurred(m.blur, m.direct, windowW, windowH, m.helper);
             continue;
         }
-        const int lw = p.layer->width(), lh = p.layer->height();
-        SDL_Rect clip{std::max(0, p.ox), std::max(0, p.oy), 0, 0};
-        clip.w = std::min(windowW, p.ox + lw) - clip.x;
-        clip.h = std::min(windowH, p.oy + lh) - clip.y;
-        if (clip.w <= 0 || clip.h <= 0) continue;
+        SDL_Rect clip{};
+        if (!clipOf(p, windowW, windowH, clip)) continue;
         m.painter.setLayer(p.ox, p.oy, clip);
         m.replay(*p.layer, p.layer == &m.gameScreen);
     }

@@ -58,12 +58,18 @@ private:
     void serve();
     static void work(Section& s);
 
+    // Spins a little while, as long as `waiting` holds: a frame's hand-overs follow each other
+    // within microseconds, far sooner than a sleeping thread wakes.
+    template <typename Waiting>
+    static void spin(Waiting waiting);
+
     std::mutex mutex_;
     std::condition_variable wake_, done_, left_;
-    std::function<void()> job_;
-    bool busy_ = false, quit_ = false;
+    std::function<void()> job_;  // under mutex_
+    // Written under mutex_, read without it while spinning.
+    std::atomic<bool> busy_{false}, quit_{false};
+    std::atomic<Section*> section_{nullptr};
     std::exception_ptr failure_;
-    Section* section_ = nullptr;
     std::thread thread_;
 };
 
