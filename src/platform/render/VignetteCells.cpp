@@ -77,8 +77,8 @@ inline __m128 pick(__m128 mask, __m128 yes, __m128 no) {
 }
 
 // gradientAt for the n cells of a row whose parameters are t[0..n), four cells at a time:
-// c[k][i] is channel k of cell i. Every stop pair is worked out for every lane and the one
-// gradientAt would take is kept, so each lane does gradientAt's arithmetic.
+// c[k][i] is channel k of cell i. Each lane takes the pair of stops gradientAt would take and
+// does its arithmetic.
 void gradientRow(const PremultipliedStops& stops, const double* t, int n, float* const c[4]) {
     const std::size_t m = stops.offset.size();
     int i = 0;
@@ -88,12 +88,21 @@ void gradientRow(const PremultipliedStops& stops, const double* t, int n, float*
             const __m128d v = _mm_set1_pd(o);
             return fourLanes(_mm_cmple_pd(t01, v), _mm_cmple_pd(t23, v));
         };
-        // Past the last stop (or not a number): the last colour.
+        // Past the last stop (or not a number): the last colour. The ends are checked first
+        // in gradientAt, so they win over every pair of stops.
+        const __m128d last = _mm_set1_pd(stops.offset.back());
+        const __m128 past = fourLanes(_mm_cmpge_pd(t01, last), _mm_cmpge_pd(t23, last));
+        const __m128 before = atMost(stops.offset.front());
         __m128 out[4];
         for (int k = 0; k < 4; ++k) out[k] = _mm_set1_ps(stops.colour[m - 1][k]);
-        // Between stops s - 1 and s, for the first s whose offset is not below t: going down,
-        // each pair overwrites the lanes it holds.
-        for (std::size_t s = m - 1; s >= 1; --s) {
+        // Between stops s - 1 and s, for the first s whose offset is not below t. A pair no
+        // lane takes is not worked out.
+        __m128 taken = _mm_or_ps(past, before);
+        for (std::size_t s = 1; s < m && _mm_movemask_ps(taken) != 0xf; ++s) {
+            const __m128 here = atMost(stops.offset[s]);
+            const __m128 mine = _mm_andnot_ps(taken, here);
+            taken = _mm_or_ps(taken, here);
+            if (_mm_movemask_ps(mine) == 0) continue;
             const double lo = stops.offset[s - 1], span = stops.offset[s] - lo;
             __m128 f = _mm_set1_ps(1.f);
             if (span > 0) {
@@ -101,16 +110,11 @@ void gradientRow(const PremultipliedStops& stops, const double* t, int n, float*
                 f = _mm_movelh_ps(_mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(t01, vlo), vspan)),
                                   _mm_cvtpd_ps(_mm_div_pd(_mm_sub_pd(t23, vlo), vspan)));
             }
-            const __m128 here = atMost(stops.offset[s]);
             const float* a = stops.colour[s - 1].data();
             const float* b = stops.colour[s].data();
             for (int k = 0; k < 4; ++k)
-                out[k] = pick(here, _mm_add_ps(_mm_set1_ps(a[k]), _mm_mul_ps(_mm_set1_ps(b[k] - a[k]), f)), out[k]);
+                out[k] = pick(mine, _mm_add_ps(_mm_set1_ps(a[k]), _mm_mul_ps(_mm_set1_ps(b[k] - a[k]), f)), out[k]);
         }
-        // The ends are checked first in gradientAt, so they win here.
-        const __m128d last = _mm_set1_pd(stops.offset.back());
-        const __m128 past = fourLanes(_mm_cmpge_pd(t01, last), _mm_cmpge_pd(t23, last));
-        const __m128 before = atMost(stops.offset.front());
         for (int k = 0; k < 4; ++k) {
             out[k] = pick(past, _mm_set1_ps(stops.colour[m - 1][k]), out[k]);
             out[k] = pick(before, _mm_set1_ps(stops.colour[0][k]), out[k]);
