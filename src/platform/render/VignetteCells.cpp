@@ -171,6 +171,97 @@ void axisCover(double a0, double a1, int c0, int n, std::vector<float>& cover) {
     }
 }
 
+
+// What one rectangle of the layer lays down on the grid: its cover of each column and row of
+// cells and its colour, or for a gradient its stops and the columns' offsets from its centre.
+struct LaidRect {
+    // The layer placed at (ox, oy) shows over window pixels [lx0, lx1) x [ly0, ly1); the grid
+    // of gw x gh cells starts at cell (gx0, gy0).
+    struct Placing {
+        int ox, oy, lx0, ly0, lx1, ly1, gx0, gy0, gw, gh;
+    };
+    LaidRect(const RenderOp& o, const Placing& at)
+        : op(&o),
+          gradient(o.kind == RenderOp::GradientRect),
+          stops(gradient ? o.gradient.stops : std::vector<GradientStop>{}) {
+        const auto& g = o.gradient;
+        const auto [ox, oy, lx0, ly0, lx1, ly1, gx0, gy0, gw, gh] = at;
+        if (o.kind != RenderOp::Rect && !gradient) return;
+        if (gradient && (g.r0 < 0 || g.r1 < 0 || g.r0 == g.r1 || g.stops.empty())) return;
+        // The box in window pixels, clipped to the layer.
+        const double x0 = std::max<double>(lx0, o.x + ox), x1 = std::min<double>(lx1, o.x + o.w + ox);
+        const double y0 = std::max<double>(ly0, o.y + oy), y1 = std::min<double>(ly1, o.y + o.h + oy);
+        if (!(x1 > x0) || !(y1 > y0)) return;
+        shows = true;
+        axisCover(x0, x1, gx0, gw, cx);
+        axisCover(y0, y1, gy0, gh, cy);
+        if (!gradient) {
+            const double a = std::clamp(o.color.a, 0.0, 1.0);
+            solid[0] = float(o.color.r / 255 * a), solid[1] = float(o.color.g / 255 * a);
+            solid[2] = float(o.color.b / 255 * a), solid[3] = float(a);
+            return;
+        }
+        // Cell centres, in the layer's pixels, less the gradient's centre.
+        const int cell = BlurredLayer::kCell;
+        dx.resize(std::size_t(gw) + 1);
+        for (int i = 0; i < gw; ++i) dx[i] = double(gx0 + i) * cell + cell / 2.0 - ox - g.cx;
+    }
+
+    const RenderOp* op;
+    bool gradient;
+    bool shows = false;  // covers some of the layer
+    std::vector<float> cx, cy;
+    std::vector<double> dx;
+    PremultipliedStops stops;
+    float solid[4] = {0, 0, 0, 0};
+};
+
+// One row of the cell planes (g and b null for a grey layer).
+struct CellRow {
+    float *r, *g, *b, *a;
+};
+
+// A row's gradient parameters and colours, one set per thread.
+struct RowScratch {
+    explicit RowScratch(int gw) : colourBytes(4 * std::size_t(gw)) {
+        for (int k = 0; k < 4; ++k) colour[k] = colourBytes.data() + std::size_t(k) * gw;
+    }
+    std::vector<double> t;
+    std::vector<float> colourBytes;
+    float* colour[4];
+};
+
+// Lays rectangle l over a row of cells whose centres lie at py, covering cy of its height:
+// four cells at a time, or one at a time (the definition the former must match).
+void lay(const LaidRect& l, float cy, double py, int gw, const CellRow& cells, bool plain, RowScratch& s) {
+    const auto& g = l.op->gradient;
+    if (l.gradient) gradientParameters(l.dx.data(), gw, py - g.cy, g.r0, g.r1 - g.r0, s.t);
+    if (!plain) {
+        if (l.gradient)
+            gradientRow(l.stops, s.t.data(), gw, s.colour);
+        else
+            for (int k = 0; k < 4; ++k) std::fill(s.colour[k], s.colour[k] + gw, l.solid[k]);
+        layRow(l.cx.data(), cy, s.colour, gw, cells.r, cells.g, cells.b, cells.a);
+        return;
+    }
+    for (int i = 0; i < gw; ++i) {
+        const float cov = l.cx[i] * cy;
+        if (cov <= 0) continue;
+        float c[4] = {0, 0, 0, 0};
+        if (l.gradient) {
+            gradientAt(l.stops, s.t[i], c);
+        } else {
+            std::copy(l.solid, l.solid + 4, c);
+        }
+        const float sa = c[3] * cov, keep = 1 - sa;
+        cells.a[i] = sa + cells.a[i] * keep;
+        cells.r[i] = c[0] * cov + cells.r[i] * keep;
+        if (cells.g) {
+            cells.g[i] = c[1] * cov + cells.g[i] * keep;
+            cells.b[i] = c[2] * cov + cells.b[i] * keep;
+        }
+    }
+}
 }  // namespace
 
 namespace {
@@ -257,84 +348,24 @@ bool BlurredLayer::buildAnew(const std::vector<RenderOp>& ops, int ox, int oy, i
     float* pb = grey_ ? nullptr : plane_[2].data();
     float* pa = plane_[3].data();
 
-    // What each rectangle lays down: its cover of each cell column and row and, for a
-    // gradient, its stops and the columns' offsets from its centre.
-    struct Laid {
-        const RenderOp* op;
-        std::vector<float> cx, cy;
-        std::vector<double> dx;
-        PremultipliedStops stops;
-        float solid[4];
-    };
-    std::vector<Laid> laid;
-    laid.reserve(ops.size());
-    for (const RenderOp& op : ops) {
-        if (op.kind != RenderOp::Rect && op.kind != RenderOp::GradientRect) continue;
-        const auto& g = op.gradient;
-        const bool gradient = op.kind == RenderOp::GradientRect;
-        if (gradient && (g.r0 < 0 || g.r1 < 0 || g.r0 == g.r1 || g.stops.empty())) continue;
-        // The op's box in window pixels, clipped to the layer.
-        const double x0 = std::max<double>(lx0, op.x + ox), x1 = std::min<double>(lx1, op.x + op.w + ox);
-        const double y0 = std::max<double>(ly0, op.y + oy), y1 = std::min<double>(ly1, op.y + op.h + oy);
-        if (!(x1 > x0) || !(y1 > y0)) continue;
-        Laid& l = laid.emplace_back(Laid{&op, {}, {}, {}, PremultipliedStops(gradient ? g.stops : std::vector<GradientStop>{}), {0, 0, 0, 0}});
-        axisCover(x0, x1, gx0_, gw_, l.cx);
-        axisCover(y0, y1, gy0_, gh_, l.cy);
-        if (!gradient) {
-            const double a = std::clamp(op.color.a, 0.0, 1.0);
-            l.solid[0] = float(op.color.r / 255 * a), l.solid[1] = float(op.color.g / 255 * a);
-            l.solid[2] = float(op.color.b / 255 * a), l.solid[3] = float(a);
-            continue;
-        }
-        // Cell centres, in the layer's pixels: the columns' offsets from the gradient's centre.
-        l.dx.resize(std::size_t(gw_) + 1);
-        for (int i = 0; i < gw_; ++i) l.dx[i] = double(gx0_ + i) * kCell + kCell / 2.0 - ox - g.cx;
-    }
-
     // Row by row, each rectangle over the last in the order drawn; rows do not depend on each
     // other, so both threads may lay them.
+    std::vector<LaidRect> laid;
+    laid.reserve(ops.size());
+    const LaidRect::Placing at{ox, oy, lx0, ly0, lx1, ly1, gx0_, gy0_, gw_, gh_};
+    for (const RenderOp& op : ops) {
+        LaidRect l(op, at);
+        if (l.shows) laid.push_back(std::move(l));
+    }
     auto layRows = [&](int j0, int j1) {
-        std::vector<double> t;
-        std::vector<float> rowColour(4 * std::size_t(gw_));
-        float* const colour[4] = {rowColour.data(), rowColour.data() + gw_, rowColour.data() + 2 * gw_,
-                                  rowColour.data() + 3 * gw_};
+        RowScratch scratch(gw_);
         for (int j = j0; j < j1; ++j) {
             const std::size_t row = std::size_t(j) * gw_;
-            for (const Laid& l : laid) {
-                if (l.cy[j] <= 0) continue;
-                const RenderOp& op = *l.op;
-                const auto& g = op.gradient;
-                const bool gradient = op.kind == RenderOp::GradientRect;
-                const double py = double(gy0_ + j) * kCell + kCell / 2.0 - oy;
-                if (gradient) gradientParameters(l.dx.data(), gw_, py - g.cy, g.r0, g.r1 - g.r0, t);
-                if (!plainCells_) {
-                    if (gradient)
-                        gradientRow(l.stops, t.data(), gw_, colour);
-                    else
-                        for (int k = 0; k < 4; ++k) std::fill(colour[k], colour[k] + gw_, l.solid[k]);
-                    layRow(l.cx.data(), l.cy[j], colour, gw_, pr + row, grey_ ? nullptr : pg + row,
-                           grey_ ? nullptr : pb + row, pa + row);
-                    continue;
-                }
-                for (int i = 0; i < gw_; ++i) {
-                    const float cov = l.cx[i] * l.cy[j];
-                    if (cov <= 0) continue;
-                    float c[4] = {0, 0, 0, 0};
-                    if (gradient) {
-                        gradientAt(l.stops, t[i], c);
-                    } else {
-                        std::copy(l.solid, l.solid + 4, c);
-                    }
-                    const std::size_t k = row + i;
-                    const float sa = c[3] * cov, keep = 1 - sa;
-                    pa[k] = sa + pa[k] * keep;
-                    pr[k] = c[0] * cov + pr[k] * keep;
-                    if (!grey_) {
-                        pg[k] = c[1] * cov + pg[k] * keep;
-                        pb[k] = c[2] * cov + pb[k] * keep;
-                    }
-                }
-            }
+            const CellRow rowCells{pr + row, grey_ ? nullptr : pg + row, grey_ ? nullptr : pb + row, pa + row};
+            // The row's cell centres, in the layer's pixels.
+            const double py = double(gy0_ + j) * kCell + kCell / 2.0 - oy;
+            for (const LaidRect& l : laid)
+                if (l.cy[j] > 0) lay(l, l.cy[j], py, gw_, rowCells, plainCells_, scratch);
         }
     };
     constexpr int kRowsPerItem = 8;
