@@ -102,6 +102,11 @@ void SecondCore::share(int n, const std::function<void(int)>& item) {
         // Nobody joins any more; those who have finish their items before the section goes.
         std::unique_lock lock(mutex_);
         if (section_ == &s) section_ = nullptr;
+        if (s.helpers > 0) {
+            lock.unlock();
+            spin([&s] { return s.helpers.load() > 0; });
+            lock.lock();
+        }
         left_.wait(lock, [&s] { return s.helpers == 0; });
         if (!failure) failure = s.failure;
     }

@@ -52,7 +52,7 @@ private:
         const std::function<void(int)>& item;
         int n;
         std::atomic<int> next{0};
-        int helpers = 0;  // threads working on it besides the one that shared it (under mutex_)
+        std::atomic<int> helpers{0};  // threads working on it besides the one that shared it
         std::exception_ptr failure;
     };
     void serve();
