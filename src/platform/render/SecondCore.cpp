@@ -1,8 +1,5 @@
 #include "platform/render/SecondCore.h"
 
-#include <immintrin.h>
-
-#include <chrono>
 #include <utility>
 
 namespace tc {
@@ -22,16 +19,6 @@ SecondCore::~SecondCore() {
     thread_.join();
 }
 
-template <typename Waiting>
-void SecondCore::spin(Waiting waiting) {
-    constexpr auto kSpin = std::chrono::microseconds(50);
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    for (int i = 1; waiting(); ++i) {
-        _mm_pause();
-        if (i % 64 == 0 && std::chrono::steady_clock::now() > until) return;
-    }
-}
-
 void SecondCore::start(std::function<void()> job) {
     wait();
     if (!thread_.joinable()) {
@@ -48,16 +35,11 @@ void SecondCore::start(std::function<void()> job) {
 
 void SecondCore::wait() {
     if (!thread_.joinable()) return;
-    std::unique_lock lock(mutex_, std::defer_lock);
+    std::unique_lock lock(mutex_);
     for (;;) {
-        spin([this] { return busy_.load() && !section_.load(); });
-        lock.lock();
-        done_.wait(lock, [this] {
-            Section* s = section_.load();
-            return !busy_ || (s && s->next.load() < s->n);
-        });
+        done_.wait(lock, [this] { return !busy_ || (section_ && section_->next.load() < section_->n); });
         if (!busy_) break;
-        Section& s = *section_.load();
+        Section& s = *section_;
         ++s.helpers;
         lock.unlock();
         std::exception_ptr failure;
@@ -70,9 +52,6 @@ void SecondCore::wait() {
         if (failure && !s.failure) s.failure = failure;
         --s.helpers;
         left_.notify_all();
-        lock.unlock();
-        // The section stays published until its sharer has finished its own items.
-        spin([this, &s] { return section_.load() == &s; });
     }
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
@@ -102,11 +81,6 @@ void SecondCore::share(int n, const std::function<void(int)>& item) {
         // Nobody joins any more; those who have finish their items before the section goes.
         std::unique_lock lock(mutex_);
         if (section_ == &s) section_ = nullptr;
-        if (s.helpers > 0) {
-            lock.unlock();
-            spin([&s] { return s.helpers.load() > 0; });
-            lock.lock();
-        }
         left_.wait(lock, [&s] { return s.helpers == 0; });
         if (!failure) failure = s.failure;
     }
@@ -116,11 +90,6 @@ void SecondCore::share(int n, const std::function<void(int)>& item) {
 void SecondCore::serve() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        if (!busy_ && !quit_) {
-            lock.unlock();
-            spin([this] { return !busy_.load() && !quit_.load(); });
-            lock.lock();
-        }
         wake_.wait(lock, [this] { return busy_ || quit_; });
         if (quit_) return;
         std::function<void()> job = std::move(job_);

@@ -52,24 +52,18 @@ private:
         const std::function<void(int)>& item;
         int n;
         std::atomic<int> next{0};
-        std::atomic<int> helpers{0};  // threads working on it besides the one that shared it
+        int helpers = 0;  // threads working on it besides the one that shared it (under mutex_)
         std::exception_ptr failure;
     };
     void serve();
     static void work(Section& s);
 
-    // Spins a little while, as long as `waiting` holds: a frame's hand-overs follow each other
-    // within microseconds, far sooner than a sleeping thread wakes.
-    template <typename Waiting>
-    static void spin(Waiting waiting);
-
     std::mutex mutex_;
     std::condition_variable wake_, done_, left_;
-    std::function<void()> job_;  // under mutex_
-    // Written under mutex_, read without it while spinning.
-    std::atomic<bool> busy_{false}, quit_{false};
-    std::atomic<Section*> section_{nullptr};
+    std::function<void()> job_;
+    bool busy_ = false, quit_ = false;
     std::exception_ptr failure_;
+    Section* section_ = nullptr;
     std::thread thread_;
 };
 
