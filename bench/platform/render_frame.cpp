@@ -192,34 +192,40 @@ void BM_FloorFrame(benchmark::State& state) {
 }
 
 // The vignette of the frame above alone, on one thread: built anew (cells laid and blurred)
-// each time, and blended over the window.
+// each time, and blended over a window.
+struct Vignette {
+    explicit Vignette(Size s)
+        : playing(s), post(dynamic_cast<tc::LayerCanvas*>(&playing.screen.sdl.layers().postProcessing)), size(s) {}
+    bool build(tc::BlurredLayer& layer) const {
+        return layer.build(post->ops, (size.w - post->width()) / 2, (size.h - post->height()) / 2, post->width(),
+                           post->height(), size.w, size.h, 30);
+    }
+    Playing playing;
+    tc::LayerCanvas* post;
+    Size size;
+};
+
 void BM_VignetteBuild(benchmark::State& state) {
     initVideo();
-    const Size s = kSizes[state.range(0)];
-    Playing p(s);
-    auto* post = dynamic_cast<tc::LayerCanvas*>(&p.screen.sdl.layers().postProcessing);
-    const int ox = (s.w - post->width()) / 2, oy = (s.h - post->height()) / 2;
+    const Vignette v(kSizes[state.range(0)]);
     for (auto _ : state) {
         tc::BlurredLayer layer;
-        benchmark::DoNotOptimize(layer.build(post->ops, ox, oy, post->width(), post->height(), s.w, s.h, 30));
+        benchmark::DoNotOptimize(v.build(layer));
     }
-    state.SetLabel(std::to_string(s.w) + "x" + std::to_string(s.h));
+    state.SetLabel(std::to_string(v.size.w) + "x" + std::to_string(v.size.h));
 }
 
 void BM_VignetteBlend(benchmark::State& state) {
     initVideo();
-    const Size s = kSizes[state.range(0)];
-    Playing p(s);
-    auto* post = dynamic_cast<tc::LayerCanvas*>(&p.screen.sdl.layers().postProcessing);
-    const int ox = (s.w - post->width()) / 2, oy = (s.h - post->height()) / 2;
+    const Vignette v(kSizes[state.range(0)]);
     tc::BlurredLayer layer;
-    layer.build(post->ops, ox, oy, post->width(), post->height(), s.w, s.h, 30);
-    std::vector<std::uint32_t> pixels(std::size_t(s.w) * s.h, 0x00808080u);
+    v.build(layer);
+    std::vector<std::uint32_t> pixels(std::size_t(v.size.w) * v.size.h, 0x00808080u);
     for (auto _ : state) {
-        layer.blendOnto(pixels.data(), s.w, s.w, s.h);
+        layer.blendOnto(pixels.data(), v.size.w, v.size.w, v.size.h);
         benchmark::ClobberMemory();
     }
-    state.SetLabel(std::to_string(s.w) + "x" + std::to_string(s.h));
+    state.SetLabel(std::to_string(v.size.w) + "x" + std::to_string(v.size.h));
 }
 
 // A bare frame: clear and present at the same size.

@@ -1,6 +1,6 @@
-// The blurred layer blended over the window eight pixels at a time (SSE2, which every x86-64
-// processor has), or sixteen where the processor has AVX2, with the very integer arithmetic
-// of BlurredLayer::blendOntoPlain:
+// The blurred layer blended over the window eight pixels at a time, with SSE2 (which every
+// x86-64 processor has) or, where the processor has it, AVX2 with a 32-bit lane per pixel,
+// in the very integer arithmetic of BlurredLayer::blendOntoPlain:
 //
 //   per grid row pair: each cell's value in eighths of a level, v = int(lerp(a, b, fv) * unit + 0.5)
 //   per pixel: its two nearest cells mixed in eighths, x = (v0 * (8 - w) + v1 * w + 32) >> 6,
@@ -186,7 +186,7 @@ void blendBlocks(std::uint32_t* row, int blocks, const std::int16_t* cellA, cons
     }
 }
 
-// --- Sixteen pixels at a time (AVX2) ----------------------------------------------------------
+// --- A 32-bit lane per pixel (AVX2) -----------------------------------------------------------
 
 #define TC_AVX2 __attribute__((target("avx2")))
 

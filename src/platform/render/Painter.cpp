@@ -119,8 +119,6 @@ Painter::CacheUse Painter::cacheUse() const {
     return u;
 }
 
-void Painter::clear() { clear(SDL_Rect{0, 0, 0, 0}); }
-
 void Painter::clear(const SDL_Rect& covered) {
     if (!renderer_) return;
     if (directFills()) {

@@ -47,10 +47,8 @@ public:
     void forceSdlFills(bool on);
 
     void beginFrame();
-    // The whole target black.
-    void clear();
-    // The same, but where the pixels are written directly, the part `covered` (which the next
-    // layer paints over opaquely) is left as it is.
+    // The whole target black; where the pixels are written directly, the part `covered`
+    // (which the next layer paints over opaquely) is left as it is.
     void clear(const SDL_Rect& covered);
     void endFrame();
     int drawCalls() const { return drawCalls_; }

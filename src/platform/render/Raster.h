@@ -88,7 +88,7 @@ public:
     void cellsArgb(std::vector<std::uint32_t>& out) const;
 
     // Blends the result over an XRGB8888/ARGB8888 pixel buffer of the window, eight pixels
-    // at a time with SSE2 (sixteen with AVX2); the top byte of each pixel is kept.
+    // at a time (SSE2, or AVX2 where there is); the top byte of each pixel is kept.
     void blendOnto(std::uint32_t* pixels, int pitchPixels, int winW, int winH,
                    Vectors vectors = Vectors::Widest) const;
     // The same for window rows [rowBegin, rowEnd) alone: two threads may blend two bands of
