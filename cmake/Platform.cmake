@@ -83,8 +83,6 @@ add_custom_command(
 # window shows black and the headless driver has no pictures.
 option(TUMBLECRAG_SDL_LAYERS "Draw the game with the SDL layer backend when it is present" ON)
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
-# The session's files are the SDL-free library of their own (see the top CMakeLists.txt).
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/session/")
 set(HAVE_SDL_LAYERS OFF)
 if(TUMBLECRAG_SDL_LAYERS AND EXISTS ${CMAKE_SOURCE_DIR}/src/platform/render/SdlLayers.h)
   set(HAVE_SDL_LAYERS ON)

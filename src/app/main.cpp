@@ -13,7 +13,7 @@
 #include "headless/HeadlessRun.h"
 #include "platform/WindowRun.h"
 #include "platform/assets/AssetStore.h"
-#include "platform/session/PlaySession.h"
+#include "session/PlaySession.h"
 #include "runmode/FileRead.h"
 #include "runmode/Replay.h"
 

@@ -7,7 +7,7 @@
 #include "FrameLoop.h"
 #include "headless/LevelMap.h"
 #include "headless/State.h"
-#include "platform/session/PlaySession.h"
+#include "session/PlaySession.h"
 
 namespace tc {
 

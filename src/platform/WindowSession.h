@@ -12,9 +12,9 @@
 
 #include "platform/input/ControlsPage.h"
 
-#include "platform/session/PauseMenu.h"
-#include "platform/session/PlaySession.h"
-#include "platform/session/Settings.h"
+#include "session/PauseMenu.h"
+#include "session/PlaySession.h"
+#include "session/Settings.h"
 
 namespace tc {
 

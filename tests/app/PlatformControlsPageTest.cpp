@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/input/ControlsPage.h"
-#include "platform/session/Settings.h"
+#include "session/Settings.h"
 #include "render/PageLayers.h"
 #include "runmode/RecordingCanvas.h"
 

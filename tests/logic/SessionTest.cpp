@@ -15,10 +15,10 @@
 #include <thread>
 
 #include "TestWorld.h"
-#include "platform/session/PauseMenu.h"
-#include "platform/session/PlaySession.h"
-#include "platform/session/PlayerFiles.h"
-#include "platform/session/Settings.h"
+#include "session/PauseMenu.h"
+#include "session/PlaySession.h"
+#include "session/PlayerFiles.h"
+#include "session/Settings.h"
 #include "render/PageLayers.h"
 
 namespace tc {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/KeyNames.h"
-#include "platform/session/PanelDrawing.h"
+#include "session/PanelDrawing.h"
 #include "render/Canvas.h"
 #include "render/PageLayers.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/input/Bindings.h"
-#include "platform/session/PauseMenu.h"
+#include "session/PauseMenu.h"
 
 namespace tc {
 

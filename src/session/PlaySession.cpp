@@ -1,4 +1,4 @@
-#include "platform/session/PlaySession.h"
+#include "session/PlaySession.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "FrameLoop.h"
 #include "core/NumberText.h"
 #include "menu/Menu.h"
-#include "platform/session/PlayerFiles.h"
+#include "session/PlayerFiles.h"
 
 namespace tc {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/session/Settings.h"
+#include "session/Settings.h"
 
 #include <charconv>
 
-#include "platform/session/PlayerFiles.h"
+#include "session/PlayerFiles.h"
 #include "storage/Record.h"
 
 namespace tc {

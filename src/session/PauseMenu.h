@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/session/Settings.h"
+#include "session/Settings.h"
 
 namespace tc {
 

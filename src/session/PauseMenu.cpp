@@ -1,8 +1,8 @@
-#include "platform/session/PauseMenu.h"
+#include "session/PauseMenu.h"
 
 #include <algorithm>
 
-#include "platform/session/PanelDrawing.h"
+#include "session/PanelDrawing.h"
 #include "render/Canvas.h"
 #include "render/PageLayers.h"
 

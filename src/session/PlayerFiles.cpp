@@ -1,4 +1,4 @@
-#include "platform/session/PlayerFiles.h"
+#include "session/PlayerFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/session/Settings.h"
+#include "session/Settings.h"
 #include "storage/Record.h"
 
 namespace tc {
