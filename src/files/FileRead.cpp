@@ -29,15 +29,16 @@ FileRead refused(std::string why) { return FileRead{FileRead::Refused, std::move
 FileRead notAFile(std::string why) { return FileRead{FileRead::Refused, std::move(why), true}; }
 
 // Why an open failed, told apart by what the path names: a missing file is no error of its
-// own, a path through a file or round a loop of links can never hold one, and a file that
-// exists but may not be read is a regular file refused (its owner may keep it aside).
+// own; a path that names something else than a file (a socket cannot even be opened), that goes
+// through a file or round a loop of links, or behind a folder that is shut, can never hold one;
+// a file that exists but may not be read is a regular file refused (its owner may keep it aside).
 FileRead openFailure(const std::string& path, int e) {
     if (e == ENOENT) return FileRead{FileRead::Missing, "no such file"};
     if (e == ENOTDIR) return notAFile("a part of its path is not a folder");
     if (e == ELOOP) return notAFile("a link that leads round in a loop");
     struct stat st {};
-    if (e == EACCES && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notAFile(notAFileProblem(st.st_mode));
-    if (e == EACCES && ::stat(path.c_str(), &st) != 0) return notAFile(std::strerror(e));  // a folder on the way is shut
+    if (::stat(path.c_str(), &st) != 0) return notAFile(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return notAFile(notAFileProblem(st.st_mode));
     return refused(std::strerror(e));
 }
 

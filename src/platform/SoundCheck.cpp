@@ -30,7 +30,7 @@ std::string soundRefusal(std::span<const std::uint8_t> bytes) {
     if (!shape) return why;
     auto duration = [](double seconds) {
         if (!(seconds < 1e9)) return std::string("beyond measure");
-        const long s = long(std::ceil(seconds));
+        const long s = long(std::ceil(seconds - 1e-6));  // a sum of frames may land a hair past a whole second
         return std::to_string(s / 60) + " min " + std::to_string(s % 60) + " s";
     };
     if (shape->channels > kMostSoundChannels)

@@ -190,6 +190,7 @@ private:
         switch (e.type) {
             case SDL_QUIT: running_ = false; return;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepWithinLargestFrame(window_);
                 session_.take(e, clock_.now());
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) running_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointerInside_ = false;
@@ -317,9 +318,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
             SDL_Quit();
             return 1;
         }
-        // A frame is drawn at the window's size: the window stays within what one can be drawn
-        // at in memory.
-        SDL_SetWindowMaximumSize(window.get(), kLargestWindowSide, kLargestWindowSide);
+        keepWithinLargestFrame(window.get());
         if (SDL_Surface* icon = makeWindowIcon()) {
             SDL_SetWindowIcon(window.get(), icon);
             SDL_FreeSurface(icon);

@@ -44,6 +44,15 @@ TEST_F(PlatformWindow, SigtermEndsTheGameCleanly) {
     EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
 }
 
+// A closed terminal or a logout ends the game the way SIGTERM does: through the loop's end
+// and its closing save, with status 0, not killed by the signal.
+TEST_F(PlatformWindow, SighupEndsTheGameLikeSigterm) {
+    auto r = underX("'" + kExe + "' & game=$!; sleep 2; kill -HUP $game; wait $game; echo \"status $?\"",
+                    {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+}
+
 TEST_F(PlatformWindow, StartsInFullscreen) {
     auto r = underX("'" + kExe + "' --fullscreen --no-progress --quit-after-ms 1000", {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.status, 0) << r.err;
