@@ -151,9 +151,15 @@ void PlaySession::drawOverlays(bool showTimer) {
         g.menu.draw.Text(kContinue, 600, 700, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
     }
     if (!notice_.empty() && !g.menu.check) {
-        // Under the title's lines, in its colours, fading with it.
+        // Above the title, smaller than its lines, in its colours and fading with it.
+        constexpr double kSize = 0.6;
+        Canvas& c = g.layers.gameScreen;
+        const double scale = c.scale();
+        c.setScale(scale * kSize);
         const std::string a = shortestNumber(g.menu.opacity);
-        g.menu.draw.Text(notice_, 600, 1100, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
+        g.menu.draw.Text(notice_, 600 / kSize, 150 / kSize, "rgba(70, 70, 70, " + a + ")",
+                         "rgba(255, 255, 255, " + a + ")");
+        c.setScale(scale);
     }
     if (showTimer && g.menu.check) drawTimer();
 }
