@@ -64,6 +64,9 @@ public:
     // Whether this copy writes the file: the path can hold one, nothing unusable sits there
     // that could not be moved aside, and no other copy holds the folder.
     bool mayWrite() const;
+    // Whether the path cannot hold a file at all (said once already): files kept beside this
+    // one need not say it again.
+    bool unusable() const { return unusable_; }
     // The folder's lock, for the kinds of kept files that live beside this one; nothing for
     // a file that is off or refused.
     std::shared_ptr<FolderLock> lock() const { return lock_; }

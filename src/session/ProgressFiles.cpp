@@ -7,7 +7,8 @@ namespace tc {
 
 ProgressFiles::ProgressFiles(const std::string& recordPath, const std::function<void(std::string_view)>& log)
     : recordFile_(recordPath, "progress", log),
-      timerFile_(recordPath.empty() ? std::string() : recordPath + ".timer", "timer", log) {
+      // Without a record there is no progress to keep the counts of.
+      timerFile_(recordPath.empty() || recordFile_.unusable() ? std::string() : recordPath + ".timer", "timer", log) {
     // The timer first: its best time is what a refused record must not take with it.
     const KeptFile::Reading t = timerFile_.read(kLargestFile);
     if (t.text) {

@@ -185,9 +185,13 @@ TEST(KeptFiles, WhatIsNotAFileIsRefusedOnceAndLeftAsItIs) {
             std::vector<std::string> namesAfter = namesIn(home.path);
             if (kept.name == std::string("timer")) std::erase(namesAfter, "progress.txt");
             EXPECT_EQ(namesAfter, namesBefore);
-            // One line, with the true reason.
-            const std::string line = std::string("tumblecrag: ") + kept.said + " will not be kept: " + path + ": " +
+            // One line, with the true reason (a folder that cannot be reached is said of the
+            // progress record, not again of the timer's counts beside it).
+            const bool ofRecord = kept.name == std::string("timer") && notFiles[k] == Node::ThroughAFile;
+            const std::string line = std::string("tumblecrag: ") + (ofRecord ? "progress" : kept.said) +
+                                     " will not be kept: " + (ofRecord ? folder + "/progress.txt" : path) + ": " +
                                      reasons[k];
+            EXPECT_EQ(linesWith(said, "tumblecrag: "), 1) << ::testing::PrintToString(said);
             EXPECT_EQ(linesWith(said, line), 1) << ::testing::PrintToString(said);
             EXPECT_EQ(linesWith(said, "refused"), 0) << ::testing::PrintToString(said);
             if (kept.name == std::string("timer") && notFiles[k] != Node::ThroughAFile) {
