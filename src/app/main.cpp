@@ -1,5 +1,6 @@
 // The program's entry: the windowed game by default, or one of the developer commands
 // (the headless driver, the asset store's listing and extraction, help, version).
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "files/PlayerFolders.h"
 #include "headless/CommandLine.h"
 #include "headless/HeadlessRun.h"
 #include "platform/WindowRun.h"
 #include "platform/assets/AssetStore.h"
 #include "session/PlaySession.h"
-#include "runmode/FileRead.h"
+#include "files/FileRead.h"
 #include "runmode/Replay.h"
 
 #ifdef TUMBLECRAG_HAVE_SDL_LAYERS
@@ -29,8 +31,9 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The largest clipboard file a headless run takes in.
-constexpr std::size_t kLargestClipboardFile = std::size_t(1) << 30;
+// The largest clipboard file a headless run takes in: a record is eleven short lines, and a
+// mebibyte leaves room for any text a player may have copied around one.
+constexpr std::size_t kLargestClipboardFile = std::size_t(1) << 20;
 
 std::string readWholeFile(const std::string& path, const char* what, std::size_t limit) {
     std::string text;
@@ -75,6 +78,31 @@ double takeQuitAfter(std::vector<std::string>& args) {
         return ms;
     }
     return -1;
+}
+
+// A short text for standard output (the usage, the version): written whole, or one line and
+// status 1 (a full disk, a closed pipe).
+int writeText(const std::string& text, const char* what) {
+    std::cout << text;
+    std::cout.flush();
+    if (std::cout) return 0;
+    std::cerr << "tumblecrag: cannot write the " << what << " to standard output\n";
+    return 1;
+}
+
+// When the XDG folders cannot be found the game still plays; it says once that what it would
+// keep there is not kept, here and under the title.
+void sayWhenNothingIsKept(const tc::CommandLine& c, tc::WindowOptions& w) {
+    const tc::PlayerFolder data = tc::dataFolder(), config = tc::configFolder();
+    const bool noProgress = !c.noProgress && c.progressPath.empty() && !data.usable();
+    const bool noSettings = c.settingsPath.empty() && !config.usable();
+    if (!noProgress && !noSettings) return;
+    const char* what = noProgress && noSettings ? "progress and options" : noProgress ? "progress" : "options";
+    std::cerr << "tumblecrag: no home folder (" << (noProgress ? data.problem : config.problem) << "): " << what
+              << " will not be kept\n";
+    w.notice = noProgress && noSettings ? "No home folder: nothing will be kept"
+               : noProgress             ? "No home folder: progress will not be kept"
+                                        : "No home folder: options will not be kept";
 }
 
 int listAssets() {
@@ -138,13 +166,16 @@ int runHeadless(const tc::CommandLine& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away (`| head`, `| true`) makes writes fail, which every command
+    // reports as one line and status 1, instead of ending the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         const double quitAfter = takeQuitAfter(args);
         const tc::CommandLine c = tc::parseCommandLine(args);
         switch (c.mode) {
-            case tc::CommandLine::Help: std::cout << tc::usageText(); return 0;
-            case tc::CommandLine::Version: std::cout << kVersion << '\n'; return 0;
+            case tc::CommandLine::Help: return writeText(tc::usageText(), "usage");
+            case tc::CommandLine::Version: return writeText(std::string(kVersion) + "\n", "version");
             case tc::CommandLine::ListAssets: return listAssets();
             case tc::CommandLine::Asset: return writeAsset(c.assetPath);
             case tc::CommandLine::Headless: return runHeadless(c);
@@ -159,6 +190,7 @@ int main(int argc, char** argv) {
                 w.fullscreen = c.fullscreen;
                 w.progressPath = c.noProgress ? std::string() : c.progressPath.empty() ? tc::defaultProgressPath() : c.progressPath;
                 w.settingsPath = c.settingsPath.empty() ? tc::defaultSettingsPath() : c.settingsPath;
+                sayWhenNothingIsKept(c, w);
                 return tc::runWindow(w, std::cerr);
             }
         }

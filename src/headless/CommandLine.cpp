@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "runmode/Replay.h"
+
 namespace tc {
 namespace {
 
@@ -35,6 +37,9 @@ std::string usageText() {
            "             [--render] [--dump-level FILE|-] [--level-map FILE.png] [--shorts]\n"
            "             [--progress FILE] [--settings FILE]\n"
            "      run N ticks on a virtual clock with no window and no audio device;\n"
+           "      --size is at most " + std::to_string(kLargestWindowSide) + " on each side (an 8K screen's width: what a frame\n"
+           "      is drawn at in the memory of an ordinary machine), and so is the window;\n"
+           "      --clipboard takes a file of at most 1 MiB;\n"
            "      --shorts puts the player at the foot of the shorts shaft instead of the main map\n"
            "  tumblecrag --list-assets | --asset PATH\n"
            "  tumblecrag --help | --version\n";
@@ -67,8 +72,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (x == std::string::npos) throw std::invalid_argument("--size needs WxH, such as 800x600");
             c.size.width = double(wholeNumber(a, v.substr(0, x), 1));
             c.size.height = double(wholeNumber(a, v.substr(x + 1), 1));
-            if (c.size.width > 16384 || c.size.height > 16384)
-                throw std::invalid_argument("--size is limited to 16384x16384");
+            if (c.size.width > kLargestWindowSide || c.size.height > kLargestWindowSide)
+                throw std::invalid_argument("--size is limited to " + std::to_string(kLargestWindowSide) + " on each side");
         } else if (a == "--clipboard") {
             c.clipboardPath = value();
         } else if (a == "--state") {

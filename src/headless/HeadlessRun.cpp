@@ -38,9 +38,9 @@ PlaySession& HeadlessRun::session() {
     session_ = std::make_unique<PlaySession>(*loop_, options_.progressPath, log);
     if (!options_.settingsPath.empty()) {
         // Read only: a headless run never changes the player's options.
-        const SettingsFile settings(options_.settingsPath, log);
-        loop_->game().debug.FPS = settings.settings().showFrameCounter;
-        showTimer_ = settings.settings().showTimer;
+        const Settings settings = readSettingsFile(options_.settingsPath, log);
+        loop_->game().debug.FPS = settings.showFrameCounter;
+        showTimer_ = settings.showTimer;
     }
     return *session_;
 }

@@ -38,8 +38,10 @@ std::shared_ptr<Mix_Chunk> decodeSound(const std::string& folder, const std::str
     auto bytes = loadSoundBytes(folder, path, refusal);
     if (!refusal.empty()) logLine("sound refused, it stays silent: " + refusal);
     if (!bytes || bytes->empty()) return nullptr;
-    if (!soundFormatKnown(*bytes)) {
-        logLine("sound refused, it stays silent: " + path + ": not a WAV, AIFF, VOC, Ogg, FLAC or MP3 file");
+    // What the mixer would make of the bytes is bounded before it sees them: it converts a
+    // sound whole, so a small file can ask for gigabytes.
+    if (const std::string why = soundRefusal(*bytes); !why.empty()) {
+        logLine("sound refused, it stays silent: " + path + ": " + why);
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace tc {
 
@@ -19,5 +20,18 @@ inline constexpr std::size_t kLargestSoundFile = std::size_t(64) * 1024 * 1024;
 // and returns without closing), and it has nothing to decode in bytes of any other kind, so
 // such bytes never reach it.
 bool soundFormatKnown(std::span<const std::uint8_t> bytes);
+
+// The most a sound from a folder may decode to: ten minutes (the game's longest song plays
+// about three), eight channels, and ten minutes of 48 kHz stereo in samples before the mixer
+// converts them. The mixer turns a sound whole into 44.1 kHz stereo: ten minutes are about
+// 100 MB.
+inline constexpr double kLongestSoundSeconds = 600;
+inline constexpr int kMostSoundChannels = 8;
+inline constexpr std::uint64_t kMostSoundSamples = std::uint64_t(600) * 48000 * 2;
+
+// Why the bytes of a sound are not handed to the mixer, or empty when they may be: not a
+// format it decodes (see soundFormatKnown), a structure that does not say how much it holds,
+// or more than the bounds above (see SoundShape.h).
+std::string soundRefusal(std::span<const std::uint8_t> bytes);
 
 }  // namespace tc

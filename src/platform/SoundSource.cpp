@@ -2,7 +2,7 @@
 
 #include "platform/SoundCheck.h"
 #include "platform/assets/AssetStore.h"
-#include "runmode/FileRead.h"
+#include "files/FileRead.h"
 
 namespace tc {
 

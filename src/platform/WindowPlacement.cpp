@@ -5,6 +5,10 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+
+#include "runmode/Replay.h"
+
 namespace tc {
 
 void letWindowManagerPlace(SDL_Window* window) {
@@ -34,6 +38,15 @@ void letWindowManagerPlace(SDL_Window* window) {
         }
     }
     dlclose(x11);
+}
+
+void keepWithinLargestFrame(SDL_Window* window) {
+    SDL_SetWindowMaximumSize(window, kLargestWindowSide, kLargestWindowSide);
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w > kLargestWindowSide || h > kLargestWindowSide)
+        SDL_SetWindowSize(window, std::min(w, kLargestWindowSide), std::min(h, kLargestWindowSide));
 }
 
 }  // namespace tc

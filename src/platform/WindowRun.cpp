@@ -2,14 +2,18 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <memory>
 #include <ostream>
 #include <random>
 
 #include "FrameLoop.h"
+#include "files/PlayerFolders.h"
 #include "platform/DisplayCheck.h"
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"
@@ -30,6 +34,18 @@
 
 namespace tc {
 namespace {
+
+// A closed terminal or a logout (SIGHUP) ends the game as SIGTERM and SIGINT do, through the
+// loop's own end and its closing save. SDL turns those two into its quit event itself.
+volatile std::sig_atomic_t hangupSeen = 0;
+void onHangup(int) { hangupSeen = 1; }
+
+void endOnHangup() {
+    struct sigaction action {};
+    action.sa_handler = onHangup;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
 
 // What the window shows: the game's four layers and how they reach the screen.
 class Screen {
@@ -102,6 +118,7 @@ public:
           session_(window, host_, loop_, options.settingsPath, options.progressPath, options.fullscreen),
           quitAfterMs_(options.quitAfterMs) {
         host_.attach(loop_.scheduler());
+        if (!options.notice.empty()) session_.tell(options.notice);
         session_.onBindingsChanged([this](const Bindings& b) { input_.router().setBindings(b); });
         updatePointer();
         recordWindowSize();
@@ -113,6 +130,7 @@ public:
         while (running_) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
+            if (hangupSeen) running_ = false;
             if (!running_) break;
             const double windowNow = clock_.now();
             if (quitAfterMs_ >= 0 && windowNow >= quitAfterMs_ && !closeSent) {
@@ -172,6 +190,7 @@ private:
         switch (e.type) {
             case SDL_QUIT: running_ = false; return;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepWithinLargestFrame(window_);
                 session_.take(e, clock_.now());
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) running_ = false;
                 if (e.window.event == SDL_WINDOWEVENT_LEAVE) pointerInside_ = false;
@@ -211,6 +230,11 @@ private:
     // go of always reaches the game, so nothing it held stays down after the pause.
     void handlePad(const std::vector<PadEvent>& events) {
         for (const PadEvent& p : events) {
+            if (p.kind == PadEvent::Gone) {
+                for (const auto& ev : input_.fromPad(p, loop_.acceptedTicks + 1)) hear(ev);
+                session_.padGone(clock_.now());
+                continue;
+            }
             if (p.kind == PadEvent::Pause || (p.kind == PadEvent::Down && session_.paused())) {
                 session_.padInput(p.kind == PadEvent::Pause ? "start" : p.input, clock_.now());
                 continue;
@@ -257,8 +281,8 @@ void startGamepads(std::ostream& err) {
         err << "tumblecrag: no gamepads: " << SDL_GetError() << "\n";
         return;
     }
-    if (const auto folder = gameConfigFolder())
-        loadControllerMappingsFile(*folder + "/gamecontrollerdb.txt",
+    if (const PlayerFolder folder = configFolder(); folder.usable())
+        loadControllerMappingsFile(folder.path + "/gamecontrollerdb.txt",
                                    [&err](std::string_view line) { err << "tumblecrag: " << line << "\n"; });
 }
 
@@ -268,7 +292,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
     // A replay that cannot be written is known before any window opens.
     ReplayRecorder recorder(options.recordPath);
     if (recorder.failed()) {
-        err << "tumblecrag: cannot write the replay " << options.recordPath << "\n";
+        err << "tumblecrag: cannot write the replay " << options.recordPath << ": " << recorder.problem() << "\n";
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -280,6 +304,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
         SDL_Quit();
         return 1;
     }
+    endOnHangup();
     // No sound device is no reason not to play: the game then runs silently.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) err << "tumblecrag: no sound: " << SDL_GetError() << "\n";
     startGamepads(err);
@@ -293,6 +318,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
             SDL_Quit();
             return 1;
         }
+        keepWithinLargestFrame(window.get());
         if (SDL_Surface* icon = makeWindowIcon()) {
             SDL_SetWindowIcon(window.get(), icon);
             SDL_FreeSurface(icon);

@@ -16,6 +16,7 @@ struct WindowOptions {
     bool fullscreen = false;  // start in desktop fullscreen
     std::string progressPath;  // empty: no progress is read or written
     std::string settingsPath;  // empty: default options, nothing written
+    std::string notice;        // shown under the title: why nothing will be kept
 };
 
 // Runs until the window is closed (or SIGINT / SIGTERM). Answers the process exit status;

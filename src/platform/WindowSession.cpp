@@ -14,6 +14,11 @@ LogLine stderrLog() {
     return [](std::string_view line) { std::cerr << line << '\n'; };
 }
 
+// Lines about the player's files that come from readers of the game's text formats.
+LogLine programLog() {
+    return [](std::string_view line) { std::cerr << "tumblecrag: " << line << '\n'; };
+}
+
 }  // namespace
 
 WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop, const std::string& settingsPath,
@@ -22,7 +27,7 @@ WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop,
       play_(loop, progressPath, stderrLog()) {
     Settings s = settings_.settings();
     // Bad binding lines are told once, here; the panel then writes only good ones.
-    controls_.setBindings(readBindings(s.controls, stderrLog()));
+    controls_.setBindings(readBindings(s.controls, programLog()));
     menu_.addPage("Controls", controls_);
     apply(s);
     if (startFullscreen || s.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -40,6 +45,11 @@ void WindowSession::padInput(std::string_view input, double windowNow) {
     }
     Settings s = settings_.settings();
     handle(menu_.padInput(input, s), s, windowNow);
+}
+
+void WindowSession::padGone(double windowNow) {
+    // The player reaches for the cable: the same pause, by the same option, as for a focus lost.
+    if (settings_.settings().pauseOnFocusLoss) pause(windowNow);
 }
 
 void WindowSession::apply(const Settings& s) {

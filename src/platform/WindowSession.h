@@ -36,6 +36,10 @@ public:
     bool take(const SDL_Event& e, double windowNow);
     // A pad input that went down while paused (the panel's), or the pad's start at any time.
     void padInput(std::string_view input, double windowNow);
+    // A pad was unplugged (what it held has been let go of already).
+    void padGone(double windowNow);
+    // A line the title shows: why nothing will be kept (see PlaySession::tell).
+    void tell(std::string notice) { play_.tell(std::move(notice)); }
     // Called with the key bindings now and whenever the Controls page changes them.
     void onBindingsChanged(std::function<void(const Bindings&)> f);
     // An event the game heard: keeps count of the keys and buttons it holds down.

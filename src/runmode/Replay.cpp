@@ -65,8 +65,8 @@ std::optional<ReplayEvent> ReplayReader::next() {
         } else if (verb == "size") {
             e.kind = ReplayEvent::Size;
             long w = 0, h = 0;
-            if (!(ls >> w >> h) || w < 1 || h < 1 || w > 16384 || h > 16384)
-                fail("a size needs a width and a height in whole pixels, 1 to 16384");
+            if (!(ls >> w >> h) || w < 1 || h < 1 || w > kLargestWindowSide || h > kLargestWindowSide)
+                fail("a size needs a width and a height in whole pixels, 1 to " + std::to_string(kLargestWindowSide));
             e.x = double(w);
             e.y = double(h);
         } else {

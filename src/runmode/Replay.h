@@ -23,6 +23,11 @@ struct ReplayError {
     std::string message;  // "line N: ..."
 };
 
+// The largest window side, in pixels, the game draws a frame for: an 8K screen's width. A
+// window (and --size, and a replay's size line) stays within it on both sides, so a frame
+// takes at most a few hundred megabytes (16384 on a side took 1.9 GB).
+inline constexpr int kLargestWindowSide = 7680;
+
 // The longest replay line read; a recorded line is a few dozen bytes.
 inline constexpr std::size_t kLongestReplayLine = 65536;
 

@@ -1,9 +1,15 @@
 #include "runmode/ReplayRecorder.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace tc {
 
 ReplayRecorder::ReplayRecorder(const std::string& path) : path_(path) {
-    if (!path_.empty()) out_.open(path_, std::ios::trunc);
+    if (path_.empty()) return;
+    errno = 0;
+    out_.open(path_, std::ios::trunc);
+    if (!out_.is_open()) problem_ = errno ? std::strerror(errno) : "cannot be opened";
 }
 
 void ReplayRecorder::write(const ReplayEvent& e) {

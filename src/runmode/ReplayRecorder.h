@@ -19,6 +19,8 @@ public:
     bool on() const { return !path_.empty(); }
     // Whether the file could not be opened, or a write to it has failed.
     bool failed() const { return on() && (!out_.is_open() || !out_); }
+    // Why the file could not be opened, in a few words (the system's reason).
+    const std::string& problem() const { return problem_; }
 
     void write(const ReplayEvent& e);
     // Records the window's size from tick `tick` on, when it differs from the last recorded.
@@ -31,6 +33,7 @@ private:
     void line(const ReplayEvent& e);
 
     std::string path_;
+    std::string problem_;
     std::ofstream out_;
     bool moved_ = false;
     double lastX_ = 0, lastY_ = 0;

@@ -1,12 +1,12 @@
 #include "session/PlaySession.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "FrameLoop.h"
 #include "core/NumberText.h"
+#include "files/FolderLock.h"
+#include "files/PlayerFolders.h"
 #include "menu/Menu.h"
-#include "session/PlayerFiles.h"
 
 namespace tc {
 namespace {
@@ -22,13 +22,6 @@ bool sameRecord(const SaveRecord& a, const SaveRecord& b) {
 // The respawn point as the record keeps it: floored.
 bool sameRespawn(const SaveRecord& a, const SaveRecord& b) {
     return same(std::floor(a.rx), std::floor(b.rx)) && same(std::floor(a.ry), std::floor(b.ry));
-}
-
-std::optional<long> wholeNumber(std::string_view v) {
-    long n = 0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (ec != std::errc() || end != v.data() + v.size() || n < 0) return std::nullopt;
-    return n;
 }
 
 // The width of a text in the game's face at its 80 px size, from the face's advances; close
@@ -48,55 +41,15 @@ double textWidth(std::string_view text) {
 
 }  // namespace
 
-TimerFile readTimerFile(std::string_view text) {
-    TimerFile t;
-    while (!text.empty()) {
-        const auto nl = text.find('\n');
-        std::string_view line = text.substr(0, nl);
-        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const auto eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        const std::string_view key = line.substr(0, eq);
-        const auto n = wholeNumber(line.substr(eq + 1));
-        if (!n) continue;
-        if (key == "ticks") t.ticks = *n;
-        else if (key == "deaths") t.deaths = *n;
-        else if (key == "stopped") t.stopped = *n != 0;
-        else if (key == "best") t.best = *n;
-    }
-    return t;
-}
-
-std::string timerFileText(const TimerFile& t) {
-    std::string s = "ticks=" + std::to_string(t.ticks) + "\ndeaths=" + std::to_string(t.deaths) +
-                    "\nstopped=" + (t.stopped ? "1" : "0") + "\n";
-    if (t.best) s += "best=" + std::to_string(*t.best) + "\n";
-    return s;
-}
-
 PlaySession::PlaySession(FrameLoop& loop, std::string progressPath, LogLine log)
-    : loop_(loop), recordPath_(std::move(progressPath)), log_(std::move(log)) {
-    if (recordPath_.empty()) return;
-    if (const FileReading t = readPlayerFile(timerPath()); t.text) timerFile_ = readTimerFile(*t.text);
-    const FileReading f = readPlayerFile(recordPath_);
-    if (f.missing) return;
-    std::string why = f.error;
-    if (f.text) {
-        const RecordReading reading = readRecord(*f.text);
-        if (reading.record) {
-            recordText_ = *f.text;
-            offered_ = true;
-            return;
-        }
-        why = reading.error;
+    : loop_(loop), recordPath_(std::move(progressPath)), log_(std::move(log)), files_(recordPath_, log_) {
+    timerFile_ = files_.timer();
+    if (files_.record()) {
+        recordText_ = *files_.record();
+        offered_ = true;
     }
-    // A record that cannot be loaded is refused whole and kept for the player to look at;
-    // the next progress goes to a fresh file.
-    const auto aside = keepAside(recordPath_);
-    if (log_)
-        log_("progress refused: " + recordPath_ + ": " + why +
-             (aside ? "; kept as " + *aside : std::string("; it could not be moved aside")));
+    // A second copy of the game plays on, and says on screen too why it keeps nothing.
+    if (FolderLock::otherCopyFolder()) notice_ = "Another copy is running: this one keeps nothing";
 }
 
 void PlaySession::beforeTick() {
@@ -172,13 +125,7 @@ void PlaySession::writeRecord(const SaveRecord& record) {
     timerFile_.ticks = g.timer.ticks;
     timerFile_.deaths = g.timer.deaths;
     timerFile_.stopped = g.timer.stopped;
-    std::string why;
-    if (!writePlayerFileAtomically(recordPath_, recordText(*written_), why)) {
-        if (log_) log_("progress: " + why);
-        return;
-    }
-    ++writes_;
-    if (!writePlayerFileAtomically(timerPath(), timerFileText(timerFile_), why) && log_) log_("progress: " + why);
+    if (files_.write(recordText(*written_), timerFile_)) ++writes_;
 }
 
 void PlaySession::close() {
@@ -203,6 +150,17 @@ void PlaySession::drawOverlays(bool showTimer) {
         static const std::string kContinue = spacedTitle("Press C To Continue");
         g.menu.draw.Text(kContinue, 600, 700, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
     }
+    if (!notice_.empty() && !g.menu.check) {
+        // Above the title, smaller than its lines, in its colours and fading with it.
+        constexpr double kSize = 0.6;
+        Canvas& c = g.layers.gameScreen;
+        const double scale = c.scale();
+        c.setScale(scale * kSize);
+        const std::string a = shortestNumber(g.menu.opacity);
+        g.menu.draw.Text(notice_, 600 / kSize, 150 / kSize, "rgba(70, 70, 70, " + a + ")",
+                         "rgba(255, 255, 255, " + a + ")");
+        c.setScale(scale);
+    }
     if (showTimer && g.menu.check) drawTimer();
 }
 
@@ -224,8 +182,8 @@ void PlaySession::drawTimer() {
 }
 
 std::string defaultProgressPath() {
-    const std::string folder = dataFolder();
-    return folder.empty() ? std::string() : folder + "/progress.txt";
+    const PlayerFolder folder = dataFolder();
+    return folder.usable() ? folder.path + "/progress.txt" : std::string();
 }
 
 }  // namespace tc

@@ -11,23 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "session/ProgressFiles.h"
 #include "session/Settings.h"
+#include "session/TimerFile.h"
 #include "storage/Record.h"
 
 namespace tc {
 
 class FrameLoop;
-
-// The timer's counts kept beside the progress record: the run in progress (restored by
-// Continue) and the best final time ever reached.
-struct TimerFile {
-    long ticks = 0;
-    long deaths = 0;
-    bool stopped = false;
-    std::optional<long> best;
-};
-TimerFile readTimerFile(std::string_view text);
-std::string timerFileText(const TimerFile& t);
 
 class PlaySession {
 public:
@@ -36,7 +27,8 @@ public:
     static constexpr long kRespawnWriteGap = 30;
 
     // `progressPath` empty: no record is read or written. Reads the record at once: a
-    // readable one offers Continue; one that is refused is moved aside as "<file>.bad".
+    // readable one offers Continue; one that is refused is moved aside as "<file>.bad"
+    // (see ProgressFiles).
     PlaySession(FrameLoop& loop, std::string progressPath, LogLine log);
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
@@ -59,6 +51,11 @@ public:
     // Records written so far (for the tests and the log).
     int writes() const { return writes_; }
 
+    // A line the title shows under its own, fading with it: why nothing will be kept (a
+    // second copy of the game, no home folder). Empty: none.
+    void tell(std::string notice) { notice_ = std::move(notice); }
+    const std::string& notice() const { return notice_; }
+
 private:
     void writeRecord(const SaveRecord& record);
     SaveRecord atCheckpoint() const;
@@ -67,8 +64,10 @@ private:
     FrameLoop& loop_;
     std::string recordPath_;
     LogLine log_;
+    ProgressFiles files_;
     std::string recordText_;  // the record read at the start, when readable
     TimerFile timerFile_;
+    std::string notice_;
     bool offered_ = false;
     bool continuing_ = false;
     bool playing_ = false;

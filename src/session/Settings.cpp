@@ -2,13 +2,16 @@
 
 #include <charconv>
 
-#include "session/PlayerFiles.h"
+#include "files/FileRead.h"
+#include "files/PlayerFolders.h"
 #include "storage/Record.h"
 
 namespace tc {
 namespace {
 
 constexpr int kLoggedBadLines = 5;
+// A settings file is a few hundred bytes: a larger one is not ours.
+constexpr std::size_t kLargestSettingsFile = 64 * 1024;
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -108,36 +111,51 @@ std::string settingsText(const Settings& s) {
     return out + s.controls;
 }
 
-SettingsFile::SettingsFile(std::string path, LogLine log) : path_(std::move(path)), log_(std::move(log)) {
-    if (path_.empty()) return;
-    const FileReading f = readPlayerFile(path_);
+namespace {
+
+// The reader's lines are the program's own, like every line about the player's files.
+LogLine prefixed(const LogLine& log) {
+    return [log](std::string_view line) {
+        if (log) log("tumblecrag: " + std::string(line));
+    };
+}
+
+}  // namespace
+
+SettingsFile::SettingsFile(std::string path, LogLine log) : file_(std::move(path), "settings", log) {
+    const KeptFile::Reading f = file_.read(kLargestSettingsFile);
     if (!f.text) {
         if (!f.missing) {
-            if (log_) log_("settings: cannot read " + path_ + " (" + f.error + "); using the defaults");
-            keepAsideFirst_ = true;
+            if (log) log("tumblecrag: settings: cannot read " + file_.path() + " (" + f.problem + "); using the defaults");
+            file_.refuseBeforeWrite();
         }
         return;
     }
-    const SettingsReading r = readSettings(*f.text, log_);
+    const SettingsReading r = readSettings(*f.text, prefixed(log));
     settings_ = r.settings;
-    keepAsideFirst_ = r.badLines > 0;
+    if (r.badLines > 0) file_.refuseBeforeWrite();
+}
+
+Settings readSettingsFile(const std::string& path, const LogLine& log) {
+    std::string text;
+    const FileRead f = readRegularFile(path, kLargestSettingsFile, text);
+    if (!f.ok()) {
+        if (f.outcome != FileRead::Missing && log)
+            log("tumblecrag: settings: cannot read " + path + " (" + f.problem + "); using the defaults");
+        return {};
+    }
+    return readSettings(text, prefixed(log)).settings;
 }
 
 void SettingsFile::change(const Settings& s) {
     if (s == settings_) return;
     settings_ = s;
-    if (path_.empty()) return;
-    if (keepAsideFirst_) {
-        keepAsideFirst_ = false;
-        if (auto aside = keepAside(path_); aside && log_) log_("settings: the old file is kept as " + *aside);
-    }
-    std::string why;
-    if (!writePlayerFileAtomically(path_, settingsText(settings_), why) && log_) log_("settings: " + why);
+    file_.write(settingsText(settings_));
 }
 
 std::string defaultSettingsPath() {
-    const std::string folder = configFolder();
-    return folder.empty() ? std::string() : folder + "/settings.ini";
+    const PlayerFolder folder = configFolder();
+    return folder.usable() ? folder.path + "/settings.ini" : std::string();
 }
 
 }  // namespace tc

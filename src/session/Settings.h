@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/KeptFile.h"
+
 namespace tc {
 
 struct Settings {
@@ -53,9 +55,10 @@ SettingsReading readSettings(std::string_view text, const LogLine& log);
 // The file's text: one line per option, in the table's order.
 std::string settingsText(const Settings& settings);
 
-// The options file of one run: read once, written (atomically) whenever an option changes.
-// A file that could not be read whole, or had lines that had to be ignored, is kept aside as
-// "<file>.bad" before the first write, so nothing the player wrote by hand is lost.
+// The options file of one run: read once, written (atomically, see KeptFile) whenever an
+// option changes. A file that could not be read whole, or had lines that had to be ignored,
+// is kept aside as "<file>.bad" before the first write, so nothing the player wrote by hand
+// is lost.
 class SettingsFile {
 public:
     // `path` empty: nothing is read or written (defaults).
@@ -64,14 +67,18 @@ public:
     const Settings& settings() const { return settings_; }
     // Stores new options; writes the file when they differ from the stored ones.
     void change(const Settings& settings);
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return file_.path(); }
+    // Whether changes reach the file (see KeptFile::mayWrite).
+    bool mayWrite() const { return file_.mayWrite(); }
 
 private:
-    std::string path_;
-    LogLine log_;
+    KeptFile file_;
     Settings settings_;
-    bool keepAsideFirst_ = false;
 };
+
+// The options of a file only read, never written (a headless run): no lock is taken and
+// nothing is moved, whatever the file holds; defaults when it cannot be read.
+Settings readSettingsFile(const std::string& path, const LogLine& log);
 
 // Where the options live: $XDG_CONFIG_HOME/tumblecrag/settings.ini (or ~/.config/...).
 std::string defaultSettingsPath();

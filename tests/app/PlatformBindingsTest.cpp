@@ -109,7 +109,7 @@ TEST(Bindings, WhateverTheFileHoldsTheGameGetsBindings) {
     EXPECT_TRUE(logs.empty());  // no file is no news
     EXPECT_EQ(loadBindings((dir / "settings.ini.d").string(), log), Bindings::defaults());
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(logs[0].find("not a regular file"), std::string::npos) << logs[0];
+    EXPECT_NE(logs[0].find("a folder, not a file"), std::string::npos) << logs[0];
     ::mkfifo((dir / "fifo.ini").c_str(), 0600);  // a pipe with no writer would block a plain open
     EXPECT_EQ(loadBindings((dir / "fifo.ini").string(), log), Bindings::defaults());
     EXPECT_EQ(logs.size(), 2u);

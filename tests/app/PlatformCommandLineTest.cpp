@@ -43,6 +43,8 @@ TEST(PlatformCommandLine, BadUseIsOneLineAndAFailingStatus) {
         {{"--headless", "--ticks", "-3"}, "--ticks"},
         {{"--headless", "--ticks", "ten"}, "ten"},
         {{"--headless", "--ticks", "5", "--size", "800"}, "--size"},
+        {{"--headless", "--ticks", "5", "--size", "7681x600"}, "--size is limited to 7680 on each side"},
+        {{"--headless", "--ticks", "5", "--size", "800x16384"}, "--size is limited to 7680 on each side"},
         {{"--headless", "--ticks", "5", "--replay", "/no/such/replay"}, "/no/such/replay"},
         {{"--headless", "--ticks", "5", "--replay", garbled}, "line 2"},
         {{"--headless", "--ticks", "5", "--replay", backwards}, "line 2"},

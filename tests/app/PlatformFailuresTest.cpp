@@ -63,6 +63,43 @@ TEST_F(PlatformFailures, OutputThatCannotBeWrittenIsAFailure) {
     }
 }
 
+// Every command that writes, when what it writes to takes nothing: a reader that has gone
+// (`| true`, `| head`) or a full disk (a device node like /dev/full, made here). One line
+// naming what could not be written and status 1, never a silent end by SIGPIPE or a success.
+TEST_F(PlatformFailures, EveryCommandThatWritesSaysSoWhenItsOutputTakesNothing) {
+    const bool haveFull = tc::test::makeFullDevice(file("full"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    } toStandardOutput[] = {
+        {{"--help"}, "cannot write the usage to standard output"},
+        {{"--version"}, "cannot write the version to standard output"},
+        {{"--list-assets"}, "cannot write the list of assets to standard output"},
+        {{"--asset", "/assets/audio/jump.wav"}, "cannot write the asset /assets/audio/jump.wav to standard output"},
+        {{"--headless", "--ticks", "5", "--state", "-"}, "cannot write to standard output"},
+        {{"--headless", "--ticks", "1", "--dump-level", "-"}, "cannot write to standard output"},
+    };
+    for (const Case& c : toStandardOutput) {
+        std::vector<std::string> argv{kExe};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        for (const bool pipe : {true, false}) {
+            if (!pipe && !haveFull) continue;
+            SCOPED_TRACE(c.args.front() + (pipe ? " into a closed pipe" : " into a full device"));
+            const tc::test::Stdout out = pipe ? tc::test::Stdout{tc::test::Stdout::ClosedPipe, {}}
+                                              : tc::test::Stdout{tc::test::Stdout::File, file("full")};
+            auto r = runProcess(argv, {}, -1, out);
+            EXPECT_EQ(r.status, 1) << r.err;
+            expectOneLineNaming(r, "tumblecrag: " + c.named);
+        }
+    }
+    if (!haveFull) GTEST_SKIP() << "no device node can be made here (not root): only closed pipes were tried";
+    for (const char* option : {"--trace", "--state", "--screenshot", "--dump-level", "--level-map"}) {
+        auto r = runProcess({kExe, "--headless", "--ticks", "2", option, file("full")});
+        EXPECT_EQ(r.status, 1) << option << "\n" << r.err;
+        expectOneLineNaming(r, file("full"));
+    }
+}
+
 // Input files that are not regular files, or replays built to hurt: status 2, one short
 // line, and no waiting on a pipe.
 TEST_F(PlatformFailures, HostileInputFilesGiveOneShortLine) {
@@ -72,6 +109,7 @@ TEST_F(PlatformFailures, HostileInputFilesGiveOneShortLine) {
     tc::test::writeText(file("moveword.replay"), "1 move 1 2 " + std::string(60000, 'y') + "\n");
     tc::test::writeText(file("long-line.replay"), "# " + huge + "\n1 down KeyW\n");
     tc::test::writeText(file("size.replay"), "1 size 0 600\n");
+    tc::test::writeText(file("huge.clip"), std::string((1 << 20) + 1, '7'));
     struct Case {
         std::vector<std::string> args;
         std::string named;
@@ -86,6 +124,7 @@ TEST_F(PlatformFailures, HostileInputFilesGiveOneShortLine) {
         {{"--replay", file("size.replay")}, "line 1: a size needs"},
         {{"--clipboard", "/"}, "cannot read the clipboard file /: a folder, not a file"},
         {{"--clipboard", file("pipe.replay")}, "a pipe, not a file"},
+        {{"--clipboard", file("huge.clip")}, "cannot read the clipboard file " + file("huge.clip") + ": larger than 1 MiB"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv{"timeout", "20", kExe, "--headless", "--ticks", "5"};
@@ -126,7 +165,7 @@ TEST_F(PlatformFailures, ALongReplayIsReadAsItGoes) {
 TEST_F(PlatformFailures, ARecordingThatCannotBeWrittenStopsTheGameAtOnce) {
     auto r = runProcess({"timeout", "20", kExe, "--record", "/nonexistent/x.replay"}, {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.status, 2) << r.err;
-    expectOneLineNaming(r, "cannot write the replay /nonexistent/x.replay");
+    expectOneLineNaming(r, "cannot write the replay /nonexistent/x.replay: No such file or directory");
     if (!tc::test::onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     // A full disk: the game opens, writes the window's size, finds it lost and stops.
     r = runProcess({"timeout", "60", "xvfb-run", "-a", kExe, "--record", "/dev/full", "--quit-after-ms", "20000"},

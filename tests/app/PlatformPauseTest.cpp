@@ -164,7 +164,9 @@ TEST_F(PlatformPause, PanelKeysStayOutOfTheGameAndKeysHeldComeUp) {
     EXPECT_EQ(g.heard.back(), "up KeyD");
 }
 
-TEST_F(PlatformPause, LosingTheFocusPausesOnlyWhenTheOptionIsOn) {
+// A pad pulled out in play is the player reaching for the cable: the same pause, by the same
+// option.
+TEST_F(PlatformPause, LosingTheFocusOrAPadPausesOnlyWhenTheOptionIsOn) {
     const std::string folder = tempFolder();
     for (bool on : {true, false}) {
         std::ofstream(folder + "/settings.ini") << "pause_on_focus_loss=" << (on ? "on" : "off") << "\n";
@@ -174,6 +176,15 @@ TEST_F(PlatformPause, LosingTheFocusPausesOnlyWhenTheOptionIsOn) {
         EXPECT_FALSE(g.session.paused());
         g.session.take(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), g.clock);
         EXPECT_EQ(g.session.paused(), on);
+
+        WindowedGame pad(folder + "/settings.ini");
+        pad.tap(SDL_SCANCODE_W);
+        pad.run(1200);
+        pad.session.padGone(pad.clock);
+        EXPECT_EQ(pad.session.paused(), on);
+        const long ticks = pad.loop.acceptedTicks;
+        pad.run(500);
+        EXPECT_EQ(pad.loop.acceptedTicks == ticks, on);  // the figure does not play on alone
     }
     WindowedGame g(folder + "/settings.ini");
     g.session.take(windowEvent(SDL_WINDOWEVENT_MINIMIZED), g.clock);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "PlatformProcess.h"
 
 namespace {
@@ -101,6 +103,84 @@ TEST(PlatformPlayerFiles, TheWindowStartsWhateverItsFilesHoldAndEndsOnSigterm) {
     // The bad record is kept; the settings file is only rewritten when an option changes.
     EXPECT_EQ(slurp(home.progress() + ".bad"), junk);
     EXPECT_EQ(slurp(home.settings()), "fullscreen=on\n" + junk);
+}
+
+// Two copies of the game on the same files: the first holds the data folder for as long as it
+// runs; the second reads, plays and closes, writes nothing, and says why in one line. Once the
+// first has gone, the files are kept again.
+TEST(PlatformPlayerFiles, TwoCopiesAtOnceOnlyTheFirstWrites) {
+    PlayerHome home;
+    const std::string data = home.root + "/data/tumblecrag", replay = home.root + "/w.replay";
+    writeText(replay, "1 down KeyW\n3 up KeyW\n");
+    const std::string second = "'" + kExe + "' --headless --ticks 120 --replay '" + replay + "' --progress '" +
+                               home.progress() + "'";
+    // The first copy plays on (a long run), the second starts once the first holds the folder
+    // (its lock shows in /proc/locks), and the first is stopped when the second has ended.
+    auto r = runProcess({"sh", "-c",
+                         "'" + kExe + "' --headless --ticks 100000000 --progress '" + home.progress() +
+                             "' & first=$!; ino=$(stat -c %i '" + data + "'); for i in $(seq 200); do "
+                             "grep -q \":$ino \" /proc/locks && break; sleep 0.05; done; " +
+                             second + "; echo \"second $?\"; kill -KILL $first; wait $first 2>/dev/null; true"},
+                        home.env());
+    EXPECT_NE(r.out.find("second 0"), std::string::npos) << r.out << r.err;
+    const std::string line = "tumblecrag: another copy of the game is running with the files in " + data +
+                             ": this one plays on but keeps neither progress nor options\n";
+    EXPECT_EQ(r.err, line);
+    EXPECT_EQ(slurp(home.progress()), kRecord);  // not written by the second copy
+    EXPECT_TRUE(tc::test::readBytes(home.progress() + ".timer").empty());
+
+    // Alone, the same run keeps its progress at the close.
+    r = runProcess({"sh", "-c", second}, home.env());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(tc::test::readBytes(home.progress() + ".timer").empty());
+}
+
+// Two windows on one display: the second says so in the terminal and ends cleanly.
+TEST(PlatformPlayerFiles, ASecondWindowSaysWhyItKeepsNothing) {
+    if (!tc::test::onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    PlayerHome home;
+    auto r = runProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "sh", "-c",
+                         "'" + kExe + "' --quit-after-ms 8000 2>/dev/null & first=$!; sleep 3; '" + kExe +
+                             "' --quit-after-ms 1500; echo \"second $?\"; kill $first; wait $first"},
+                        home.env());
+    EXPECT_NE(r.out.find("second 0"), std::string::npos) << r.out << r.err;
+    const std::string said = "tumblecrag: another copy of the game is running with the files in " + home.root +
+                             "/config/tumblecrag: this one plays on but keeps neither progress nor options";
+    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said), r.err.rfind(said)) << r.err;  // once
+    EXPECT_EQ(slurp(home.progress()), kRecord);
+}
+
+// Without a home folder to keep anything in, the game says so once and plays.
+TEST(PlatformPlayerFiles, WithoutAHomeFolderTheGameSaysNothingWillBeKeptAndPlays) {
+    if (!tc::test::onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    const struct {
+        std::vector<std::string> env;
+        std::string said;
+    } cases[] = {
+        {{"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME="},
+         "tumblecrag: no home folder (HOME is not set and neither is XDG_DATA_HOME): progress and options will not "
+         "be kept\n"},
+        {{"HOME=relative/home", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=also/relative"},
+         "tumblecrag: no home folder (HOME is not an absolute path and XDG_DATA_HOME is not an absolute path): "
+         "progress and options will not be kept\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> env = c.env;
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        const std::string cwd = std::string(::testing::TempDir()) + "/no-home.XXXXXX";
+        std::string folder = cwd;
+        ASSERT_TRUE(::mkdtemp(folder.data()));
+        auto r = runProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "sh", "-c",
+                             "cd '" + folder + "' && '" + kExe + "' --quit-after-ms 1500"},
+                            env);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.said);
+        // Nothing made anywhere, not even under a relative home.
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
+        std::filesystem::remove_all(folder);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,16 +42,29 @@ inline std::string tempPath(const std::string& name) {
     return (std::string(::testing::TempDir()) + "/" + name + "." + std::to_string(::getpid()));
 }
 
+// Where a process's standard output goes: captured, a pipe whose reader has already gone
+// (as `| true` after it ends), or a file (a device node made in a temporary folder).
+struct Stdout {
+    enum Kind { Captured, ClosedPipe, File } kind = Captured;
+    std::string path;  // for File
+};
+
 // Runs `argv` (argv[0] is looked up in PATH) with extra environment entries "NAME=value"
-// (an entry "NAME=" with nothing after it removes NAME). `signalAfterMs` >= 0 sends SIGTERM
-// after that long. `stdinText` is fed on standard input.
+// (an entry "NAME=" with nothing after it removes NAME). `signalAfterMs` >= 0 sends `signal`
+// after that long.
 inline ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
-                                double signalAfterMs = -1) {
+                                double signalAfterMs = -1, Stdout stdoutTo = {}, int signal = SIGTERM) {
     const std::string outPath = tempPath("proc-out"), errPath = tempPath("proc-err");
+    int closedPipe[2] = {-1, -1};
+    if (stdoutTo.kind == Stdout::ClosedPipe) {
+        if (::pipe(closedPipe) != 0) return {};
+        ::close(closedPipe[0]);
+    }
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);
+        ::signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
         for (const std::string& e : env) {
             const auto eq = e.find('=');
             if (eq + 1 == e.size())
@@ -58,7 +73,9 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv, const std:
                 ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
         }
         const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = stdoutTo.kind == Stdout::ClosedPipe ? closedPipe[1]
+                        : stdoutTo.kind == Stdout::File     ? ::open(stdoutTo.path.c_str(), O_WRONLY)
+                                                            : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(in, 0);
         ::dup2(out, 1);
@@ -69,11 +86,12 @@ inline ProcessResult runProcess(const std::vector<std::string>& argv, const std:
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
+    if (closedPipe[1] >= 0) ::close(closedPipe[1]);
     ProcessResult r;
     if (pid < 0) return r;
     if (signalAfterMs >= 0) {
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(signalAfterMs));
-        ::kill(pid, SIGTERM);
+        ::kill(pid, signal);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -92,6 +110,12 @@ inline bool onPath(const std::string& program) {
 
 inline void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// A device node that takes nothing (as /dev/full does), made in a temporary folder so no test
+// ever points the game at a real device. False when this user may not make one (not root).
+inline bool makeFullDevice(const std::string& path) {
+    return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
 }
 
 }  // namespace tc::test

@@ -2,6 +2,9 @@
 // in one line when there is no window system at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "PlatformProcess.h"
 
 namespace {
@@ -21,7 +24,8 @@ protected:
     // write the real settings and progress.
     tc::test::ProcessResult underX(const std::string& gameCommand, std::vector<std::string> env = {}) {
         std::string home = std::string(::testing::TempDir()) + "/window-home.XXXXXX";
-        if (::mkdtemp(home.data())) {
+        const bool ownHome = std::none_of(env.begin(), env.end(), [](const std::string& e) { return e.rfind("HOME=", 0) == 0; });
+        if (ownHome && ::mkdtemp(home.data())) {
             env.push_back("HOME=" + home);
             env.push_back("XDG_CONFIG_HOME=" + home + "/config");
             env.push_back("XDG_DATA_HOME=" + home + "/data");
@@ -42,6 +46,31 @@ TEST_F(PlatformWindow, SigtermEndsTheGameCleanly) {
                     {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+}
+
+// A closed terminal or a logout ends the game the way SIGTERM does: through the loop's end
+// and its closing save (W starts a game; the save at the close is the progress record), with
+// status 0, not killed by the signal.
+TEST_F(PlatformWindow, SighupEndsTheGameWithItsClosingSaveLikeSigterm) {
+    for (const char* signal : {"TERM", "HUP"}) {
+        SCOPED_TRACE(signal);
+        std::string home = std::string(::testing::TempDir()) + "/hangup-home.XXXXXX";
+        ASSERT_TRUE(::mkdtemp(home.data()));
+        const std::string progress = home + "/data/tumblecrag/progress.txt";
+        auto r = underX("'" + kExe + "' & game=$!; sleep 2.5; '" + std::string(TUMBLECRAG_PRESS_KEY) +
+                            "' w; echo \"key $?\"; sleep 2.5; kill -" + signal +
+                            " $game; wait $game; echo \"status $?\"",
+                        {"SDL_AUDIODRIVER=dummy", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                         "XDG_DATA_HOME=" + home + "/data"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+        if (r.out.find("key 0") == std::string::npos) {
+            std::filesystem::remove_all(home);
+            GTEST_SKIP() << "no key could be pressed on the display (XTEST): " << r.out;
+        }
+        EXPECT_EQ(tc::test::slurp(progress), "-438\n-509\nfalse\nfalse\n167\n167\n167\n-438\n-509\n50\n1000\n");
+        std::filesystem::remove_all(home);
+    }
 }
 
 TEST_F(PlatformWindow, StartsInFullscreen) {

@@ -76,14 +76,14 @@ TEST(PickupReplay, TheRecordedWindowSizeAimsTheHookTheSameInAnyWindow) {
 TEST(ReplayText, SizeLinesReadBackAndBadOnesAreRefused) {
     const ReplayEvent e{ReplayEvent::Size, 7, {}, 0, 1280, 720};
     EXPECT_EQ(replayLine(e), "7 size 1280 720");
-    std::istringstream in(replayLine(e) + "\n9 size 1 16384 # smallest and largest\n");
+    std::istringstream in(replayLine(e) + "\n9 size 1 7680 # smallest and largest\n");
     const auto events = parseReplay(in);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].kind, ReplayEvent::Size);
     EXPECT_EQ(events[0].x, 1280);
     EXPECT_EQ(events[0].y, 720);
     EXPECT_EQ(events[1].tick, 9);
-    for (const char* bad : {"1 size 0 600", "1 size 800", "1 size 800 600 7", "1 size 16385 600", "1 size 8.5 600",
+    for (const char* bad : {"1 size 0 600", "1 size 800", "1 size 800 600 7", "1 size 7681 600", "1 size 800 16384", "1 size 8.5 600",
                             "1 size -800 600", "1 size w h"}) {
         std::istringstream b(bad);
         EXPECT_THROW(parseReplay(b), ReplayError) << bad;

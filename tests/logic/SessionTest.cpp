@@ -17,7 +17,8 @@
 #include "TestWorld.h"
 #include "session/PauseMenu.h"
 #include "session/PlaySession.h"
-#include "session/PlayerFiles.h"
+#include "files/FileRead.h"
+#include "files/FileWrite.h"
 #include "session/Settings.h"
 #include "render/PageLayers.h"
 
@@ -229,14 +230,13 @@ TEST(PlayerFiles, AnInterruptedWriteLeavesThePreviousRecordWhole) {
     const std::string folder = freshFolder();
     const std::string path = folder + "/progress.txt";
     const std::string old = "-5190\n-512\nfalse\nfalse\n167\n167\n167\n-438\n-509\n50\n1000\n";
-    std::string why;
-    ASSERT_TRUE(writePlayerFileAtomically(path, old, why)) << why;
+    const FileWrite first = writeWholeFile(path, old);
+    ASSERT_TRUE(first.ok) << first.problem;
 
     // A writer killed in the middle of a large write.
     const pid_t pid = ::fork();
     if (pid == 0) {
-        std::string err;
-        writePlayerFileAtomically(path, std::string(64u << 20, 'x'), err);
+        writeWholeFile(path, std::string(64u << 20, 'x'));
         ::_exit(0);
     }
     for (int i = 0; i < 2000 && folderNames(folder).size() < 2; ++i)
@@ -248,10 +248,13 @@ TEST(PlayerFiles, AnInterruptedWriteLeavesThePreviousRecordWhole) {
     EXPECT_EQ(slurp(path), old);
     test::TestWorld w(withProgress(path));
     EXPECT_TRUE(w.run.session().continueOffered());
+    // The killed writer's temporary file is gone with the next start.
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"progress.txt"});
 
     // A write that cannot happen (the folder is a file) fails and says so.
-    EXPECT_FALSE(writePlayerFileAtomically(path + "/x", "y", why));
-    EXPECT_FALSE(why.empty());
+    const FileWrite through = writeWholeFile(path + "/x", "y");
+    EXPECT_FALSE(through.ok);
+    EXPECT_FALSE(through.problem.empty());
     EXPECT_EQ(slurp(path), old);
 }
 
@@ -341,11 +344,12 @@ TEST(PlayerFiles, APipeOrAFolderIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
     for (const std::string& path : {pipe, dir}) {
         const auto start = std::chrono::steady_clock::now();
-        const FileReading r = readPlayerFile(path);
+        std::string text;
+        const FileRead r = readRegularFile(path, 64 * 1024, text);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << path;
-        EXPECT_FALSE(r.text) << path;
-        EXPECT_FALSE(r.missing) << path;
-        EXPECT_FALSE(r.error.empty()) << path;
+        EXPECT_FALSE(r.ok()) << path;
+        EXPECT_NE(r.outcome, FileRead::Missing) << path;
+        EXPECT_FALSE(r.problem.empty()) << path;
     }
     EXPECT_EQ(SettingsFile(pipe, {}).settings(), Settings{});
 }
@@ -433,7 +437,7 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
         ASSERT_TRUE(w.game().timer.stopped);
         EXPECT_EQ(w.run.session().bestTicks(), w.game().timer.ticks);
     }
-    const TimerFile t = readTimerFile(slurp(path + ".timer"));
+    const TimerFile t = readTimerFile(slurp(path + ".timer")).timer.value_or(TimerFile{});
     ASSERT_TRUE(t.best);
     EXPECT_EQ(*t.best, 103);
     EXPECT_TRUE(t.stopped);

@@ -50,11 +50,13 @@ bool beyondLargest(std::string_view intPart, std::string_view fracPart, std::str
 // A floored coordinate as a plain integer.
 std::string floored(double v) { return plainNumber(std::floor(v)); }
 
-// The largest magnitudes a record may hold. No play comes near them: the level spans about
-// 40,000 units and flight without collisions would need days to reach a billion; colour
-// channels show 0 to 255 and the vignette's radii are a few thousand units. Within them the
-// renderer's easing sums (twelve times a value plus another) stay far from overflowing.
-constexpr double kLargestPosition = 1e9;
+// The largest magnitudes a record may hold, so that every record play can write is read back.
+// The level spans about 40,000 units, but a body that leaves it keeps falling at 50 units a
+// tick: past a billion after four days, and ten thousand years from this bound, where whole
+// positions are still exact in a double. Colour channels show 0 to 255 and the vignette's radii
+// are a few thousand units. Within them the renderer's easing sums (twelve times a value plus
+// another) stay far from overflowing.
+constexpr double kLargestPosition = 1e15;
 constexpr double kLargestColour = 1e6;
 constexpr double kLargestRadius = 1e6;
 

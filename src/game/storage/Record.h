@@ -52,7 +52,7 @@ struct RecordReading {
 
 // Reads a whole record or refuses it whole: fewer than eleven lines, a number line that is
 // not a finite number, or a number beyond what the game can hold: a position or respawn
-// coordinate beyond a billion either way, a colour or vignette radius beyond a million.
+// coordinate beyond 10^15 either way, a colour or vignette radius beyond a million.
 RecordReading readRecord(std::string_view text);
 
 // A piece of clipboard text fit for one log line: at most `limit` bytes, control and

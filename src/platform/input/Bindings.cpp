@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "files/FileRead.h"
 #include "platform/KeyNames.h"
-#include "platform/input/ControllerMappings.h"
 
 namespace tc {
 namespace {
@@ -178,13 +178,13 @@ Bindings readBindings(std::string_view text, const BindingLog& log, int* badLine
 }
 
 Bindings loadBindings(const std::string& path, const BindingLog& log) {
-    std::string why;
-    const auto text = readSmallRegularFile(path, 64 * 1024, &why);
-    if (!text) {
-        if (why != "missing" && log) log("settings: " + path + " ignored for the controls: " + why);
+    std::string text;
+    const FileRead r = readRegularFile(path, 64 * 1024, text);
+    if (!r.ok()) {
+        if (r.outcome != FileRead::Missing && log) log("settings: " + path + " ignored for the controls: " + r.problem);
         return Bindings::defaults();
     }
-    return readBindings(*text, log);
+    return readBindings(text, log);
 }
 
 }  // namespace tc

@@ -1,15 +1,11 @@
 #include "platform/input/ControllerMappings.h"
 
 #include <SDL_gamecontroller.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+
+#include "files/FileRead.h"
 
 namespace tc {
 namespace {
@@ -29,47 +25,6 @@ bool looksLikeMapping(std::string_view line) {
 }
 
 }  // namespace
-
-std::optional<std::string> gameConfigFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tumblecrag";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config/tumblecrag";
-    return std::nullopt;
-}
-
-std::optional<std::string> readSmallRegularFile(const std::string& path, std::size_t cap, std::string* why) {
-    auto fail = [&](std::string reason) -> std::optional<std::string> {
-        if (why) *why = std::move(reason);
-        return std::nullopt;
-    };
-    // Non-blocking, so a pipe put where the file should be cannot hang the game.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(errno == ENOENT ? "missing" : std::strerror(errno));
-    struct stat st {};
-    std::string text;
-    std::string reason;
-    if (::fstat(fd, &st) != 0)
-        reason = std::strerror(errno);
-    else if (!S_ISREG(st.st_mode))
-        reason = "not a regular file";
-    else if (std::size_t(st.st_size) > cap)
-        reason = "larger than " + std::to_string(cap) + " bytes";
-    else {
-        text.resize(std::size_t(st.st_size));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += std::size_t(n);
-        }
-        if (got != text.size()) reason = "could not be read whole";
-    }
-    ::close(fd);
-    if (!reason.empty()) return fail(reason);
-    return text;
-}
 
 int addControllerMappings(std::string_view text, const MappingLog& log) {
     int added = 0, bad = 0;
@@ -96,13 +51,13 @@ int addControllerMappings(std::string_view text, const MappingLog& log) {
 }
 
 int loadControllerMappingsFile(const std::string& path, const MappingLog& log) {
-    std::string why;
-    const auto text = readSmallRegularFile(path, kMaxFile, &why);
-    if (!text) {
-        if (why != "missing" && log) log("gamepad mappings: " + path + " ignored: " + why);
+    std::string text;
+    const FileRead r = readRegularFile(path, kMaxFile, text);
+    if (!r.ok()) {
+        if (r.outcome != FileRead::Missing && log) log("gamepad mappings: " + path + " ignored: " + r.problem);
         return 0;
     }
-    return addControllerMappings(*text, log);
+    return addControllerMappings(text, log);
 }
 
 }  // namespace tc

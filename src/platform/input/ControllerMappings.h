@@ -13,14 +13,6 @@ namespace tc {
 
 using MappingLog = std::function<void(std::string_view)>;
 
-// The game's config folder: $XDG_CONFIG_HOME/tumblecrag, else ~/.config/tumblecrag; nothing
-// when neither variable is set to an absolute path.
-std::optional<std::string> gameConfigFolder();
-
-// Reads a small regular file whole. Nothing (and `why` says so) for a file that is missing,
-// not a regular file (a folder, a pipe, a device), unreadable, or larger than `cap` bytes.
-std::optional<std::string> readSmallRegularFile(const std::string& path, std::size_t cap, std::string* why = nullptr);
-
 // Hands every well-formed mapping line of `text` to SDL; blank lines and '#' comments are
 // skipped, and a garbled, overlong or binary line, or one SDL refuses, is ignored. The text's
 // ignored lines give one log line in all. Answers how many mappings SDL took.

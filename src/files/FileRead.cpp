@@ -1,4 +1,4 @@
-#include "runmode/FileRead.h"
+#include "files/FileRead.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,13 +26,20 @@ private:
 };
 
 FileRead refused(std::string why) { return FileRead{FileRead::Refused, std::move(why)}; }
+FileRead notAFile(std::string why) { return FileRead{FileRead::Refused, std::move(why), true}; }
 
-std::string kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder, not a file";
-    if (S_ISFIFO(mode)) return "a pipe, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
-    if (S_ISSOCK(mode)) return "a socket, not a file";
-    return "not a regular file";
+// Why an open failed, told apart by what the path names: a missing file is no error of its
+// own; a path that names something else than a file (a socket cannot even be opened), that goes
+// through a file or round a loop of links, or behind a folder that is shut, can never hold one;
+// a file that exists but may not be read is a regular file refused (its owner may keep it aside).
+FileRead openFailure(const std::string& path, int e) {
+    if (e == ENOENT) return FileRead{FileRead::Missing, "no such file"};
+    if (e == ENOTDIR) return notAFile("a part of its path is not a folder");
+    if (e == ELOOP) return notAFile("a link that leads round in a loop");
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return notAFile(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return notAFile(notAFileProblem(st.st_mode));
+    return refused(std::strerror(e));
 }
 
 // Opens without blocking (a FIFO's open would wait for a writer) and answers the open
@@ -40,11 +47,7 @@ std::string kindOf(mode_t mode) {
 FileRead openRegular(const std::string& path, int& fdOut, std::size_t& sizeOut) {
     fdOut = -1;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const int e = errno;
-        if (e == ENOENT || e == ENOTDIR) return FileRead{FileRead::Missing, "no such file"};
-        return refused(std::strerror(e));
-    }
+    if (fd < 0) return openFailure(path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
@@ -53,7 +56,7 @@ FileRead openRegular(const std::string& path, int& fdOut, std::size_t& sizeOut) 
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return refused(kindOf(st.st_mode));
+        return notAFile(notAFileProblem(st.st_mode));
     }
     fdOut = fd;
     sizeOut = std::size_t(st.st_size);
@@ -68,11 +71,7 @@ FileRead readInto(const std::string& path, std::size_t limit, Bytes& bytes) {
     FileRead opened = openRegular(path, raw, size);
     if (!opened.ok()) return opened;
     Descriptor fd(raw);
-    auto tooLarge = [&] {
-        return refused("larger than " + std::to_string(limit / (1024 * 1024)) + " MiB (" + std::to_string(limit) +
-                       " bytes)");
-    };
-    if (size > limit) return tooLarge();
+    if (size > limit) return refused(tooLargeProblem(limit));
     // The size is read first; a file that grows while it is read is followed to one byte past
     // the limit, which is enough to refuse it.
     bytes.resize(size);
@@ -93,7 +92,7 @@ FileRead readInto(const std::string& path, std::size_t limit, Bytes& bytes) {
         if (!intoBytes) {
             if (got + std::size_t(n) > limit) {
                 bytes.clear();
-                return tooLarge();
+                return refused(tooLargeProblem(limit));
             }
             bytes.insert(bytes.end(), spare, spare + n);
         }
@@ -104,6 +103,23 @@ FileRead readInto(const std::string& path, std::size_t limit, Bytes& bytes) {
 }
 
 }  // namespace
+
+std::string notAFileProblem(unsigned mode) {
+    if (S_ISDIR(mode)) return "a folder, not a file";
+    if (S_ISFIFO(mode)) return "a pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+    if (S_ISSOCK(mode)) return "a socket, not a file";
+    return "not a regular file";
+}
+
+std::string tooLargeProblem(std::size_t limit) {
+    constexpr std::size_t kKiB = 1024, kMiB = kKiB * kKiB;
+    if (limit >= kMiB && limit % kMiB == 0)
+        return "larger than " + std::to_string(limit / kMiB) + " MiB (" + std::to_string(limit) + " bytes)";
+    if (limit >= kKiB && limit % kKiB == 0)
+        return "larger than " + std::to_string(limit / kKiB) + " KiB (" + std::to_string(limit) + " bytes)";
+    return "larger than " + std::to_string(limit) + " bytes";
+}
 
 FileRead readRegularFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     return readInto(path, limit, bytes);

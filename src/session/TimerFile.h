@@ -1,0 +1,42 @@
+// The timer's counts kept beside the progress record ("progress.txt.timer"): the run in
+// progress (restored by Continue) and the best final time ever reached, as "key=value" lines:
+//   ticks=12345
+//   deaths=7
+//   stopped=0
+//   best=12590
+// The best time is what a player races for, so a file that does not read back exactly is
+// refused whole and kept aside, never taken for zeros and overwritten.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tc {
+
+struct TimerFile {
+    long ticks = 0;
+    long deaths = 0;
+    bool stopped = false;
+    std::optional<long> best;
+    bool operator==(const TimerFile&) const = default;
+};
+
+struct TimerReading {
+    std::optional<TimerFile> timer;  // the counts, when the whole text reads
+    std::string error;               // otherwise why not, one line
+    // A refused text may still hold a well-formed best time: it is kept, not lost.
+    std::optional<long> best;
+};
+
+// Reads a timer text. Blank lines are skipped; every other line is "key=value" with a
+// carriage return allowed at its end. Counts are whole numbers from 0 to the largest the
+// game counts to, "stopped" is 0 or 1; a line of another key is left for newer versions of
+// the game. Anything else refuses the whole text: a line that is not key=value, a number
+// that does not read or is out of range, a control byte.
+TimerReading readTimerFile(std::string_view text);
+
+// The text of the counts, which readTimerFile reads back exactly.
+std::string timerFileText(const TimerFile& timer);
+
+}  // namespace tc
