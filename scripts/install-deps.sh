@@ -9,7 +9,8 @@ packages=(
   libbrotli-dev libpng-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
-  xvfb xauth
+  # The window tests: a display of their own, and keys pressed and windows found on it.
+  xvfb xauth xdotool x11-utils
   # Installing and packaging: the validators of the desktop entry and the metainfo, the
   # manual page's renderer, the Debian package's dependency finder (dpkg-shlibdeps, which
   # reads the executable with file) and lintian.
