@@ -18,7 +18,7 @@ if(NOT DEFINED CACHE{CMAKE_INSTALL_BINDIR})
 endif()
 include(GNUInstallDirs)
 
-set(TUMBLECRAG_APP_ID io.github.tumblecrag.Tumblecrag)
+set(TUMBLECRAG_APP_ID com.TBCG.dev)
 set(_tc_dist ${CMAKE_SOURCE_DIR}/dist)
 
 # ---- The version: CMake's project version is the one the executable prints. The newest
