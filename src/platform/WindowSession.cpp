@@ -24,6 +24,7 @@ WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop,
     // Bad binding lines are told once, here; the panel then writes only good ones.
     controls_.setBindings(readBindings(s.controls, stderrLog()));
     menu_.addPage("Controls", controls_);
+    loop_.game().debug.FPS = s.showFrameCounter;
     apply(s);
     if (startFullscreen || s.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -42,11 +43,18 @@ void WindowSession::padInput(std::string_view input, double windowNow) {
     handle(menu_.padInput(input, s), s, windowNow);
 }
 
+void WindowSession::change(const Settings& s) {
+    // The frame counter is also the developer chord's switch: only its own option moves it,
+    // so changing any other option leaves the chord's choice alone.
+    if (s.showFrameCounter != settings_.settings().showFrameCounter) loop_.game().debug.FPS = s.showFrameCounter;
+    settings_.change(s);
+    apply(s);
+}
+
 void WindowSession::apply(const Settings& s) {
     if (s.controls != bindingsText(controls_.bindings())) controls_.setBindings(readBindings(s.controls, {}));
     if (bindingsChanged_) bindingsChanged_(controls_.bindings());
     host_.setGains(s.musicVolume / 100.0, s.effectsVolume / 100.0);
-    loop_.game().debug.FPS = s.showFrameCounter;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (full != s.fullscreen) {
         SDL_SetWindowFullscreen(window_, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -58,8 +66,7 @@ void WindowSession::toggleFullscreen() {
     Settings s = settings_.settings();
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     s.fullscreen = !full;
-    settings_.change(s);
-    apply(s);
+    change(s);
     redraw_ = true;
 }
 
@@ -87,8 +94,7 @@ void WindowSession::handle(PauseMenu::Outcome o, const Settings& changed, double
         case PauseMenu::Outcome::Resume: resume(windowNow); return;
         case PauseMenu::Outcome::Quit: quit_ = true; return;
         case PauseMenu::Outcome::SettingsChanged:
-            settings_.change(changed);
-            apply(changed);
+            change(changed);
             redraw_ = true;
             return;
     }

@@ -58,6 +58,8 @@ private:
     void pause(double windowNow);
     void resume(double windowNow);
     void toggleFullscreen();
+    // Stores new options and puts them in force.
+    void change(const Settings& s);
     void apply(const Settings& s);
     void handle(PauseMenu::Outcome o, const Settings& changed, double windowNow);
     bool pointerInDesign(int x, int y, double& dx, double& dy) const;

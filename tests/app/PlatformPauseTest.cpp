@@ -210,6 +210,43 @@ TEST_F(PlatformPause, OptionsAndFullscreenReachTheSettingsFile) {
     EXPECT_GT(g.d.ops.size(), 20u);
 }
 
+// The frame counter answers to its developer chord (Backslash, left Shift, F) and to its own
+// option; changing any other option, or fullscreen, leaves the chord's choice alone.
+TEST_F(PlatformPause, OnlyTheChordAndItsOwnOptionMoveTheFrameCounter) {
+    const std::string folder = tempFolder();
+    WindowedGame g(folder + "/settings.ini");
+    g.tap(SDL_SCANCODE_W);
+    g.run(1000);
+    ASSERT_TRUE(g.loop.game().debug.FPS);  // the option's default
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_BACKSLASH);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT);
+    g.tap(SDL_SCANCODE_F);
+    g.key(SDL_KEYUP, SDL_SCANCODE_LSHIFT);
+    g.key(SDL_KEYUP, SDL_SCANCODE_BACKSLASH);
+    g.run(50);
+    ASSERT_FALSE(g.loop.game().debug.FPS);  // the chord hid it
+
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    g.key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(g.session.paused());
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);   // Music volume
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);   // 90 %
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_F11);    // fullscreen and back
+    g.key(SDL_KEYUP, SDL_SCANCODE_F11);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    g.key(SDL_KEYUP, SDL_SCANCODE_F11);
+    EXPECT_EQ(g.session.settings().musicVolume, 90);
+    EXPECT_FALSE(g.loop.game().debug.FPS);
+
+    for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN}) g.key(SDL_KEYDOWN, k);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // Show frame counter: off
+    EXPECT_FALSE(g.session.settings().showFrameCounter);
+    EXPECT_FALSE(g.loop.game().debug.FPS);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // and on again
+    EXPECT_TRUE(g.session.settings().showFrameCounter);
+    EXPECT_TRUE(g.loop.game().debug.FPS);
+}
+
 TEST(PlatformPauseSound, PausedSoundsHoldAndNewOnesStartHeld) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
