@@ -51,7 +51,7 @@ got="$("$exe" --version)"
 desktop="$dest/usr/share/applications/$app_id.desktop"
 metainfo="$dest/usr/share/metainfo/$app_id.metainfo.xml"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+bash "$(dirname "$0")/validate-metainfo.sh" "$metainfo" || fail "appstreamcli rejects the metainfo"
 for key in Name GenericName Comment Exec Icon Categories Keywords; do
   grep -q "^$key=." "$desktop" || fail "the desktop entry has no $key"
 done
