@@ -111,6 +111,8 @@ public:
     void run() {
         bool closeSent = false;
         while (running_) {
+            // Keys pressed in the title do what its lines say.
+            input_.router().setTitle(!loop_.game().menu.check);
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
             if (!running_) break;

@@ -5,6 +5,7 @@
 #include "FrameLoop.h"
 #include "platform/KeyNames.h"
 #include "platform/SdlHost.h"
+#include "platform/input/KeyLabels.h"
 #include "runmode/Replay.h"
 
 namespace tc {
@@ -19,10 +20,9 @@ LogLine stderrLog() {
 WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop, const std::string& settingsPath,
                              const std::string& progressPath, bool startFullscreen)
     : window_(window), host_(host), loop_(loop), settings_(settingsPath, stderrLog()),
-      play_(loop, progressPath, stderrLog()) {
+      play_(loop, progressPath, stderrLog()), controls_(layoutInputLabel) {
     Settings s = settings_.settings();
-    // Bad binding lines are told once, here; the panel then writes only good ones.
-    controls_.setBindings(readBindings(s.controls, stderrLog()));
+    controls_.setBindings(s.controls);
     menu_.addPage("Controls", controls_);
     loop_.game().debug.FPS = s.showFrameCounter;
     apply(s);
@@ -52,7 +52,7 @@ void WindowSession::change(const Settings& s) {
 }
 
 void WindowSession::apply(const Settings& s) {
-    if (s.controls != bindingsText(controls_.bindings())) controls_.setBindings(readBindings(s.controls, {}));
+    if (!(s.controls == controls_.bindings())) controls_.setBindings(s.controls);
     if (bindingsChanged_) bindingsChanged_(controls_.bindings());
     host_.setGains(s.musicVolume / 100.0, s.effectsVolume / 100.0);
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -77,7 +77,18 @@ void WindowSession::pause(double windowNow) {
     host_.pauseSounds(true);
     host_.pointerOverLayers(false);  // the pointer is needed on the panel
     menu_.open();
+    notePointerAtRest();
     redraw_ = true;
+}
+
+void WindowSession::notePointerAtRest() {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    double dx = 0, dy = 0;
+    if (pointerInDesign(x, y, dx, dy))
+        menu_.pointerAt(dx, dy);
+    else
+        menu_.forgetPointer();
 }
 
 void WindowSession::resume(double windowNow) {
@@ -126,8 +137,16 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
                     pause(windowNow);
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
+            case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; break;
+            // The window comes back under a pointer that may rest on any row: it chooses
+            // none until it moves.
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_ENTER:
+                if (paused_) notePointerAtRest();
+                redraw_ = true;
+                break;
             default: break;
         }
         return false;
@@ -206,19 +225,9 @@ bool WindowSession::takeRedraw() {
 }
 
 void WindowSession::drawPanel() {
-    Game& g = loop_.game();
-    GameDisplayer& d = g.gameDisplayer;
-    // The top layer is refitted to the window as it is now, and the sign panel the last frame
-    // showed is drawn on it again as it stood: its slide is put back afterwards, so the pause
-    // leaves the game exactly as it was.
-    const double pos = d.signDisplayPos, textPos = d.signTextPos;
-    const std::vector<std::string> shown = d.signText;
-    d.resizeCanvasForWindowSize(g.layers.ui);
-    d.signDraw();
-    d.signDisplayPos = pos;
-    d.signTextPos = textPos;
-    d.signText = shown;
-    menu_.draw(g.layers.ui, settings_.settings());
+    loop_.redrawFrame();
+    play_.drawOverlays(settings_.settings().showTimer);
+    menu_.draw(loop_.game().layers.ui, settings_.settings());
 }
 
 void WindowSession::beforeTick(double gameNow) {

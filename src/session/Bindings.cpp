@@ -1,12 +1,9 @@
-#include "platform/input/Bindings.h"
-
-#include <SDL_scancode.h>
+#include "session/Bindings.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "platform/KeyNames.h"
-#include "platform/input/ControllerMappings.h"
+#include "session/KeyNames.h"
 
 namespace tc {
 namespace {
@@ -22,14 +19,11 @@ constexpr std::string_view kPadInputs[] = {
     "lefttrigger", "righttrigger", "leftx-", "leftx+",     "lefty-",     "lefty+",
 };
 
+// A binding line longer than this is none the game wrote.
 constexpr std::size_t kMaxLine = 256;
 
-bool knownKeyName(std::string_view name) {
-    if (name == "Unidentified") return false;
-    for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
-        if (physicalKeyName(SDL_Scancode(s)) == name) return true;
-    return false;
-}
+// Before jumping had one row, Space jumped on a row of its own.
+constexpr std::string_view kOldSecondJump = "jump2";
 
 bool printableAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
@@ -54,14 +48,31 @@ std::string joined(const std::vector<std::string>& ws) {
     return out;
 }
 
+bool has(const std::vector<std::string>& list, const std::string& input) {
+    return std::find(list.begin(), list.end(), input) != list.end();
+}
+
+// Two lists of one kind made one: the first of each, then the rest, at most two in all.
+std::vector<std::string> joinedRows(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    std::vector<std::string> order;
+    if (!a.empty()) order.push_back(a[0]);
+    if (!b.empty()) order.push_back(b[0]);
+    order.insert(order.end(), a.begin(), a.end());
+    order.insert(order.end(), b.begin(), b.end());
+    std::vector<std::string> out;
+    for (const auto& in : order)
+        if (out.size() < Bindings::kSlots && !has(out, in)) out.push_back(in);
+    return out;
+}
+
 }  // namespace
 
 const std::vector<Action>& gameActions() {
     static const std::vector<Action> actions{
         {"left", "Run left", key("KeyA"), {"KeyA", "ArrowLeft"}, {"dpleft", "leftx-"}},
         {"right", "Run right", key("KeyD"), {"KeyD", "ArrowRight"}, {"dpright", "leftx+"}},
-        {"jump", "Jump; start in the title", key("KeyW"), {"KeyW", "ArrowUp"}, {"a"}},
-        {"jump2", "Jump", key("Space"), {"Space"}, {}},
+        // The game jumps on W and on Space alike; W also starts from the title.
+        {"jump", "Jump; start in the title", key("KeyW"), {"KeyW", "Space"}, {"a"}},
         {"continue", "Continue, in the title", key("KeyC"), {"KeyC"}, {"y"}},
         {"fall", "Fall faster", key("KeyS"), {"KeyS", "ArrowDown"}, {"dpdown", "lefty+"}},
         {"checkpoint", "Back to the checkpoint", key("KeyR"), {"KeyR"}, {"back"}},
@@ -97,7 +108,7 @@ bool isPadInput(std::string_view input) {
 
 bool isKeyboardOrMouseInput(std::string_view input) {
     if (input.size() == 6 && input.substr(0, 5) == "Mouse" && input[5] >= '0' && input[5] <= '4') return true;
-    return knownKeyName(input);
+    return isKeyName(input);
 }
 
 Bindings Bindings::defaults() {
@@ -106,15 +117,60 @@ Bindings Bindings::defaults() {
     return b;
 }
 
-bool Bindings::bind(std::size_t action, const std::string& input) {
-    if (action >= rows.size() || isReservedInput(input)) return false;
-    const bool pad = isPadInput(input);
-    if (!pad && !isKeyboardOrMouseInput(input)) return false;
-    for (auto& row : rows) {
-        auto& list = pad ? row.pad : row.keys;
-        list.erase(std::remove(list.begin(), list.end(), input), list.end());
+Bindings::Change Bindings::bind(std::size_t action, bool pad, std::size_t slot, const std::string& input) {
+    Change c;
+    if (action >= rows.size() || slot >= kSlots) return c;
+    if (isReservedInput(input) || !(isPadInput(input) || isKeyboardOrMouseInput(input))) {
+        c.why = "cannot be bound";
+        return c;
     }
-    (pad ? rows[action].pad : rows[action].keys) = {input};
+    if (isPadInput(input) != pad) {
+        c.why = pad ? "is no pad button" : "is a pad button";
+        return c;
+    }
+    auto listOf = [&](std::size_t a) -> std::vector<std::string>& { return pad ? rows[a].pad : rows[a].keys; };
+    std::vector<std::string>& mine = listOf(action);
+    if (has(mine, input)) {
+        c.kind = Change::Unchanged;
+        return c;
+    }
+    const std::string old = slot < mine.size() ? mine[slot] : std::string();
+    // Every other action that plays the input gives it up: for the slot's old input when
+    // there is one, else simply, unless that takes its last key.
+    for (std::size_t o = 0; o < rows.size(); ++o) {
+        if (o == action || !has(listOf(o), input)) continue;
+        if (old.empty() && !pad && listOf(o).size() == 1) {
+            c.other = o;
+            c.why = "is the only key of " + std::string(gameActions()[o].label);
+            return c;
+        }
+    }
+    for (std::size_t o = 0; o < rows.size(); ++o) {
+        std::vector<std::string>& theirs = listOf(o);
+        if (o == action || !has(theirs, input)) continue;
+        c.other = o;
+        if (!old.empty() && !has(theirs, old)) {
+            std::replace(theirs.begin(), theirs.end(), input, old);
+            c.kind = Change::Swapped;
+            c.given = old;
+        } else {
+            theirs.erase(std::remove(theirs.begin(), theirs.end(), input), theirs.end());
+            if (c.kind != Change::Swapped) c.kind = Change::Taken;
+        }
+    }
+    if (slot < mine.size())
+        mine[slot] = input;
+    else
+        mine.push_back(input);
+    if (c.kind == Change::Refused) c.kind = Change::Bound;
+    return c;
+}
+
+bool Bindings::clear(std::size_t action, bool pad, std::size_t slot) {
+    if (action >= rows.size()) return false;
+    std::vector<std::string>& list = pad ? rows[action].pad : rows[action].keys;
+    if (slot >= list.size() || (!pad && list.size() == 1)) return false;
+    list.erase(list.begin() + std::ptrdiff_t(slot));
     return true;
 }
 
@@ -127,64 +183,58 @@ std::string bindingsText(const Bindings& b) {
     std::string out;
     const auto& actions = gameActions();
     for (std::size_t i = 0; i < actions.size() && i < b.rows.size(); ++i) {
-        out += std::string("keys.") + actions[i].id + "=" + joined(b.rows[i].keys) + "\n";
-        out += std::string("pad.") + actions[i].id + "=" + joined(b.rows[i].pad) + "\n";
+        if (b.rows[i].keys != actions[i].keys) out += std::string("keys.") + actions[i].id + "=" + joined(b.rows[i].keys) + "\n";
+        if (b.rows[i].pad != actions[i].pad) out += std::string("pad.") + actions[i].id + "=" + joined(b.rows[i].pad) + "\n";
     }
     return out;
 }
 
-Bindings readBindings(std::string_view text, const BindingLog& log, int* badLines) {
-    Bindings b = Bindings::defaults();
-    int bad = 0;
-    long firstBad = 0, lineNo = 0;
-    auto reject = [&] {
-        if (!bad++) firstBad = lineNo;
-    };
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        ++lineNo;
-        if (line.size() > kMaxLine) {
-            // Whatever an overlong binding line was meant to be, it is none the game wrote.
-            if (isBindingLine(line.substr(0, 16))) reject();
-            continue;
-        }
-        if (!isBindingLine(line)) continue;
-        line = trim(line);
-        const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos || !printableAscii(line)) {
-            reject();
-            continue;
-        }
-        const std::string_view name = trim(line.substr(0, eq));
-        const bool pad = name.substr(0, 4) == "pad.";
-        const auto action = actionIndex(name.substr(pad ? 4 : 5));
-        const std::vector<std::string> inputs = words(line.substr(eq + 1));
-        const bool fits = std::all_of(inputs.begin(), inputs.end(), [&](const std::string& in) {
-            return !isReservedInput(in) && (pad ? isPadInput(in) : isKeyboardOrMouseInput(in));
-        });
-        if (!action || !fits) {
-            reject();
-            continue;
-        }
-        (pad ? b.rows[*action].pad : b.rows[*action].keys) = inputs;
+std::optional<std::string> BindingLines::read(std::string_view line) {
+    if (line.size() > kMaxLine) return "too long";
+    line = trim(line);
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return "not key=value";
+    if (!printableAscii(line)) return "not plain text";
+    const std::string_view name = trim(line.substr(0, eq));
+    const bool pad = name.substr(0, 4) == "pad.";
+    const std::string_view id = name.substr(pad ? 4 : 5);
+    const auto action = actionIndex(id);
+    if (!action && id != kOldSecondJump) return "no such action";
+    std::vector<std::string> inputs = words(line.substr(eq + 1));
+    for (const auto& in : inputs) {
+        if (isReservedInput(in)) return in + " is kept for the game's own keys";
+        if (pad ? !isPadInput(in) : !isKeyboardOrMouseInput(in)) return in + (pad ? " is no pad input" : " is no key");
     }
-    if (badLines) *badLines = bad;
-    if (bad && log)
-        log("settings: ignored " + std::to_string(bad) + " bad binding line" + (bad == 1 ? "" : "s") +
-            " (the first is line " + std::to_string(firstBad) + "); those actions keep their other keys");
-    return b;
+    if (inputs.size() > Bindings::kSlots) inputs.resize(Bindings::kSlots);
+    if (!action && !oldSecondJump_) oldSecondJump_.emplace();
+    Bindings::Row& row = action ? b_.rows[*action] : *oldSecondJump_;
+    (pad ? row.pad : row.keys) = std::move(inputs);
+    return std::nullopt;
 }
 
-Bindings loadBindings(const std::string& path, const BindingLog& log) {
-    std::string why;
-    const auto text = readSmallRegularFile(path, 64 * 1024, &why);
-    if (!text) {
-        if (why != "missing" && log) log("settings: " + path + " ignored for the controls: " + why);
-        return Bindings::defaults();
+Bindings BindingLines::finish() const {
+    Bindings b = b_;
+    if (oldSecondJump_) {
+        Bindings::Row& jump = b.rows[*actionIndex("jump")];
+        jump.keys = joinedRows(jump.keys, oldSecondJump_->keys);
+        jump.pad = joinedRows(jump.pad, oldSecondJump_->pad);
     }
-    return readBindings(*text, log);
+    // An action left without a key (today's files have them) gets back its own default keys
+    // that are free, or else those of the action that took its key, as a swap would have.
+    const auto& actions = gameActions();
+    auto unused = [&](const std::string& k) {
+        return std::none_of(b.rows.begin(), b.rows.end(), [&](const Bindings::Row& r) { return has(r.keys, k); });
+    };
+    for (std::size_t i = 0; i < b.rows.size(); ++i) {
+        if (!b.rows[i].keys.empty()) continue;
+        std::vector<std::string> candidates = actions[i].keys;
+        for (const auto& k : actions[i].keys)
+            for (std::size_t o = 0; o < b.rows.size(); ++o)
+                if (has(b.rows[o].keys, k)) candidates.insert(candidates.end(), actions[o].keys.begin(), actions[o].keys.end());
+        for (const auto& k : candidates)
+            if (b.rows[i].keys.size() < Bindings::kSlots && unused(k)) b.rows[i].keys.push_back(k);
+    }
+    return b;
 }
 
 }  // namespace tc
