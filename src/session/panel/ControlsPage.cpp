@@ -263,7 +263,7 @@ void ControlsPage::draw(Canvas& c, const Bindings& bindings) const {
             const Box cell = cellBox(i, col);
             const auto& list = padColumn(col) ? r.pad : r.keys;
             const std::size_t slot = std::size_t(col) % Bindings::kSlots;
-            std::string shown = slot < list.size() ? labels_(list[slot]) : "-";
+            std::string shown = slot < list.size() ? labels_(list[slot]) : std::string();
             const char* cellGround = ground;
             if (chosen && col == column_) {
                 // The chosen place: a paper box in the chosen row, brown while it waits.
