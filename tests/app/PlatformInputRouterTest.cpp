@@ -2,8 +2,11 @@
 // buttons, through the bindings, the chords and the title's own letters.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "logic/TestWorld.h"
 #include "platform/input/InputRouter.h"
+#include "platform/input/KeyLabels.h"
 #include "session/Bindings.h"
 
 namespace tc {
@@ -182,6 +185,20 @@ TEST(InputRouter, TheTitlesLettersDoWhatItSays) {
     for (const auto& e : player.fromWindow(up("KeyW"))) w.run.deliver(e);
     w.ticks(40);
     EXPECT_TRUE(w.game().menu.check);
+}
+
+// The Controls page's labels from the window's keymap: a key by its legend, the arrows,
+// mouse buttons and pad inputs in the page's words.
+TEST(KeyLabels, FromTheKeyboardsLayout) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const std::pair<const char*, const char*> cases[] = {
+        {"KeyQ", "Q"},           {"Space", "Space"},         {"Equal", "="},     {"Digit1", "1"},
+        {"ArrowUp", "Up arrow"}, {"Mouse2", "Right button"}, {"dpleft", "D-pad left"},
+        {"lefttrigger", "LT"},
+    };
+    for (const auto& [input, label] : cases) EXPECT_EQ(layoutInputLabel(input), label) << input;
+    SDL_Quit();
 }
 
 }  // namespace

@@ -328,8 +328,12 @@ TEST(SettingsFile, MissingMeansDefaultsAWriteIsAtomicAndAGarbledFileIsKeptAside)
     f.change(s);
     EXPECT_EQ(slurp(path + ".bad"), garbled);
     EXPECT_TRUE(readSettings(slurp(path), {}).settings.showTimer);
-    // A huge file is refused whole: defaults.
-    spit(path, std::string(1 << 20, 'a'));
+    // The bindings come with the options, from the same reading of the file.
+    spit(path, "show_timer=on\nkeys.left = KeyJ\n");
+    EXPECT_EQ(SettingsFile(path, {}).settings().controls.rows[*actionIndex("left")].keys,
+              std::vector<std::string>{"KeyJ"});
+    // A huge file is refused whole: defaults, the bindings' among them.
+    spit(path, "keys.left = KeyJ\n" + std::string(1 << 20, 'a'));
     EXPECT_EQ(SettingsFile(path, {}).settings(), Settings{});
 }
 
