@@ -18,7 +18,7 @@ if(NOT DEFINED CACHE{CMAKE_INSTALL_BINDIR})
 endif()
 include(GNUInstallDirs)
 
-set(TUMBLECRAG_APP_ID io.github.tumblecrag.Tumblecrag)
+set(TUMBLECRAG_APP_ID com.TBCG.dev)
 set(_tc_dist ${CMAKE_SOURCE_DIR}/dist)
 
 # ---- The version: CMake's project version is the one the executable prints. The newest
@@ -96,8 +96,9 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(FILES ${_tc_man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${_tc_dist}/${TUMBLECRAG_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_tc_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# The licences of everything the executable carries: the game's own, and the DejaVu fonts'.
-install(FILES ${_tc_dist}/copyright ${CMAKE_SOURCE_DIR}/assets/native/DejaVu-LICENSE.txt ${_tc_changelog_gz}
+# The licences of everything the executable carries: the game's own, and the fonts'.
+install(FILES ${_tc_dist}/copyright ${CMAKE_SOURCE_DIR}/assets/native/Liberation-LICENSE.txt
+              ${CMAKE_SOURCE_DIR}/assets/native/DejaVu-LICENSE.txt ${_tc_changelog_gz}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # ---- The check of the install tree, with the validators the desktops and software centres use.

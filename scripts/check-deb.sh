@@ -53,7 +53,7 @@ echo "tumblecrag --version: $got ($(PATH="$player_path" command -v tumblecrag))"
 
 desktop="$(grep '^/usr/share/applications/.*\.desktop$' "$work/files")"
 desktop-file-validate "$desktop"
-appstreamcli validate --no-net "$(grep '^/usr/share/metainfo/.*\.xml$' "$work/files")"
+bash "$(dirname "$0")/validate-metainfo.sh" "$(grep '^/usr/share/metainfo/.*\.xml$' "$work/files")"
 exec_line="$(sed -n 's/^Exec=//p' "$desktop" | sed 's/ *%[a-zA-Z]//g')"
 mkdir -p "$work/home"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" PATH="$player_path" \

@@ -36,6 +36,7 @@ expected=(
   usr/share/doc/tumblecrag/copyright
   usr/share/doc/tumblecrag/changelog.gz
   usr/share/doc/tumblecrag/DejaVu-LICENSE.txt
+  usr/share/doc/tumblecrag/Liberation-LICENSE.txt
 )
 for s in $icon_sizes; do expected+=("usr/share/icons/hicolor/${s}x${s}/apps/$app_id.png"); done
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$dest" && find . -type f -o -type l | sed 's|^\./||' | sort) \
@@ -50,7 +51,7 @@ got="$("$exe" --version)"
 desktop="$dest/usr/share/applications/$app_id.desktop"
 metainfo="$dest/usr/share/metainfo/$app_id.metainfo.xml"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+bash "$(dirname "$0")/validate-metainfo.sh" "$metainfo" || fail "appstreamcli rejects the metainfo"
 for key in Name GenericName Comment Exec Icon Categories Keywords; do
   grep -q "^$key=." "$desktop" || fail "the desktop entry has no $key"
 done
@@ -83,6 +84,7 @@ grep -q "Tumblecrag $version" <<< "$text" || fail "the manual page does not show
 
 # The licences of what the executable carries.
 grep -q 'Bitstream Vera' "$dest/usr/share/doc/tumblecrag/copyright" || fail "the copyright file lacks the DejaVu licence"
+grep -q 'SIL Open Font License' "$dest/usr/share/doc/tumblecrag/copyright" || fail "the copyright file lacks the Liberation licence"
 gzip -t "$dest/usr/share/doc/tumblecrag/changelog.gz" || fail "the changelog is not gzip"
 
 # The game starts from the desktop entry's Exec line (field codes dropped), found on the

@@ -9,6 +9,9 @@ packages=(
   libbrotli-dev libpng-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  # The game's text face, Liberation Sans, is carried in assets/native as this package has
+  # it (with its licence); an update of the face is a copy from here.
+  fonts-liberation2
   # The window tests: a display of their own, and keys pressed and windows found on it.
   xvfb xauth xdotool x11-utils
   # Installing and packaging: the validators of the desktop entry and the metainfo, the

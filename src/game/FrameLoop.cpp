@@ -56,6 +56,16 @@ void FrameLoop::finishTick() {
     g.keyManager.update();
 }
 
+void FrameLoop::redrawFrame() {
+    Game& g = *game_;
+    const GameDisplayer::Easing kept = g.gameDisplayer.easing();
+    g.gameDisplayer.drawGameFrame();
+    if (g.debug.playerHitbox) g.player.drawHitbox(g.camera);
+    if (g.debug.mapBuilder) g.mapEdit.drawHitbox();
+    if (!g.menu.check) g.menu.drawMenu();
+    g.gameDisplayer.setEasing(kept);
+}
+
 void FrameLoop::updateGame() {
     Game& g = *game_;
     // Orbs made during this step are first updated in the next one.

@@ -22,6 +22,12 @@ public:
     // Runs the timed sequences due at `nowMs`; the host calls it between ticks and events.
     void runTimers(double nowMs) { scheduler_.runDue(nowMs); }
 
+    // Draws the last tick's picture again, fitted to the window as it is now, while the game
+    // stands still (paused): the frame, the debug boxes and the title as the tick drew them.
+    // The game is left exactly as it was; the picture may show the renderer's easing one
+    // step further on.
+    void redrawFrame();
+
     void updateGame();
     void FPSCalc();
 

@@ -1,6 +1,5 @@
-// Keys are known to the game by where they sit on the keyboard, not by the letter the
-// layout prints on them: "KeyW" is the key right of Q on any layout. SDL's scancodes mean
-// the same thing, so this is a straight table from scancode to the game's key name.
+// The game's name of the key an SDL key event reports, by its place on the keyboard (see
+// session/KeyNames.h: SDL's scancodes are the keyboard's USB usage numbers).
 #pragma once
 
 #include <SDL_scancode.h>

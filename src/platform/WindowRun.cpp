@@ -128,6 +128,8 @@ public:
     void run() {
         bool closeSent = false;
         while (running_) {
+            // Keys pressed in the title do what its lines say.
+            input_.router().setTitle(!loop_.game().menu.check);
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
             if (hangupSeen) running_ = false;

@@ -5,6 +5,7 @@
 #include "FrameLoop.h"
 #include "platform/KeyNames.h"
 #include "platform/SdlHost.h"
+#include "platform/input/KeyLabels.h"
 #include "runmode/Replay.h"
 
 namespace tc {
@@ -14,21 +15,16 @@ LogLine stderrLog() {
     return [](std::string_view line) { std::cerr << line << '\n'; };
 }
 
-// Lines about the player's files that come from readers of the game's text formats.
-LogLine programLog() {
-    return [](std::string_view line) { std::cerr << "tumblecrag: " << line << '\n'; };
-}
-
 }  // namespace
 
 WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop, const std::string& settingsPath,
                              const std::string& progressPath, bool startFullscreen)
     : window_(window), host_(host), loop_(loop), settings_(settingsPath, stderrLog()),
-      play_(loop, progressPath, stderrLog()) {
+      play_(loop, progressPath, stderrLog()), controls_(layoutInputLabel) {
     Settings s = settings_.settings();
-    // Bad binding lines are told once, here; the panel then writes only good ones.
-    controls_.setBindings(readBindings(s.controls, programLog()));
+    controls_.setBindings(s.controls);
     menu_.addPage("Controls", controls_);
+    loop_.game().debug.FPS = s.showFrameCounter;
     apply(s);
     if (startFullscreen || s.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -52,11 +48,18 @@ void WindowSession::padGone(double windowNow) {
     if (settings_.settings().pauseOnFocusLoss) pause(windowNow);
 }
 
+void WindowSession::change(const Settings& s) {
+    // The frame counter is also the developer chord's switch: only its own option moves it,
+    // so changing any other option leaves the chord's choice alone.
+    if (s.showFrameCounter != settings_.settings().showFrameCounter) loop_.game().debug.FPS = s.showFrameCounter;
+    settings_.change(s);
+    apply(s);
+}
+
 void WindowSession::apply(const Settings& s) {
-    if (s.controls != bindingsText(controls_.bindings())) controls_.setBindings(readBindings(s.controls, {}));
+    if (!(s.controls == controls_.bindings())) controls_.setBindings(s.controls);
     if (bindingsChanged_) bindingsChanged_(controls_.bindings());
     host_.setGains(s.musicVolume / 100.0, s.effectsVolume / 100.0);
-    loop_.game().debug.FPS = s.showFrameCounter;
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (full != s.fullscreen) {
         SDL_SetWindowFullscreen(window_, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -68,8 +71,7 @@ void WindowSession::toggleFullscreen() {
     Settings s = settings_.settings();
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     s.fullscreen = !full;
-    settings_.change(s);
-    apply(s);
+    change(s);
     redraw_ = true;
 }
 
@@ -80,7 +82,18 @@ void WindowSession::pause(double windowNow) {
     host_.pauseSounds(true);
     host_.pointerOverLayers(false);  // the pointer is needed on the panel
     menu_.open();
+    notePointerAtRest();
     redraw_ = true;
+}
+
+void WindowSession::notePointerAtRest() {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    double dx = 0, dy = 0;
+    if (pointerInDesign(x, y, dx, dy))
+        menu_.pointerAt(dx, dy);
+    else
+        menu_.forgetPointer();
 }
 
 void WindowSession::resume(double windowNow) {
@@ -97,8 +110,7 @@ void WindowSession::handle(PauseMenu::Outcome o, const Settings& changed, double
         case PauseMenu::Outcome::Resume: resume(windowNow); return;
         case PauseMenu::Outcome::Quit: quit_ = true; return;
         case PauseMenu::Outcome::SettingsChanged:
-            settings_.change(changed);
-            apply(changed);
+            change(changed);
             redraw_ = true;
             return;
     }
@@ -130,8 +142,16 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
                     pause(windowNow);
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
+            case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; break;
+            // The window comes back under a pointer that may rest on any row: it chooses
+            // none until it moves.
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_ENTER:
+                if (paused_) notePointerAtRest();
+                redraw_ = true;
+                break;
             default: break;
         }
         return false;
@@ -210,19 +230,9 @@ bool WindowSession::takeRedraw() {
 }
 
 void WindowSession::drawPanel() {
-    Game& g = loop_.game();
-    GameDisplayer& d = g.gameDisplayer;
-    // The top layer is refitted to the window as it is now, and the sign panel the last frame
-    // showed is drawn on it again as it stood: its slide is put back afterwards, so the pause
-    // leaves the game exactly as it was.
-    const double pos = d.signDisplayPos, textPos = d.signTextPos;
-    const std::vector<std::string> shown = d.signText;
-    d.resizeCanvasForWindowSize(g.layers.ui);
-    d.signDraw();
-    d.signDisplayPos = pos;
-    d.signTextPos = textPos;
-    d.signText = shown;
-    menu_.draw(g.layers.ui, settings_.settings());
+    loop_.redrawFrame();
+    play_.drawOverlays(settings_.settings().showTimer);
+    menu_.draw(loop_.game().layers.ui, settings_.settings());
 }
 
 void WindowSession::beforeTick(double gameNow) {

@@ -10,11 +10,10 @@
 #include <set>
 #include <string>
 
-#include "platform/input/ControlsPage.h"
-
-#include "session/PauseMenu.h"
 #include "session/PlaySession.h"
 #include "session/Settings.h"
+#include "session/panel/ControlsPage.h"
+#include "session/panel/PauseMenu.h"
 
 namespace tc {
 
@@ -45,8 +44,9 @@ public:
     // An event the game heard: keeps count of the keys and buttons it holds down.
     void heard(const ReplayEvent& e);
 
-    // While paused: whether the panel must be drawn again, and the drawing itself (onto the
-    // game's top layer, over the last frame).
+    // While paused: whether the picture must be drawn again, and the drawing itself: the last
+    // frame fitted to the window as it is now, with the options in force, and the panel over
+    // it on the game's top layer.
     bool takeRedraw();
     void drawPanel();
 
@@ -62,9 +62,13 @@ private:
     void pause(double windowNow);
     void resume(double windowNow);
     void toggleFullscreen();
+    // Stores new options and puts them in force.
+    void change(const Settings& s);
     void apply(const Settings& s);
     void handle(PauseMenu::Outcome o, const Settings& changed, double windowNow);
     bool pointerInDesign(int x, int y, double& dx, double& dy) const;
+    // Tells the panel where the pointer rests now, so that only a move chooses a row.
+    void notePointerAtRest();
 
     SDL_Window* window_;
     SdlHost& host_;

@@ -1,5 +1,7 @@
 #include "session/PlaySession.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "FrameLoop.h"
@@ -29,12 +31,10 @@ bool sameRespawn(const SaveRecord& a, const SaveRecord& b) {
 double textWidth(std::string_view text) {
     double em = 0;
     for (char c : text) {
-        if (c >= '0' && c <= '9') em += 0.636;
-        else if (c == ':') em += 0.337;
-        else if (c == '.' || c == ' ') em += 0.318;
-        else if (c == 't') em += 0.392;
-        else if (c == 'i' || c == 'l') em += 0.278;
-        else em += 0.62;
+        if (c >= '0' && c <= '9') em += 0.556;
+        else if (c == ':' || c == '.' || c == ' ' || c == 't') em += 0.278;
+        else if (c == 'i' || c == 'l') em += 0.222;
+        else em += 0.556;
     }
     return em * Canvas::kFontPx;
 }
@@ -166,18 +166,23 @@ void PlaySession::drawOverlays(bool showTimer) {
 
 void PlaySession::drawTimer() {
     Game& g = loop_.game();
-    Canvas& c = g.layers.gameScreen;
-    // In the frame counter's style, against the top-right corner whatever the zoom.
+    // On the top layer, above the vignette that darkens the corners: white in a black
+    // outline on a dark plate, readable over the sky, the rock and the lava alike.
+    Canvas& c = g.layers.ui;
     const double zoomed = c.scale();
     c.setScale(double(c.width()) / kDesignWidth);
     const RunTimer& t = g.timer;
     std::string lines[3] = {runTimeText(t.ticks), std::to_string(t.deaths) + (t.deaths == 1 ? " death" : " deaths"),
                             {}};
     if (t.stopped && timerFile_.best) lines[2] = "best " + runTimeText(*timerFile_.best);
-    for (int i = 0; i < 3; ++i) {
-        if (lines[i].empty()) continue;
-        g.drawUtils.Text(lines[i], kDesignWidth - 40 - textWidth(lines[i]), 90 + 100 * i, "white", "black");
-    }
+    const int shown = lines[2].empty() ? 2 : 3;
+    double widest = 0;
+    for (int i = 0; i < shown; ++i) widest = std::max(widest, textWidth(lines[i]));
+    constexpr double kRight = kDesignWidth - 40, kTop = 90, kStep = 100;
+    c.setFillStyle("rgba(0, 0, 0, 0.6)");
+    c.fillRect(kRight - widest - 30, kTop - 80, widest + 60, kStep * (shown - 1) + 115);
+    for (int i = 0; i < shown; ++i)
+        g.drawUtils.Text(lines[i], kRight - textWidth(lines[i]), kTop + kStep * i, "black", "white", &c);
     c.setScale(zoomed);
 }
 

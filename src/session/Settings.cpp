@@ -72,6 +72,7 @@ SettingsReading readSettings(std::string_view text, const LogLine& log) {
         else if (r.badLines == kLoggedBadLines + 1)
             log("settings: more lines ignored");
     };
+    BindingLines bindings;
     while (!text.empty()) {
         const auto nl = text.find('\n');
         const std::string_view raw = text.substr(0, nl);
@@ -79,8 +80,8 @@ SettingsReading readSettings(std::string_view text, const LogLine& log) {
         ++lineNo;
         const std::string_view line = trimmed(raw);
         if (line.empty() || line.front() == '#') continue;
-        if (line.substr(0, 5) == "keys." || line.substr(0, 4) == "pad.") {
-            r.settings.controls += std::string(line) + "\n";
+        if (isBindingLine(line)) {
+            if (const auto why = bindings.read(raw)) bad(raw, "binding " + *why);
             continue;
         }
         const auto eq = line.find('=');
@@ -97,6 +98,7 @@ SettingsReading readSettings(std::string_view text, const LogLine& log) {
         const std::string why = store(*e, trimmed(line.substr(eq + 1)), r.settings);
         if (!why.empty()) bad(raw, std::string(e->key) + " " + why);
     }
+    r.settings.controls = bindings.finish();
     return r;
 }
 
@@ -108,7 +110,7 @@ std::string settingsText(const Settings& s) {
         out += e.kind == SettingEntry::Percent ? std::to_string(s.*e.percent) : (s.*e.flag ? "on" : "off");
         out += '\n';
     }
-    return out + s.controls;
+    return out + bindingsText(s.controls);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/KeptFile.h"
+#include "session/Bindings.h"
 
 namespace tc {
 
@@ -20,9 +21,9 @@ struct Settings {
     bool showFrameCounter = true;
     bool pauseOnFocusLoss = true;
     bool showTimer = false;
-    // The Controls page's "keys.ACTION=..." and "pad.ACTION=..." lines, kept as the file had
-    // them; the window reads them into its key bindings.
-    std::string controls;
+    // The Controls page's bindings, kept in the file as "keys.ACTION=..." and "pad.ACTION=..."
+    // lines for the actions that differ from the defaults.
+    Bindings controls = Bindings::defaults();
     bool operator==(const Settings&) const = default;
 };
 
@@ -47,9 +48,10 @@ struct SettingsReading {
 };
 
 // Reads a settings text: blank lines and lines starting with '#' are skipped; every other
-// line is "key = value" (blanks around both, a carriage return at the end allowed). A line
-// that is not, an unknown key or a value out of range is ignored with a log line; the rest
-// still counts. Percent values are whole numbers 0 to 100; switches "on" or "off".
+// line is "key = value" (blanks around both, a carriage return at the end allowed), or a
+// binding line (Bindings.h). A line that is not, an unknown key or a value out of range is
+// ignored with a log line; the rest still counts. Percent values are whole numbers 0 to 100;
+// switches "on" or "off".
 SettingsReading readSettings(std::string_view text, const LogLine& log);
 
 // The file's text: one line per option, in the table's order.

@@ -33,24 +33,24 @@ TEST(PlatformAssetStore, CarriesEveryCommittedFileByteForByte) {
         ++seen;
     }
     EXPECT_GE(seen, 1);
-    EXPECT_TRUE(tc::assetBytes("/native/DejaVuSans.ttf"));
+    EXPECT_TRUE(tc::assetBytes("/native/LiberationSans-Regular.ttf"));
 }
 
 TEST(PlatformAssetStore, LooksUpOnlyTheExactKey) {
-    ASSERT_TRUE(tc::assetBytes("/native/DejaVuSans.ttf"));
+    ASSERT_TRUE(tc::assetBytes("/native/LiberationSans-Regular.ttf"));
     for (const char* key : {
-             "native/DejaVuSans.ttf",     // without the leading "/"
-             "//native/DejaVuSans.ttf",   // a doubled "/"
-             "/native/dejavusans.ttf",    // case counts
-             "/NATIVE/DejaVuSans.ttf",
-             "/native/DejaVuSans.TTF",
-             "/native/DejaVuSans.tt",     // a prefix of a key
-             "/native/DejaVuSans.ttf ",   // trailing space
-             "/native/DejaVuSans.ttf/",
+             "native/LiberationSans-Regular.ttf",     // without the leading "/"
+             "//native/LiberationSans-Regular.ttf",   // a doubled "/"
+             "/native/liberationsans-regular.ttf",    // case counts
+             "/NATIVE/LiberationSans-Regular.ttf",
+             "/native/LiberationSans-Regular.TTF",
+             "/native/LiberationSans-Regular.tt",     // a prefix of a key
+             "/native/LiberationSans-Regular.ttf ",   // trailing space
+             "/native/LiberationSans-Regular.ttf/",
              "/native",                   // a folder is not an entry
              "/",
              "",
-             "/native/../native/DejaVuSans.ttf",
+             "/native/../native/LiberationSans-Regular.ttf",
              "/no/such/file.png",
          }) {
         EXPECT_FALSE(tc::assetBytes(key)) << '"' << key << '"';
@@ -76,7 +76,7 @@ TEST(PlatformAssetStore, SoundsComeFromTheStoreUnderTheirRootedKey) {
         ASSERT_TRUE(fromSoundSource) << key;
         EXPECT_EQ(fromSoundSource->size(), tc::assetPlainSize(key)) << key;
     }
-    EXPECT_FALSE(tc::loadSoundBytes("", "/native/DejaVuSans.ttf"));
+    EXPECT_FALSE(tc::loadSoundBytes("", "/native/LiberationSans-Regular.ttf"));
     EXPECT_FALSE(tc::loadSoundBytes("", "assets/audio/no-such.wav"));
 }
 

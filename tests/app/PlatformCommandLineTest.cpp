@@ -121,16 +121,16 @@ TEST(PlatformCommandLine, HelpVersionAndTheAssetCommands) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
 
-    const std::string font = tc::test::slurp(std::string(TUMBLECRAG_SOURCE_DIR) + "/assets/native/DejaVuSans.ttf");
+    const std::string font = tc::test::slurp(std::string(TUMBLECRAG_SOURCE_DIR) + "/assets/native/LiberationSans-Regular.ttf");
     auto list = runProcess(withExe({"--list-assets"}));
     EXPECT_EQ(list.status, 0);
-    EXPECT_NE(list.out.find("/native/DejaVuSans.ttf " + std::to_string(font.size()) + "\n"), std::string::npos);
+    EXPECT_NE(list.out.find("/native/LiberationSans-Regular.ttf " + std::to_string(font.size()) + "\n"), std::string::npos);
 
-    auto asset = runProcess(withExe({"--asset", "/native/DejaVuSans.ttf"}));
+    auto asset = runProcess(withExe({"--asset", "/native/LiberationSans-Regular.ttf"}));
     EXPECT_EQ(asset.status, 0);
     EXPECT_TRUE(asset.out == font) << "extracted " << asset.out.size() << " bytes of " << font.size();
 
-    auto wrongCase = runProcess(withExe({"--asset", "/native/dejavusans.ttf"}));
+    auto wrongCase = runProcess(withExe({"--asset", "/native/liberationsans-regular.ttf"}));
     EXPECT_EQ(wrongCase.status, 1);
     EXPECT_EQ(wrongCase.out, "");
 }

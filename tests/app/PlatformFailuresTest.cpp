@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,29 @@ TEST_F(PlatformFailures, EveryCommandThatWritesSaysSoWhenItsOutputTakesNothing) 
         auto r = runProcess({kExe, "--headless", "--ticks", "2", option, file("full")});
         EXPECT_EQ(r.status, 1) << option << "\n" << r.err;
         expectOneLineNaming(r, file("full"));
+    }
+}
+
+// A kept record with values as far from the level as a double goes loads by Continue, and
+// the game plays on and draws it (dying, respawning, the picture scaled to two sizes)
+// without crashing or hanging; only a value beyond a double is refused.
+TEST_F(PlatformFailures, ARecordFarBeyondTheLevelPlaysOn) {
+    for (const std::string v : {"1e300", "-1.7976931348623157e308", "5e15"}) {
+        std::ofstream(file("progress.txt")) << v << "\n" << v << "\ntrue\ntrue\n1e308\n-1e308\n" << v << "\n"
+                                            << v << "\n" << v << "\n1e308\n-1e308\n";
+        std::ofstream(file("c.replay")) << "1 down KeyC\n3 up KeyC\n60 down KeyD\n90 up KeyD\n120 down KeyR\n"
+                                           "122 up KeyR\n";
+        for (const char* size : {"800x600", "1920x1080"}) {
+            const auto r = runProcess({kExe, "--headless", "--ticks", "300", "--replay", file("c.replay"), "--progress",
+                                       file("progress.txt"), "--render", "--size", size, "--screenshot",
+                                       file("shot.png"), "--state", file("state.json")});
+            EXPECT_EQ(r.status, 0) << v << " " << size << "\n" << r.err.substr(0, 400);
+            EXPECT_LT(r.seconds, 30) << v << " " << size;
+            EXPECT_TRUE(fs::file_size(file("shot.png")) > 0);
+            std::ifstream state(file("state.json"));
+            const std::string text{std::istreambuf_iterator<char>(state), std::istreambuf_iterator<char>()};
+            EXPECT_NE(text.find("\"hookHeld\": true"), std::string::npos) << v;  // the record was loaded
+        }
     }
 }
 

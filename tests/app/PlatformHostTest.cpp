@@ -79,7 +79,7 @@ TEST_F(PlatformHost, SoundsThatCannotLoadAreSilentAndHarmless) {
     const int missing = host->createPlayback("assets/audio/no-such.wav");
     host->setPlaybackVolume(missing, 1);
     host->startPlayback(missing);
-    const int notSound = host->createPlayback("native/DejaVuSans.ttf");  // exists, is no WAV
+    const int notSound = host->createPlayback("native/LiberationSans-Regular.ttf");  // exists, is no WAV
     host->startPlayback(notSound);
     host->pump();
     EXPECT_EQ(Mix_Playing(-1), 0);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"
 #include "platform/WindowSession.h"
+#include "session/panel/PauseMenu.h"
 #include "runmode/RecordingCanvas.h"
 
 namespace tc {
@@ -49,7 +51,7 @@ struct WindowedGame {
     explicit WindowedGame(const std::string& settingsPath = "")
         : window(SDL_CreateWindow("tumblecrag", 0, 0, 800, 600, SDL_WINDOW_HIDDEN)),
           host(window, ""),
-          a(false), b(false), c(false), d(true),
+          a(true), b(false), c(false), d(true),
           loop(host, PageLayers{a, b, c, d}, 0, 7),
           session(window, host, loop, settingsPath, "", false) {
         host.attach(loop.scheduler());
@@ -219,6 +221,144 @@ TEST_F(PlatformPause, OptionsAndFullscreenReachTheSettingsFile) {
     g.session.drawPanel();
     EXPECT_EQ(traceRow(g.loop), before);
     EXPECT_GT(g.d.ops.size(), 20u);
+}
+
+// The frame counter answers to its developer chord (Backslash, left Shift, F) and to its own
+// option; changing any other option, or fullscreen, leaves the chord's choice alone.
+TEST_F(PlatformPause, OnlyTheChordAndItsOwnOptionMoveTheFrameCounter) {
+    const std::string folder = tempFolder();
+    WindowedGame g(folder + "/settings.ini");
+    g.tap(SDL_SCANCODE_W);
+    g.run(1000);
+    ASSERT_TRUE(g.loop.game().debug.FPS);  // the option's default
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_BACKSLASH);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT);
+    g.tap(SDL_SCANCODE_F);
+    g.key(SDL_KEYUP, SDL_SCANCODE_LSHIFT);
+    g.key(SDL_KEYUP, SDL_SCANCODE_BACKSLASH);
+    g.run(50);
+    ASSERT_FALSE(g.loop.game().debug.FPS);  // the chord hid it
+
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    g.key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(g.session.paused());
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);   // Music volume
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);   // 90 %
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_F11);    // fullscreen and back
+    g.key(SDL_KEYUP, SDL_SCANCODE_F11);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    g.key(SDL_KEYUP, SDL_SCANCODE_F11);
+    EXPECT_EQ(g.session.settings().musicVolume, 90);
+    EXPECT_FALSE(g.loop.game().debug.FPS);
+
+    for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN}) g.key(SDL_KEYDOWN, k);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // Show frame counter: off
+    EXPECT_FALSE(g.session.settings().showFrameCounter);
+    EXPECT_FALSE(g.loop.game().debug.FPS);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // and on again
+    EXPECT_TRUE(g.session.settings().showFrameCounter);
+    EXPECT_TRUE(g.loop.game().debug.FPS);
+}
+
+SDL_Event motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+// Minimised with the pointer resting over Quit and restored: the window's report of the
+// pointer chooses nothing, and Enter on Quit only asks.
+TEST_F(PlatformPause, ARestingPointerChoosesNothingAndQuitAsks) {
+    WindowedGame g;
+    g.run(100);
+    // Where Quit's row lies in the window: the layer fills the 800 x 600 window's width.
+    g.session.drawPanel();
+    const double scale = g.loop.game().layers.ui.width() / kDesignWidth;
+    const double top = std::floor((600 - g.loop.game().layers.ui.height()) / 2.0);
+    PauseMenu probe;
+    const auto quit = probe.rowBox(int(probe.currentPage().items.size()));  // Quit, after Controls
+    const int qx = int((quit.x + 30) * scale), qy = int(top + (quit.y + 30) * scale);
+    SDL_WarpMouseInWindow(g.window, qx, qy);
+    SDL_PumpEvents();
+    g.session.take(windowEvent(SDL_WINDOWEVENT_MINIMIZED), g.clock);
+    ASSERT_TRUE(g.session.paused());
+    g.session.take(windowEvent(SDL_WINDOWEVENT_RESTORED), g.clock);
+    g.session.take(motion(qx, qy), g.clock);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    g.key(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(g.session.paused());  // Enter chose Resume, where the panel opened
+    EXPECT_FALSE(g.session.quitChosen());
+
+    // A real move chooses Quit; Enter asks, Escape stays, Enter twice quits.
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    g.key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(g.session.paused());
+    g.session.take(motion(qx + 3, qy), g.clock);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    g.key(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(g.session.quitChosen());
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    g.key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(g.session.paused());  // Escape left the question, not the panel
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    g.key(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(g.session.quitChosen());
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(g.session.quitChosen());
+}
+
+// While paused, a change of the options or of the window's size draws the whole picture
+// again at once: the last frame fitted to the window with the options in force, dimmed, and
+// the panel over it; the game itself is left exactly as it was.
+TEST_F(PlatformPause, EveryChangeWhilePausedRedrawsTheFrameAndThePanel) {
+    const std::string folder = tempFolder();
+    WindowedGame g(folder + "/settings.ini");
+    g.tap(SDL_SCANCODE_W);
+    g.run(1500);
+    auto fpsShown = [&] {
+        for (const auto& op : g.a.ops)
+            if (op.kind == DrawOp::FillText && op.x == 30 && op.y == 90) return true;
+        return false;
+    };
+    ASSERT_TRUE(fpsShown());
+    const std::string before = traceRow(g.loop);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(g.session.paused());
+    ASSERT_TRUE(g.session.takeRedraw());
+    g.session.drawPanel();
+    // The frame counter off, from the panel.
+    for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN,
+                           SDL_SCANCODE_RETURN})
+        g.key(SDL_KEYDOWN, k);
+    ASSERT_FALSE(g.session.settings().showFrameCounter);
+    ASSERT_TRUE(g.session.takeRedraw());
+    g.session.drawPanel();
+    EXPECT_FALSE(fpsShown());
+    // The timer on: drawn over the frame at once.
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(g.session.settings().showTimer);
+    ASSERT_TRUE(g.session.takeRedraw());
+    g.session.drawPanel();
+    bool timer = false;
+    for (const auto& op : g.d.ops) timer |= op.kind == DrawOp::FillText && op.text.find("death") != std::string::npos;
+    EXPECT_TRUE(timer);
+    // A bigger window: every layer is fitted to it, not the panel's alone.
+    SDL_SetWindowSize(g.window, 1600, 900);
+    g.session.take(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), g.clock);
+    ASSERT_TRUE(g.session.takeRedraw());
+    g.session.drawPanel();
+    for (const RecordingCanvas* layer : {&g.a, &g.b, &g.c, &g.d}) {
+        EXPECT_EQ(layer->width(), 1600);
+        EXPECT_EQ(layer->height(), int(1600 * kDesignHeight / kDesignWidth));
+    }
+    bool dimmed = false;
+    for (const auto& op : g.d.ops) dimmed |= op.kind == DrawOp::Rect && op.w >= kDesignWidth && op.h >= kDesignHeight;
+    EXPECT_TRUE(dimmed);
+    EXPECT_EQ(traceRow(g.loop), before);
 }
 
 TEST(PlatformPauseSound, PausedSoundsHoldAndNewOnesStartHeld) {

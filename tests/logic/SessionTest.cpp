@@ -14,8 +14,9 @@
 #include <iterator>
 #include <thread>
 
+#include "Contrast.h"
 #include "TestWorld.h"
-#include "session/PauseMenu.h"
+#include "session/panel/PauseMenu.h"
 #include "session/PlaySession.h"
 #include "files/FileRead.h"
 #include "files/FileWrite.h"
@@ -330,8 +331,12 @@ TEST(SettingsFile, MissingMeansDefaultsAWriteIsAtomicAndAGarbledFileIsKeptAside)
     f.change(s);
     EXPECT_EQ(slurp(path + ".bad"), garbled);
     EXPECT_TRUE(readSettings(slurp(path), {}).settings.showTimer);
-    // A huge file is refused whole: defaults.
-    spit(path, std::string(1 << 20, 'a'));
+    // The bindings come with the options, from the same reading of the file.
+    spit(path, "show_timer=on\nkeys.left = KeyJ\n");
+    EXPECT_EQ(SettingsFile(path, {}).settings().controls.rows[*actionIndex("left")].keys,
+              std::vector<std::string>{"KeyJ"});
+    // A huge file is refused whole: defaults, the bindings' among them.
+    spit(path, "keys.left = KeyJ\n" + std::string(1 << 20, 'a'));
     EXPECT_EQ(SettingsFile(path, {}).settings(), Settings{});
 }
 
@@ -464,9 +469,32 @@ TEST(RunTimer, DrawnOnlyWhenShown) {
         test::TestWorld w(o);
         w.startPlay();
         bool found = false;
-        for (const auto& op : w.layers.gameScreen.ops) found |= op.text == "0:00.03";
+        for (const auto& op : w.layers.ui.ops) found |= op.text == "0:00.03";
         EXPECT_EQ(found, shown);
     }
+}
+
+// The timer lies on the top layer, over the vignette, and reads at 4.5:1 or better whatever
+// part of the level is behind it: the darkest rock, the sky, the lava, white or black.
+TEST(RunTimer, ReadableOverEveryPartOfTheLevel) {
+    const std::string folder = freshFolder();
+    spit(folder + "/settings.ini", "show_timer=on\n");
+    HeadlessOptions o;
+    o.settingsPath = folder + "/settings.ini";
+    test::TestWorld w(o);
+    w.startPlay();
+    const Color grounds[] = {{0, 0, 0}, {255, 255, 255}, {51, 54, 63}, {167, 199, 216}, {85, 85, 255}, {255, 0, 0},
+                             {128, 128, 128}, {200, 80, 0}};
+    int texts = 0;
+    for (const Color& ground : grounds) {
+        for (const auto& r : test::readTexts(w.layers.ui.ops, ground)) {
+            if (r.text.empty() || r.text.find_first_not_of("0123456789:. deathsbt") != std::string::npos) continue;
+            ++texts;
+            EXPECT_GE(r.againstGround, 4.5) << r.text;
+            EXPECT_GE(r.againstOutline, 4.5) << r.text;
+        }
+    }
+    EXPECT_EQ(texts, 2 * int(std::size(grounds)));  // the time and the deaths, over each ground
 }
 
 // --- The pause panel -------------------------------------------------------------------
@@ -479,7 +507,9 @@ TEST(PauseMenu, KeysMoveChangeAndChoose) {
     EXPECT_EQ(m.key("Enter", s), O::Resume);
     EXPECT_EQ(m.key("Escape", s), O::Resume);
     EXPECT_EQ(m.key("ArrowUp", s), O::Redraw);  // wraps to Quit
-    EXPECT_EQ(m.key("Space", s), O::Quit);
+    EXPECT_EQ(m.key("Space", s), O::Redraw);   // which asks first
+    EXPECT_TRUE(m.confirmingQuit());
+    EXPECT_EQ(m.key("Enter", s), O::Quit);
     m.open();
     EXPECT_EQ(m.key("KeyS", s), O::Redraw);  // music volume
     EXPECT_EQ(m.key("ArrowRight", s), O::Nothing);  // already full
@@ -506,6 +536,7 @@ TEST(PauseMenu, ThePointerChoosesAndTheSliderTakesTheStepUnderIt) {
     Settings s;
     m.open();
     const auto row = m.rowBox(3);
+    m.pointerAt(10, 10);
     EXPECT_EQ(m.pointerMoved(row.x + 5, row.y + 5), PauseMenu::Outcome::Redraw);
     EXPECT_EQ(m.chosen(), 3);
     EXPECT_EQ(m.click(row.x + 5, row.y + 5, s), PauseMenu::Outcome::SettingsChanged);
@@ -519,6 +550,71 @@ TEST(PauseMenu, ThePointerChoosesAndTheSliderTakesTheStepUnderIt) {
     EXPECT_EQ(s.musicVolume, 0);
     EXPECT_EQ(m.click(10, 10, s), PauseMenu::Outcome::Nothing);
     EXPECT_EQ(m.click(m.rowBox(0).x + 1, m.rowBox(0).y + 1, s), PauseMenu::Outcome::Resume);
+}
+
+// The panel opens (or the window comes back) under a pointer resting over Quit: nothing is
+// chosen until the pointer moves, and Quit still asks.
+TEST(PauseMenu, ARestingPointerChoosesNothingAndQuitAsks) {
+    using O = PauseMenu::Outcome;
+    PauseMenu m;
+    Settings s;
+    m.open();
+    const int quit = int(m.currentPage().items.size()) - 1;
+    const auto q = m.rowBox(quit);
+    m.pointerAt(q.x + 20, q.y + 20);
+    EXPECT_EQ(m.pointerMoved(q.x + 20, q.y + 20), O::Nothing);  // the window's report of where it rests
+    EXPECT_EQ(m.chosen(), 0);
+    EXPECT_EQ(m.key("Enter", s), O::Resume);
+    m.open();
+    EXPECT_EQ(m.pointerMoved(q.x + 20, q.y + 20), O::Nothing);  // the first report after opening
+    m.forgetPointer();
+    EXPECT_EQ(m.pointerMoved(q.x + 25, q.y + 20), O::Nothing);
+    EXPECT_EQ(m.pointerMoved(q.x + 30, q.y + 20), O::Redraw);  // a real move
+    EXPECT_EQ(m.chosen(), quit);
+
+    // Quit asks; Escape stays, Enter quits; the pad and the pointer answer too.
+    EXPECT_EQ(m.key("Enter", s), O::Redraw);
+    ASSERT_TRUE(m.confirmingQuit());
+    EXPECT_EQ(m.key("Space", s), O::Nothing);
+    EXPECT_EQ(m.key("ArrowUp", s), O::Nothing);
+    EXPECT_EQ(m.pointerMoved(m.rowBox(0).x + 5, m.rowBox(0).y + 5), O::Nothing);
+    EXPECT_EQ(m.key("Escape", s), O::Redraw);
+    EXPECT_FALSE(m.confirmingQuit());
+    EXPECT_EQ(m.chosen(), quit);
+    EXPECT_EQ(m.padInput("a", s), O::Redraw);
+    EXPECT_EQ(m.padInput("b", s), O::Redraw);
+    EXPECT_EQ(m.click(q.x + 5, q.y + 5, s), O::Redraw);
+    EXPECT_EQ(m.click(PauseMenu::stayButton().x + 5, PauseMenu::stayButton().y + 5, s), O::Redraw);
+    EXPECT_FALSE(m.confirmingQuit());
+    m.key("Enter", s);
+    EXPECT_EQ(m.click(PauseMenu::quitButton().x + 5, PauseMenu::quitButton().y + 5, s), O::Quit);
+    m.open();
+    EXPECT_FALSE(m.confirmingQuit());
+}
+
+// The panel's texts read at 4.5:1 or better against what they lie on: the heading, the rows,
+// the chosen row and the question before quitting.
+TEST(PauseMenu, EveryTextIsReadable) {
+    PauseMenu m;
+    Settings s;
+    m.open();
+    for (int step = 0; step < int(m.currentPage().items.size()) + 1; ++step) {
+        if (step == int(m.currentPage().items.size())) m.key("Enter", s);  // on Quit: the question
+        RecordingCanvas c(true);
+        c.setSize(800, int(800 * kDesignHeight / kDesignWidth));
+        m.draw(c, s);
+        int texts = 0;
+        for (const Color ground : {Color{0, 0, 0}, Color{255, 255, 255}, Color{167, 199, 216}}) {
+            for (const auto& t : test::readTexts(c.ops, ground)) {
+                ++texts;
+                EXPECT_GE(t.againstGround, 4.5) << t.text << " (row " << m.chosen() << ")";
+                EXPECT_GE(t.againstOutline, 4.5) << t.text << " (row " << m.chosen() << ")";
+            }
+        }
+        EXPECT_GT(texts, 10);
+        if (step < int(m.currentPage().items.size()) - 1) m.key("ArrowDown", s);
+    }
+    EXPECT_TRUE(m.confirmingQuit());
 }
 
 TEST(PauseMenu, DrawsInsideTheLayerAtEverySize) {

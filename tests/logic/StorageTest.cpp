@@ -152,22 +152,20 @@ TEST(SaveRecordReader, RefusesWholeRecordsItCannotTrust) {
     EXPECT_TRUE(readRecord(kExample.substr(0, kExample.size() - 1)).record);
 }
 
-// Numbers a double holds but the game cannot: a position beyond 10^15 (where a body falling
-// out of the level gets after ten thousand years), a colour or a vignette radius beyond a
-// million, either way. Up to those bounds a record loads: a body four days into its fall,
-// past a billion, is saved and read back.
-TEST(SaveRecordReader, RefusesNumbersBeyondWhatTheGameCanHold) {
+// Every finite number loads, however far from the level; only a value beyond a double is
+// refused, and the error names its line.
+TEST(SaveRecordReader, TakesEveryFiniteNumberAndRefusesOnlyTheRest) {
     const struct {
         std::size_t line;  // 1-based
         const char* value;
         bool loads;
     } cases[] = {
-        {1, "1e308", false},         {1, "-1000000000000001", false},  {2, "1e16", false},   {8, "-1e300", false},
-        {9, "1000000000000000.5", false},  {5, "1e308", false},  {6, "-1000001", false}, {7, "1e7", false},
-        {10, "1e308", false},        {11, "-1e308", false},      {11, "1000000.1", false},
-        {1, "-1000000000000000", true},    {9, "1e15", true},     {2, "-1000000001", true},
-        {5, "1000000", true}, {7, "-255", true},
-        {10, "-1000000", true},      {11, "1e6", true},          {10, "-1", true},
+        {1, "1e308", true},          {1, "-1000000001", true},   {2, "1e10", true},    {8, "-1e300", true},
+        {9, "1000000000.5", true},   {5, "1e308", true},         {6, "-1000001", true}, {7, "1e7", true},
+        {10, "1e308", true},         {11, "-1e308", true},       {11, "1000000.1", true},
+        {1, "-1.7976931348623157e308", true},
+        {1, "1e309", false},         {2, "-1e309", false},       {5, "2e308", false},  {11, "1e400", false},
+        {9, "inf", false},           {10, "nan", false},
     };
     for (const auto& c : cases) {
         std::string text;

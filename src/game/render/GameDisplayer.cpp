@@ -59,6 +59,16 @@ void GameDisplayer::drawGameFrame() {
     signDraw();
 }
 
+GameDisplayer::Easing GameDisplayer::easing() const {
+    return Easing{r, g, b, rC, gC, bC, loops, gradX, gradY, gradMin, gradMax, signDisplayPos, signTextPos, signText};
+}
+
+void GameDisplayer::setEasing(const Easing& e) {
+    r = e.r, g = e.g, b = e.b, rC = e.rC, gC = e.gC, bC = e.bC, loops = e.loops;
+    gradX = e.gradX, gradY = e.gradY, gradMin = e.gradMin, gradMax = e.gradMax;
+    signDisplayPos = e.signDisplayPos, signTextPos = e.signTextPos, signText = e.signText;
+}
+
 void GameDisplayer::resizeCanvasForWindowSize(Canvas& layer) {
     const WindowSize win = host.windowSize();
     const double W = std::max(0.0, win.width), H = std::max(0.0, win.height);

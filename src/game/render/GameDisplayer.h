@@ -53,6 +53,16 @@ public:
     }
 
     void drawGameFrame();
+
+    // What drawing a frame moves on by one step: the background's fade, the vignette's
+    // easing and the sign panel's slide. Kept and put back around a frame drawn again while
+    // the game stands still, so that drawing changes nothing the next tick sees.
+    struct Easing {
+        double r, g, b, rC, gC, bC, loops, gradX, gradY, gradMin, gradMax, signDisplayPos, signTextPos;
+        std::vector<std::string> signText;
+    };
+    Easing easing() const;
+    void setEasing(const Easing& e);
     void resizeCanvasForWindowSize(Canvas& layer);
     void bgFade(double tR, double tG, double tB);
     void PostGrad();

@@ -50,16 +50,6 @@ bool beyondLargest(std::string_view intPart, std::string_view fracPart, std::str
 // A floored coordinate as a plain integer.
 std::string floored(double v) { return plainNumber(std::floor(v)); }
 
-// The largest magnitudes a record may hold, so that every record play can write is read back.
-// The level spans about 40,000 units, but a body that leaves it keeps falling at 50 units a
-// tick: past a billion after four days, and ten thousand years from this bound, where whole
-// positions are still exact in a double. Colour channels show 0 to 255 and the vignette's radii
-// are a few thousand units. Within them the renderer's easing sums (twelve times a value plus
-// another) stay far from overflowing.
-constexpr double kLargestPosition = 1e15;
-constexpr double kLargestColour = 1e6;
-constexpr double kLargestRadius = 1e6;
-
 }  // namespace
 
 std::string recordText(const SaveRecord& r) {
@@ -161,18 +151,11 @@ RecordReading readRecord(std::string_view text) {
     }
     SaveRecord r;
     double* numbers[] = {&r.x, &r.y, nullptr, nullptr, &r.rC, &r.gC, &r.bC, &r.rx, &r.ry, &r.targetMinRad, &r.targetMaxRad};
-    const double largest[] = {kLargestPosition, kLargestPosition, 0, 0, kLargestColour, kLargestColour, kLargestColour,
-                              kLargestPosition, kLargestPosition, kLargestRadius, kLargestRadius};
     for (std::size_t i = 0; i < kRecordLines; ++i) {
         if (!numbers[i]) continue;
         const auto v = readNumberLine(lines[i]);
         if (!v) {
             out.error = "line " + std::to_string(i + 1) + " is not a finite number: " + logExcerpt(lines[i], 60);
-            return out;
-        }
-        if (std::fabs(*v) > largest[i]) {
-            out.error = "line " + std::to_string(i + 1) + " is beyond " + plainNumber(largest[i]) +
-                        " either way: " + logExcerpt(lines[i], 60);
             return out;
         }
         *numbers[i] = *v;

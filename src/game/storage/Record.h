@@ -50,9 +50,10 @@ struct RecordReading {
     std::string error;                 // why the text was refused, one line
 };
 
-// Reads a whole record or refuses it whole: fewer than eleven lines, a number line that is
-// not a finite number, or a number beyond what the game can hold: a position or respawn
-// coordinate beyond 10^15 either way, a colour or vignette radius beyond a million.
+// Reads a whole record or refuses it whole: fewer than eleven lines, or a number line that is
+// not a finite number. Every finite value is taken, however far it lies from the level: the
+// game and its drawing carry on with it (a value that overflows later on its way through
+// the renderer's easing starts again from its target).
 RecordReading readRecord(std::string_view text);
 
 // A piece of clipboard text fit for one log line: at most `limit` bytes, control and

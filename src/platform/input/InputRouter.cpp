@@ -33,6 +33,7 @@ std::vector<GameInput> InputRouter::keyTargets(const std::string& code) const {
     const GameInput itself{code, -1};
     // The chords speak the game's own keys, whatever the bindings say.
     if (backslash_ || isReservedInput(code) || (controlLeft_ && (code == "KeyC" || code == "KeyV"))) return {itself};
+    if (title_ && (code == "KeyW" || code == "KeyC")) return {itself};
     auto bound = targetsOf(code, false);
     if (!bound.empty()) return bound;
     // A key no action uses passes as itself; an action's own key that was bound away is

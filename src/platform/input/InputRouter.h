@@ -10,7 +10,9 @@
 // took, whatever happened to the bindings or the chords meanwhile.
 //
 // The developer chords and the save and load chords are not remapped: while Backslash is
-// held every key reaches the game as itself, and so do C and V while left Ctrl is held.
+// held every key reaches the game as itself, and so do C and V while left Ctrl is held. In
+// the title, W and C are what the title's lines say they are, whatever they are bound to:
+// W starts (as does every key bound to jumping) and C continues.
 #pragma once
 
 #include <map>
@@ -18,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input/Bindings.h"
+#include "session/Bindings.h"
 #include "runmode/Replay.h"
 
 namespace tc {
@@ -29,12 +31,14 @@ public:
 
     // New bindings count for inputs pressed from now on.
     void setBindings(Bindings bindings) { bindings_ = std::move(bindings); }
+    // Whether the game shows its title: keys pressed from now on follow the title's lines.
+    void setTitle(bool title) { title_ = title; }
     const Bindings& bindings() const { return bindings_; }
 
     // A key, mouse button or pointer move as the window reports it (keys by their physical
     // names); answers what the game hears of it.
     std::vector<ReplayEvent> fromWindow(const ReplayEvent& raw);
-    // A pad input (see Bindings.h for the names) going down or up on pad `pad`.
+    // A pad input (see session/Bindings.h for the names) going down or up on pad `pad`.
     std::vector<ReplayEvent> padDown(int pad, std::string_view input, long tick);
     std::vector<ReplayEvent> padUp(int pad, std::string_view input, long tick);
     // The pad is gone: everything it held is let go.
@@ -58,6 +62,7 @@ private:
     std::map<GameInput, int> holders_;                    // game input -> how many sources
     double x_ = 0, y_ = 0;                                // where the pointer is
     bool backslash_ = false, controlLeft_ = false;       // held on the keyboard
+    bool title_ = false;
 };
 
 }  // namespace tc

@@ -11,7 +11,6 @@ namespace tc {
 
 namespace {
 
-constexpr const char* kFontKey = "/native/DejaVuSans.ttf";
 constexpr double kPi = 3.14159265358979323846;
 // Discs larger than this are drawn as geometry rather than kept as masks.
 constexpr double kMaxMaskRadius = 512;
@@ -327,17 +326,30 @@ TTF_Font* Painter::font(int px, int outline) {
     if (!ttf_) return nullptr;
     if (!fontLoaded_) {
         fontLoaded_ = true;
-        if (auto bytes = assets_ ? assets_(kFontKey) : std::nullopt) fontBytes_ = std::move(*bytes);
+        if (auto bytes = assets_ ? assets_(kFaceKey) : std::nullopt) fontBytes_ = std::move(*bytes);
     }
     if (fontBytes_.empty()) return nullptr;
     // Setting an outline empties a font's glyph cache, so the outline has fonts of its own.
     Font& f = fonts_[{px, outline}];
     f.used = frame_;
-    if (!f.font) {
-        f.font = TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes_.data(), int(fontBytes_.size())), 1, px);
-        if (f.font && outline) TTF_SetFontOutline(f.font, outline);
-    }
+    if (!f.font) f.font = openFace(fontBytes_, px, outline);
     return f.font;
+}
+
+int Painter::faceSize(double px) {
+    // Rounded down: a size rounded up would set a long sign line a few pixels past its panel.
+    // The small allowance keeps a size that is whole but for the scale's rounding.
+    return std::max(1, int(std::floor(px + 1e-6)));
+}
+
+TTF_Font* Painter::openFace(const std::vector<std::uint8_t>& bytes, int size, int outline) {
+    TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, size);
+    if (!f) return nullptr;
+    // Light hinting keeps the face's own advances: full hinting rounds each of them up to a
+    // whole pixel, which at small sizes widens a line of many blanks by a tenth and more.
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (outline) TTF_SetFontOutline(f, outline);
+    return f;
 }
 
 const Painter::Tex* Painter::textTexture(const std::string& s, int px, int outline) {
@@ -375,7 +387,7 @@ void Painter::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
 
 void Painter::text(const std::string& s, double x, double y, double px, double outlinePx, const Color& c) {
     if (!renderer_ || s.empty()) return;
-    const int size = std::max(1, int(std::lround(px)));
+    const int size = faceSize(px);
     // A stroke of width w reaches w / 2 beyond the glyph's edge.
     const int outline = outlinePx > 0 ? std::max(1, int(std::lround(outlinePx / 2))) : 0;
     const Tex* t = textTexture(s, size, outline);

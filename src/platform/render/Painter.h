@@ -71,6 +71,13 @@ public:
     void disc(double cx, double cy, double r, int half, const Color& c);
     void segment(double x1, double y1, double x2, double y2, double width, const Color& c);
     void text(const std::string& s, double x, double y, double px, double outlinePx, const Color& c);
+
+    // The game's text face: its key in the asset store, the whole pixel size a text of
+    // `px` pixels is set in (never larger, so a line measured for its place still fits
+    // there), and the face opened at that size as every text is drawn.
+    static constexpr const char* kFaceKey = "/native/LiberationSans-Regular.ttf";
+    static int faceSize(double px);
+    static TTF_Font* openFace(const std::vector<std::uint8_t>& bytes, int size, int outline);
     // w, h negative: the picture's natural size times `scale`.
     void image(const std::string& key, double x, double y, double w, double h, double scale);
 

@@ -3,6 +3,9 @@
 // design's units, and draws itself on a game layer like any other text of the game, so it
 // is as sharp as the game's own texts at every window size. A page is a list of items and
 // an item may open another page, so more pages of options slot in without new machinery.
+// Quit asks once more before the game ends (Enter quits, Escape stays), and the pointer
+// chooses a row only by moving: one resting over Quit while the window comes back chooses
+// nothing.
 #pragma once
 
 #include <string>
@@ -65,14 +68,20 @@ public:
     // A key went down (a physical key name as the replays write them). The settings it
     // changes are changed in `settings`.
     Outcome key(std::string_view code, Settings& settings);
-    // The pointer moved to / clicked at a point in the design's units (2514 x 1377).
+    // The pointer moved to / clicked at a point in the design's units (2514 x 1377). A move
+    // to where the pointer already was, or the first report after the panel opened or
+    // forgot the pointer, chooses nothing.
     Outcome pointerMoved(double x, double y);
+    // Where the pointer rests now (when the panel opens, when the window comes back).
+    void pointerAt(double x, double y);
+    void forgetPointer() { pointerKnown_ = false; }
     Outcome click(double x, double y, Settings& settings);
 
     // Draws the dim veil and the panel on `layer`, which is sized like the game's layers.
     void draw(Canvas& layer, const Settings& settings) const;
 
     int page() const { return page_; }
+    bool confirmingQuit() const { return confirmingQuit_; }
     int chosen() const { return chosen_; }
     const PageDef& currentPage() const { return pages_[std::size_t(page_)]; }
 
@@ -83,17 +92,25 @@ public:
     };
     Box rowBox(int index) const;
     Box sliderBox(int index) const;
+    // The two buttons of the question before quitting.
+    static Box quitButton();
+    static Box stayButton();
 
 private:
     Outcome choose(Settings& settings);
     Outcome change(int direction, Settings& settings);
     int itemAt(double x, double y) const;
     Outcome fromExternal(PanelPage::Outcome o, Settings& settings);
+    Outcome confirmKey(std::string_view code);
+    void drawQuitQuestion(Canvas& c, double base) const;
 
     std::vector<PageDef> pages_;
     int page_ = 0;
     int chosen_ = 0;
     PanelPage* external_ = nullptr;  // the page made elsewhere that is open
+    bool confirmingQuit_ = false;
+    bool pointerKnown_ = false;
+    double pointerX_ = 0, pointerY_ = 0;
 };
 
 }  // namespace tc

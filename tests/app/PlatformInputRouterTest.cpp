@@ -1,16 +1,13 @@
-// Bindings: what the player touches reaches the game as the game's own keys and buttons; the
-// bindings live in the settings file and survive whatever that file holds.
+// The input router: what the player touches reaches the game as the game's own keys and
+// buttons, through the bindings, the chords and the title's own letters.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
+#include <SDL.h>
 
 #include "logic/TestWorld.h"
-#include "platform/input/Bindings.h"
 #include "platform/input/InputRouter.h"
+#include "platform/input/KeyLabels.h"
+#include "session/Bindings.h"
 
 namespace tc {
 namespace {
@@ -33,101 +30,14 @@ std::string heard(const std::vector<ReplayEvent>& events) {
     return out;
 }
 
-// --- The bindings' text --------------------------------------------------------------------
-
-TEST(Bindings, RoundTripThroughTheSettingsText) {
-    Bindings b = Bindings::defaults();
-    EXPECT_EQ(readBindings(bindingsText(b), {}), b);
-    ASSERT_TRUE(b.bind(action("jump"), "KeyU"));
-    ASSERT_TRUE(b.bind(action("read"), "a"));      // taken from jump's pad list
-    ASSERT_TRUE(b.bind(action("hook1"), "KeyF"));  // a hook on a key
-    b.rows[action("mute")].keys.clear();             // and an action with no key at all
-    const std::string text = bindingsText(b);
-    EXPECT_NE(text.find("keys.jump=KeyU\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("keys.mute=\n"), std::string::npos) << text;
-    int logs = 0;
-    EXPECT_EQ(readBindings(text, [&](std::string_view) { ++logs; }), b);
-    EXPECT_EQ(logs, 0);
-}
-
-TEST(Bindings, BindingMovesAnInputAndRefusesTheReservedOnes) {
-    Bindings b = Bindings::defaults();
-    ASSERT_TRUE(b.bind(action("fall"), "ArrowLeft"));
-    EXPECT_EQ(b.rows[action("fall")].keys, std::vector<std::string>{"ArrowLeft"});
-    EXPECT_EQ(b.rows[action("left")].keys, std::vector<std::string>{"KeyA"});
-    EXPECT_EQ(b.rows[action("fall")].pad, Bindings::defaults().rows[action("fall")].pad);
-    for (const char* reserved : {"Backslash", "ControlLeft", "Escape", "F11", "start", "guide", "Unidentified",
-                                 "KeyFoo", "Mouse7", ""}) {
-        const Bindings before = b;
-        EXPECT_FALSE(b.bind(action("jump"), reserved)) << reserved;
-        EXPECT_EQ(b, before) << reserved;
-    }
-}
-
-// Each bad line is ignored on its own; the good lines around it count; one log line in all.
-TEST(Bindings, BadLinesAreIgnoredOneByOneWithOneLogLine) {
-    const std::string bad[] = {
-        "keys.jump KeyU",                      // no '='
-        "keys.nosuch = KeyU",                  // no such action
-        "keys.jump = KeyQwerty",               // no such key
-        "keys.jump = Backslash",               // the debug chords' key
-        "keys.read = ControlLeft",             // the save chords' key
-        "pad.jump = KeyU",                     // a key in the pad's list
-        "keys.jump = a",                       // a pad button in the keys' list
-        "pad.jump = start",                    // the pause button
-        std::string("keys.jump = KeyU\x01\xff", 18),  // binary
-        "keys.jump = " + std::string(300, ' ') + "KeyU",  // overlong
-    };
-    std::string text = "music = 50\n# a comment\n\nkeys.left = KeyJ\n";
-    for (const auto& line : bad) text += line + "\n";
-    text += "pad.read = x\r\n";  // written on another system: the carriage return is fine
-    text += std::string("\x7f\x45\x4c\x46\x00\x01", 6) + "\n";  // somebody else's binary line: not ours to judge
-    std::vector<std::string> logs;
-    int badLines = 0;
-    const Bindings b = readBindings(text, [&](std::string_view l) { logs.emplace_back(l); }, &badLines);
-    EXPECT_EQ(badLines, 10);
-    EXPECT_EQ(b.rows[action("left")].keys, std::vector<std::string>{"KeyJ"});
-    EXPECT_EQ(b.rows[action("read")].pad, std::vector<std::string>{"x"});
-    EXPECT_EQ(b.rows[action("jump")], Bindings::defaults().rows[action("jump")]);
-    ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(logs[0].find("ignored 10 bad binding lines"), std::string::npos) << logs[0];
-    EXPECT_NE(logs[0].find("line 5"), std::string::npos) << logs[0];
-}
-
-TEST(Bindings, WhateverTheFileHoldsTheGameGetsBindings) {
-    std::mt19937 random(7);
-    std::string noise(200000, '\0');
-    for (char& c : noise) c = char(random());
-    EXPECT_EQ(readBindings(noise, {}).rows.size(), gameActions().size());
-    EXPECT_EQ(readBindings("", {}), Bindings::defaults());
-
-    const auto dir = std::filesystem::temp_directory_path() / ("tc-bindings-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "settings.ini.d");
-    std::vector<std::string> logs;
-    auto log = [&](std::string_view l) { logs.emplace_back(l); };
-    EXPECT_EQ(loadBindings((dir / "missing.ini").string(), log), Bindings::defaults());
-    EXPECT_TRUE(logs.empty());  // no file is no news
-    EXPECT_EQ(loadBindings((dir / "settings.ini.d").string(), log), Bindings::defaults());
-    ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(logs[0].find("a folder, not a file"), std::string::npos) << logs[0];
-    ::mkfifo((dir / "fifo.ini").c_str(), 0600);  // a pipe with no writer would block a plain open
-    EXPECT_EQ(loadBindings((dir / "fifo.ini").string(), log), Bindings::defaults());
-    EXPECT_EQ(logs.size(), 2u);
-    std::ofstream((dir / "huge.ini").string()) << "keys.left = KeyJ\n" << std::string(70000, '#');
-    EXPECT_EQ(loadBindings((dir / "huge.ini").string(), log), Bindings::defaults());
-    EXPECT_EQ(logs.size(), 3u);
-    std::ofstream((dir / "good.ini").string()) << "keys.left = KeyJ\n";
-    EXPECT_EQ(loadBindings((dir / "good.ini").string(), log).rows[action("left")].keys, std::vector<std::string>{"KeyJ"});
-    std::filesystem::remove_all(dir);
-}
-
 // --- From the player's inputs to the game's ------------------------------------------------
 
+// The arrows run and fall like the letters; Space jumps on the jump row like W.
 TEST(InputRouter, ArrowKeysMoveLikeTheLetters) {
     InputRouter r;
     const std::pair<const char*, const char*> cases[] = {
-        {"ArrowLeft", "KeyA"}, {"ArrowRight", "KeyD"}, {"ArrowUp", "KeyW"}, {"ArrowDown", "KeyS"},
-        {"KeyA", "KeyA"},      {"Space", "Space"},     {"KeyN", "KeyN"},    {"Digit1", "Digit1"},
+        {"ArrowLeft", "KeyA"}, {"ArrowRight", "KeyD"}, {"Space", "KeyW"},   {"ArrowDown", "KeyS"},
+        {"KeyA", "KeyA"},      {"ArrowUp", "ArrowUp"}, {"KeyN", "KeyN"},    {"Digit1", "Digit1"},
     };
     for (const auto& [physical, game] : cases) {
         EXPECT_EQ(heard(r.fromWindow(down(physical))), std::string("down ") + game) << physical;
@@ -159,9 +69,10 @@ TEST(InputRouter, AGameKeyHeldByTwoSourcesStaysDownUntilBothLetGo) {
 
 TEST(InputRouter, RemappedKeysReachTheGameAsTheGamesNames) {
     Bindings b = Bindings::defaults();
-    b.bind(action("jump"), "KeyU");
-    b.bind(action("left"), "KeyQ");  // an AZERTY player's A
-    b.bind(action("hook1"), "KeyF");
+    b.bind(action("jump"), false, 0, "KeyU");
+    b.bind(action("left"), false, 0, "KeyQ");  // an AZERTY player's A
+    b.bind(action("hook1"), false, 0, "KeyF");
+    b.bind(action("hook1"), false, 1, "Mouse1");  // the first hook's second button
     InputRouter r(b);
     EXPECT_EQ(heard(r.fromWindow(down("KeyU"))), "down KeyW");
     EXPECT_EQ(heard(r.fromWindow(up("KeyU"))), "up KeyW");
@@ -178,8 +89,9 @@ TEST(InputRouter, RemappedKeysReachTheGameAsTheGamesNames) {
     EXPECT_EQ(press[0].button, 0);
     EXPECT_EQ(press[0].x, 40);
     EXPECT_EQ(press[0].y, 50);
-    // Buttons no action uses pass as themselves.
-    EXPECT_EQ(heard(r.fromWindow(mouse(ReplayEvent::Press, 1))), "press 1");
+    // The middle button is the first hook's too; buttons no action uses pass as themselves.
+    EXPECT_EQ(heard(r.fromWindow(mouse(ReplayEvent::Press, 1, 40, 50))), "");  // F holds it already
+    EXPECT_EQ(heard(r.fromWindow(mouse(ReplayEvent::Press, 3))), "press 3");
 
     // In the game: U starts it from the title and jumps, Q runs left.
     test::TestWorld w;
@@ -203,8 +115,8 @@ TEST(InputRouter, RemappedKeysReachTheGameAsTheGamesNames) {
 
 TEST(InputRouter, ChordsAreNotRemapped) {
     Bindings b = Bindings::defaults();
-    b.bind(action("jump"), "KeyN");   // Backslash + N is the no-clip switch
-    b.bind(action("read"), "KeyC");   // left Ctrl + C saves
+    b.bind(action("jump"), false, 0, "KeyN");  // Backslash + N is the no-clip switch
+    b.bind(action("read"), false, 0, "KeyC");  // left Ctrl + C saves; Continue gets E
     InputRouter r(b);
     EXPECT_EQ(heard(r.fromWindow(down("KeyN"))), "down KeyW");
     EXPECT_EQ(heard(r.fromWindow(up("KeyN"))), "up KeyW");
@@ -227,7 +139,7 @@ TEST(InputRouter, NewBindingsLeaveHeldInputsHoldingWhatTheyTook) {
     InputRouter r;
     EXPECT_EQ(heard(r.fromWindow(down("KeyD"))), "down KeyD");
     Bindings b = Bindings::defaults();
-    b.bind(action("right"), "KeyL");
+    b.bind(action("right"), false, 0, "KeyL");
     r.setBindings(b);
     EXPECT_EQ(heard(r.fromWindow(up("KeyD"))), "up KeyD");
     EXPECT_EQ(heard(r.padDown(1, "a", 1)), "down KeyW");
@@ -237,6 +149,56 @@ TEST(InputRouter, NewBindingsLeaveHeldInputsHoldingWhatTheyTook) {
     EXPECT_EQ(heard(r.padGone(1, 9)), "up KeyD");
     EXPECT_EQ(heard(r.padGone(2, 9)), "up KeyW");
     EXPECT_EQ(heard(r.padGone(2, 9)), "");
+}
+
+// In the title, W starts whatever it is bound to, as the title's line says, and so does every
+// key bound to jumping; C continues. In play the bindings rule again.
+TEST(InputRouter, TheTitlesLettersDoWhatItSays) {
+    Bindings b = Bindings::defaults();
+    b.bind(action("jump"), false, 0, "KeyU");      // U and Space jump, W is free...
+    b.bind(action("left"), false, 1, "KeyW");      // ... and then runs left
+    b.bind(action("continue"), false, 0, "KeyO");  // O continues, C is free
+    b.bind(action("read"), false, 0, "KeyC");      // ... and then reads
+    InputRouter r(b);
+    r.setTitle(true);
+    EXPECT_EQ(heard(r.fromWindow(down("KeyW"))), "down KeyW");
+    EXPECT_EQ(heard(r.fromWindow(up("KeyW"))), "up KeyW");
+    EXPECT_EQ(heard(r.fromWindow(down("KeyU"))), "down KeyW");
+    EXPECT_EQ(heard(r.fromWindow(up("KeyU"))), "up KeyW");
+    EXPECT_EQ(heard(r.fromWindow(down("KeyC"))), "down KeyC");
+    EXPECT_EQ(heard(r.fromWindow(down("KeyO"))), "");  // C holds KeyC already
+    EXPECT_EQ(heard(r.fromWindow(up("KeyC"))), "");
+    EXPECT_EQ(heard(r.fromWindow(up("KeyO"))), "up KeyC");
+    // Held from the title into play, W lets go of what it took.
+    EXPECT_EQ(heard(r.fromWindow(down("KeyW"))), "down KeyW");
+    r.setTitle(false);
+    EXPECT_EQ(heard(r.fromWindow(up("KeyW"))), "up KeyW");
+    EXPECT_EQ(heard(r.fromWindow(down("KeyW"))), "down KeyA");
+    EXPECT_EQ(heard(r.fromWindow(down("KeyC"))), "down KeyE");
+
+    // In the game: W starts from the title though it runs left in play.
+    test::TestWorld w;
+    InputRouter player(b);
+    player.setTitle(true);
+    for (const auto& e : player.fromWindow(down("KeyW"))) w.run.deliver(e);
+    w.ticks(1);
+    for (const auto& e : player.fromWindow(up("KeyW"))) w.run.deliver(e);
+    w.ticks(40);
+    EXPECT_TRUE(w.game().menu.check);
+}
+
+// The Controls page's labels from the window's keymap: a key by its legend, the arrows,
+// mouse buttons and pad inputs in the page's words.
+TEST(KeyLabels, FromTheKeyboardsLayout) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const std::pair<const char*, const char*> cases[] = {
+        {"KeyQ", "Q"},           {"Space", "Space"},         {"Equal", "="},     {"Digit1", "1"},
+        {"ArrowUp", "Up arrow"}, {"Mouse2", "Right button"}, {"dpleft", "D-pad left"},
+        {"lefttrigger", "LT"},
+    };
+    for (const auto& [input, label] : cases) EXPECT_EQ(layoutInputLabel(input), label) << input;
+    SDL_Quit();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "session/PauseMenu.h"
+#include "session/panel/PauseMenu.h"
 
 #include <algorithm>
 
-#include "session/PanelDrawing.h"
+#include "session/panel/PanelDrawing.h"
 #include "render/Canvas.h"
 #include "render/PageLayers.h"
 
@@ -37,6 +37,8 @@ void PauseMenu::open() {
     page_ = 0;
     chosen_ = 0;
     external_ = nullptr;
+    confirmingQuit_ = false;
+    pointerKnown_ = false;
 }
 
 void PauseMenu::addPage(std::string label, PanelPage& page) {
@@ -56,7 +58,21 @@ PauseMenu::Outcome PauseMenu::fromExternal(PanelPage::Outcome o, Settings& setti
     return Outcome::Nothing;
 }
 
+PauseMenu::Outcome PauseMenu::confirmKey(std::string_view code) {
+    if (code == "Enter" || code == "NumpadEnter") return Outcome::Quit;
+    if (code == "Escape") {
+        confirmingQuit_ = false;
+        return Outcome::Redraw;
+    }
+    return Outcome::Nothing;
+}
+
 PauseMenu::Outcome PauseMenu::padInput(std::string_view input, Settings& settings) {
+    if (confirmingQuit_) {
+        if (input == "a") return confirmKey("Enter");
+        if (input == "b" || input == "start") return confirmKey("Escape");
+        return Outcome::Nothing;
+    }
     if (external_) return fromExternal(external_->padInput(input), settings);
     if (input == "dpup" || input == "lefty-") return key("ArrowUp", settings);
     if (input == "dpdown" || input == "lefty+") return key("ArrowDown", settings);
@@ -68,6 +84,7 @@ PauseMenu::Outcome PauseMenu::padInput(std::string_view input, Settings& setting
 }
 
 PauseMenu::Outcome PauseMenu::key(std::string_view code, Settings& settings) {
+    if (confirmingQuit_) return confirmKey(code);
     if (external_) return fromExternal(external_->key(code), settings);
     const int count = int(currentPage().items.size());
     if (code == "ArrowUp" || code == "KeyW") {
@@ -101,7 +118,9 @@ PauseMenu::Outcome PauseMenu::choose(Settings& settings) {
     const Item& item = currentPage().items[std::size_t(chosen_)];
     switch (item.kind) {
         case Item::Resume: return Outcome::Resume;
-        case Item::Quit: return Outcome::Quit;
+        case Item::Quit:
+            confirmingQuit_ = true;
+            return Outcome::Redraw;
         case Item::Page:
             page_ = item.page;
             chosen_ = 0;
@@ -152,7 +171,16 @@ int PauseMenu::itemAt(double x, double y) const {
     return -1;
 }
 
+void PauseMenu::pointerAt(double x, double y) {
+    pointerKnown_ = true;
+    pointerX_ = x;
+    pointerY_ = y;
+}
+
 PauseMenu::Outcome PauseMenu::pointerMoved(double x, double y) {
+    const bool moved = pointerKnown_ && (x != pointerX_ || y != pointerY_);
+    pointerAt(x, y);
+    if (!moved || confirmingQuit_) return Outcome::Nothing;
     if (external_) {
         Settings unchanged;
         return fromExternal(external_->pointerMoved(x, y), unchanged);
@@ -163,7 +191,16 @@ PauseMenu::Outcome PauseMenu::pointerMoved(double x, double y) {
     return Outcome::Redraw;
 }
 
+PauseMenu::Box PauseMenu::quitButton() { return Box{kPanelX + 500, 760, 400, 110}; }
+PauseMenu::Box PauseMenu::stayButton() { return Box{kPanelX + 1000, 760, 400, 110}; }
+
 PauseMenu::Outcome PauseMenu::click(double x, double y, Settings& settings) {
+    pointerAt(x, y);
+    if (confirmingQuit_) {
+        if (quitButton().contains(x, y)) return Outcome::Quit;
+        if (stayButton().contains(x, y)) return confirmKey("Escape");
+        return Outcome::Nothing;
+    }
     if (external_) return fromExternal(external_->click(x, y), settings);
     const int i = itemAt(x, y);
     if (i < 0) return Outcome::Nothing;
@@ -199,14 +236,14 @@ void PauseMenu::draw(Canvas& c, const Settings& settings) const {
     const double bottom = rowsEnd + 100;
     rect(c, kPanelX - 20, kPanelTop - 20, kPanelW + 40, bottom - kPanelTop + 40, kEdge);
     rect(c, kPanelX, kPanelTop, kPanelW, bottom - kPanelTop, kPaper);
-    text(c, base, 1, page.title, kPanelX + 80, kPanelTop + 120, "rgba(70, 70, 70, 1)", "white");
+    text(c, base, 1, page.title, kPanelX + 80, kPanelTop + 120, kPaper, kInk);
 
     for (int i = 0; i < int(page.items.size()); ++i) {
         const Item& item = page.items[std::size_t(i)];
         const Box row = rowBox(i);
         const bool chosen = i == chosen_;
         if (chosen) rect(c, row.x, row.y, row.w, row.h, kChosen);
-        const char* outline = chosen ? kEdge : kInkOutline;
+        const char* outline = chosen ? kChosen : kPaper;
         const char* fill = chosen ? "white" : kInk;
         const double baseline = row.y + 68;
         text(c, base, 0.75, item.label, row.x + 40, baseline, outline, fill);
@@ -223,7 +260,21 @@ void PauseMenu::draw(Canvas& c, const Settings& settings) const {
         text(c, base, 0.75, std::to_string(v) + " %", kPercentTextX, baseline, outline, fill);
     }
     text(c, base, 0.5, "Arrows or W / S: move    A / D: change    Enter: choose    Esc: back", kPanelX + 80,
-         rowsEnd + 60, kInkOutline, kInk);
+         rowsEnd + 60, kPaper, kInk);
+    if (confirmingQuit_) drawQuitQuestion(c, base);
+}
+
+void PauseMenu::drawQuitQuestion(Canvas& c, double base) const {
+    const Box q = quitButton(), stay = stayButton();
+    const double left = q.x - 120, top = 480, right = stay.x + stay.w + 120, bottom = 960;
+    rect(c, 0, 0, kDesignWidth, kDesignHeight, "rgba(0, 0, 0, 0.4)");
+    rect(c, left - 20, top - 20, right - left + 40, bottom - top + 40, kEdge);
+    rect(c, left, top, right - left, bottom - top, kPaper);
+    text(c, base, 0.9, "Quit the game?", left + 80, top + 130, kPaper, kInk);
+    rect(c, q.x, q.y, q.w, q.h, kChosen);
+    text(c, base, 0.6, "Quit: Enter", q.x + 40, q.y + 75, kChosen, "white");
+    rect(c, stay.x, stay.y, stay.w, stay.h, kEdge);
+    text(c, base, 0.6, "Stay: Esc", stay.x + 40, stay.y + 75, kEdge, "white");
 }
 
 }  // namespace tc

@@ -16,11 +16,13 @@ constexpr double kLeft = (kDesignWidth - kWidth) / 2;
 
 constexpr const char* kEdge = "#33363f";
 constexpr const char* kPaper = "#d8d8d8";
-constexpr const char* kInk = "#33363f";
-constexpr const char* kInkOutline = "#73767f";
-constexpr const char* kChosen = "#afbfaf";
-constexpr const char* kAccent = "#A06000";  // a slider's filled steps, a row waiting for a key
+constexpr const char* kInk = "#33363f";      // text on the paper: 8.5:1
+constexpr const char* kChosen = "#3f5a3f";   // the chosen row, the figure's green darkened: white on it 7.5:1
+constexpr const char* kWaiting = "#8a5200";  // a row waiting for a key, the hook's brown darkened: white on it 6.4:1
+constexpr const char* kAccent = "#A06000";   // a slider's filled steps
 
+// A text's outline is the colour of what it lies on, so the letters stand out by their fill
+// alone and nothing pale rims them.
 // Outlined text as the game draws it, at `size` times the game's 80 px face.
 inline void text(Canvas& c, double base, double size, std::string_view s, double x, double y, const char* outline,
                  const char* fill) {
