@@ -25,7 +25,30 @@ bool FrameLoop::tick(double msNow) {
         delayedTick(game_->random.next() * 100);
     else
         finishTick();
+    closeReport();
     return true;
+}
+
+void FrameLoop::closeReport() {
+    last_ = game_->report;
+    last_.noteTick(acceptedTicks);
+    game_->report = TickReport{};
+}
+
+void FrameLoop::continueFrom(std::string recordText) {
+    continueRecord_ = std::move(recordText);
+    start_ = PlayStart::Continue;
+    game_->menu.fade();
+}
+
+void FrameLoop::startInShaft() {
+    // The shaft's start point is world (438, 459); the player's position is kept negated.
+    Game& g = *game_;
+    g.map.shorts();
+    g.player.forgetCheckpoints();
+    g.player.x = g.player.respawnX = -438;
+    g.player.y = g.player.respawnY = -459;
+    if (start_ == PlayStart::Fresh) start_ = PlayStart::Shaft;
 }
 
 Sequence FrameLoop::delayedTick(double ms) {
@@ -38,6 +61,7 @@ void FrameLoop::finishTick() {
     g.gameDisplayer.drawGameFrame();
     if (g.debug.playerHitbox) g.player.drawHitbox(g.camera);
     if (g.debug.mapBuilder) g.mapEdit.drawHitbox();
+    bool playBegan = false;
     if (g.menu.check) {
         updateGame();
         if (lastFrameMenu) {
@@ -48,20 +72,27 @@ void FrameLoop::finishTick() {
             g.gameDisplayer.targetR = 167;
             g.gameDisplayer.targetG = 167;
             g.gameDisplayer.targetB = 167;
+            g.report.noteStart(start_);
+            playBegan = true;
         }
     } else {
         g.menu.drawMenu();
         if (g.keyManager.wasKeyJustPressed("KeyW") && !g.menu.checkDos) g.menu.fade();
     }
     g.keyManager.update();
+    if (playBegan && continueRecord_) {
+        g.storage.apply(*continueRecord_, RecordSource::Progress);
+        continueRecord_.reset();
+    }
 }
 
 void FrameLoop::updateGame() {
     Game& g = *game_;
+    g.report.noteStep();
     // Orbs made during this step are first updated in the next one.
     for (std::size_t i = 0, n = g.player.orb.size(); i < n; ++i) g.player.orb[i].update();
     g.camera.update();
-    g.map.sign->update(g.player, g.keyManager);
+    g.map.sign->update(g.player, g.keyManager, g.report);
     g.player.update();
     for (auto& e : g.enemy.value) e.update();
     g.debug.update();
@@ -70,6 +101,7 @@ void FrameLoop::updateGame() {
     g.hookII.update();
     g.storage.update();
     g.timer.observe(g.player, g.map);
+    g.map.sign->watchEnd(g.player, g.report);
 }
 
 void FrameLoop::FPSCalc() {

@@ -23,6 +23,7 @@
 #include "render/GameDisplayer.h"
 #include "render/PageLayers.h"
 #include "storage/Storage.h"
+#include "TickReport.h"
 #include "world/Background.h"
 #include "world/Keys.h"
 #include "world/Map.h"
@@ -58,6 +59,9 @@ public:
     Random& random;
     WindowEvents events;
     ArrowPointer pointer;
+    // What happens from the end of the last accepted tick on, noted by the subsystems as it
+    // happens; the frame loop hands it to the driver at the end of each accepted tick.
+    TickReport report;
 
     // The subsystems, in the order they are built.
     KeyManager keyManager;

@@ -22,13 +22,7 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
         replayReader_ = std::make_unique<ReplayReader>(*replayFile_);
         fileEvent_ = replayReader_->next();
     }
-    if (options.shorts) {
-        // The shaft's start point is world (438, 459); the player's position is kept negated.
-        Game& g = loop_->game();
-        g.map.shorts();
-        g.player.x = g.player.respawnX = -438;
-        g.player.y = g.player.respawnY = -459;
-    }
+    if (options.shorts) loop_->startInShaft();
 }
 
 PlaySession& HeadlessRun::session() {

@@ -105,7 +105,7 @@ void PlaySession::beforeTick() {
     // The same fade as W's; the title's own test then sees the fade begun and leaves it.
     if (!g.menu.checkDos && g.keyManager.wasKeyJustPressed("KeyC")) {
         continuing_ = true;
-        g.menu.fade();
+        loop_.continueFrom(recordText_);
     }
 }
 
@@ -119,7 +119,6 @@ void PlaySession::afterTick() {
         offered_ = false;
         if (continuing_) {
             continuing_ = false;
-            g.storage.apply(recordText_);
             g.timer.ticks = timerFile_.ticks;
             g.timer.deaths = timerFile_.deaths;
             g.timer.stopped = timerFile_.stopped;
