@@ -100,7 +100,6 @@ void FrameLoop::updateGame() {
     g.hook.update();
     g.hookII.update();
     g.storage.update();
-    g.timer.observe(g.player, g.map);
     g.map.sign->watchEnd(g.player, g.report);
 }
 

@@ -18,7 +18,6 @@
 #include "player/Camera.h"
 #include "player/Hook.h"
 #include "player/Player.h"
-#include "player/RunTimer.h"
 #include "render/DrawUtils.h"
 #include "render/GameDisplayer.h"
 #include "render/PageLayers.h"
@@ -80,8 +79,6 @@ public:
     Player player;
     GameDisplayer gameDisplayer;
     Spawn enemy;
-    // Counts play time and deaths for the on-screen timer; plays no part in the world.
-    RunTimer timer;
 
 private:
     HookLinks hookLinks() { return HookLinks{host, audio, debug, camera, keyManager, map, player, events}; }

@@ -13,16 +13,12 @@ namespace {
 
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-bool sameRecord(const SaveRecord& a, const SaveRecord& b) {
-    return same(a.x, b.x) && same(a.y, b.y) && a.hook == b.hook && a.hookII == b.hookII && same(a.rC, b.rC) &&
-           same(a.gC, b.gC) && same(a.bC, b.bC) && same(a.rx, b.rx) && same(a.ry, b.ry) &&
-           same(a.targetMinRad, b.targetMinRad) && same(a.targetMaxRad, b.targetMaxRad);
-}
-
-// The respawn point as the record keeps it: floored.
+// Whether the file's record already holds this respawn point, floored as the record keeps it.
 bool sameRespawn(const SaveRecord& a, const SaveRecord& b) {
     return same(std::floor(a.rx), std::floor(b.rx)) && same(std::floor(a.ry), std::floor(b.ry));
 }
+
+bool sameHooks(const SaveRecord& a, const SaveRecord& b) { return a.hook == b.hook && a.hookII == b.hookII; }
 
 std::optional<long> wholeNumber(std::string_view v) {
     long n = 0;
@@ -111,45 +107,47 @@ void PlaySession::beforeTick() {
 
 void PlaySession::afterTick() {
     Game& g = loop_.game();
-    if (!g.menu.check) return;
-    if (!playing_) {
-        // The first tick of play has run (and set the background's target colour); the
-        // record now lands exactly as a clipboard load arriving after that tick would.
+    const TickReport& report = loop_.report();
+    if (report.started()) {
+        // The first tick of play: a Continue record has landed at its end, and the timer takes
+        // up the counts the run left behind.
         playing_ = true;
         offered_ = false;
-        if (continuing_) {
-            continuing_ = false;
-            g.timer.ticks = timerFile_.ticks;
-            g.timer.deaths = timerFile_.deaths;
-            g.timer.stopped = timerFile_.stopped;
-        }
-        stopSeen_ = g.timer.stopped;
+        continuing_ = false;
+        if (*report.started() == PlayStart::Continue)
+            timer_.resume(timerFile_.ticks, timerFile_.deaths, timerFile_.stopped);
+        else
+            timer_.count(report);
+        stopSeen_ = timer_.stopped;
         written_ = g.storage.setData();
-        lastSave_ = g.storage.Data;
         lastWriteTick_ = loop_.acceptedTicks;
         return;
     }
+    if (!playing_) return;
+    timer_.count(report);
     if (recordPath_.empty()) return;
 
-    const SaveRecord now = g.storage.setData();
-    const bool saveChord = !sameRecord(g.storage.Data, lastSave_);
-    lastSave_ = g.storage.Data;
-    const bool powerUp = now.hook != written_->hook || now.hookII != written_->hookII;
-    const bool finished = g.timer.stopped && !stopSeen_;
+    const bool finished = timer_.stopped && !stopSeen_;
     if (finished) {
         stopSeen_ = true;
-        if (!timerFile_.best || g.timer.ticks < *timerFile_.best) timerFile_.best = g.timer.ticks;
+        if (!timerFile_.best || timer_.ticks < *timerFile_.best) timerFile_.best = timer_.ticks;
     }
-    if (saveChord) {
+    if (report.saved()) {
         // The player's own save: the file holds exactly what the clipboard got.
-        writeRecord(g.storage.Data);
+        writeRecord(g.storage.Data, true);
         return;
     }
+    // A load that changes the hooks the file holds is kept at once, as a power-up is; one
+    // that only moves the respawn point is gathered as a checkpoint is.
+    const SaveRecord now = g.storage.setData();
+    const bool loaded = report.loaded(RecordSource::Clipboard);
+    const bool powerUp =
+        report.granted(PowerUp::Hook) || report.granted(PowerUp::HookII) || (loaded && !sameHooks(now, *written_));
     if (powerUp || finished) {
         writeRecord(atCheckpoint());
         return;
     }
-    if (!sameRespawn(now, *written_)) respawnPending_ = true;
+    if ((report.checkpointsTouched() || loaded) && !sameRespawn(now, *written_)) respawnPending_ = true;
     if (respawnPending_ && loop_.acceptedTicks - lastWriteTick_ >= kRespawnWriteGap) writeRecord(atCheckpoint());
 }
 
@@ -162,15 +160,14 @@ SaveRecord PlaySession::atCheckpoint() const {
     return r;
 }
 
-void PlaySession::writeRecord(const SaveRecord& record) {
-    Game& g = loop_.game();
+void PlaySession::writeRecord(const SaveRecord& record, bool playersSave) {
     respawnPending_ = false;
     lastWriteTick_ = loop_.acceptedTicks;
     written_ = record;
-    lastWasSave_ = sameRecord(record, g.storage.Data);
-    timerFile_.ticks = g.timer.ticks;
-    timerFile_.deaths = g.timer.deaths;
-    timerFile_.stopped = g.timer.stopped;
+    lastWasSave_ = playersSave;
+    timerFile_.ticks = timer_.ticks;
+    timerFile_.deaths = timer_.deaths;
+    timerFile_.stopped = timer_.stopped;
     std::string why;
     if (!writePlayerFileAtomically(recordPath_, recordText(*written_), why)) {
         if (log_) log_("progress: " + why);
@@ -186,9 +183,8 @@ void PlaySession::close() {
     // A save the player made and nothing has moved on since: it stays as saved (the timer's
     // counts are brought up to date).
     const SaveRecord now = g.storage.setData();
-    if (lastWasSave_ && !respawnPending_ && sameRespawn(now, *written_) && now.hook == written_->hook &&
-        now.hookII == written_->hookII) {
-        writeRecord(*written_);
+    if (lastWasSave_ && !respawnPending_ && sameRespawn(now, *written_) && sameHooks(now, *written_)) {
+        writeRecord(*written_, true);
         return;
     }
     writeRecord(atCheckpoint());
@@ -211,7 +207,7 @@ void PlaySession::drawTimer() {
     // In the frame counter's style, against the top-right corner whatever the zoom.
     const double zoomed = c.scale();
     c.setScale(double(c.width()) / kDesignWidth);
-    const RunTimer& t = g.timer;
+    const RunTimer& t = timer_;
     std::string lines[3] = {runTimeText(t.ticks), std::to_string(t.deaths) + (t.deaths == 1 ? " death" : " deaths"),
                             {}};
     if (t.stopped && timerFile_.best) lines[2] = "best " + runTimeText(*timerFile_.best);
