@@ -106,7 +106,7 @@ private:
     void advance() {
         run_->run(1);
         Game& g = game();
-        watcher_.observe(g, tick());
+        watcher_.observe(run_->loop().report(), tick());
         while (reported_ < watcher_.reached) {
             std::cerr << "  goal " << watcher_.course.nameOf(reported_) << " at tick " << watcher_.tickOf[reported_]
                       << "\n";
