@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Game.h"
+
 namespace tc {
 
 FrameLoop::FrameLoop(Host& host, PageLayers layers, double nowMs, std::uint64_t seed) : random_(seed) {
@@ -9,6 +11,12 @@ FrameLoop::FrameLoop(Host& host, PageLayers layers, double nowMs, std::uint64_t 
     game_ = std::make_unique<Game>(host, layers, scheduler_, random_);
     msPrev = nowMs;
 }
+
+FrameLoop::~FrameLoop() = default;
+
+const WindowEvents& FrameLoop::input() const { return game_->events; }
+
+GameView FrameLoop::view() const { return GameView(*game_); }
 
 bool FrameLoop::tick(double msNow) {
     scheduler_.setNow(msNow);
@@ -50,6 +58,16 @@ void FrameLoop::startInShaft() {
     g.player.y = g.player.respawnY = -459;
     if (start_ == PlayStart::Fresh) start_ = PlayStart::Shaft;
 }
+
+void FrameLoop::showFrameCounter(bool shown) { game_->debug.FPS = shown; }
+
+void FrameLoop::drawSignPanel() {
+    GameDisplayer& d = game_->gameDisplayer;
+    d.resizeCanvasForWindowSize(game_->layers.ui);
+    d.signPanel();
+}
+
+void FrameLoop::drawKeyHints() { game_->keys.drawKeys(); }
 
 Sequence FrameLoop::delayedTick(double ms) {
     co_await scheduler_.sleep(ms);

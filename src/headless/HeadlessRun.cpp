@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "FrameLoop.h"
+#include "Game.h"
 #include "headless/LevelMap.h"
 #include "headless/State.h"
 #include "session/PlaySession.h"

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "FrameLoop.h"
+#include "Game.h"
 #include "headless/HeadlessRun.h"
 #include "runmode/PngFile.h"
 

@@ -1,6 +1,7 @@
 #include "headless/State.h"
 
 #include "FrameLoop.h"
+#include "Game.h"
 #include "core/NumberText.h"
 #include "headless/HeadlessHost.h"
 

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "FrameLoop.h"
+#include "Game.h"
 #include "platform/DisplayCheck.h"
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"

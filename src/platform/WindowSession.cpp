@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "FrameLoop.h"
+#include "Game.h"
 #include "platform/KeyNames.h"
 #include "platform/SdlHost.h"
 #include "runmode/Replay.h"
@@ -201,17 +202,9 @@ bool WindowSession::takeRedraw() {
 
 void WindowSession::drawPanel() {
     Game& g = loop_.game();
-    GameDisplayer& d = g.gameDisplayer;
-    // The top layer is refitted to the window as it is now, and the sign panel the last frame
-    // showed is drawn on it again as it stood: its slide is put back afterwards, so the pause
-    // leaves the game exactly as it was.
-    const double pos = d.signDisplayPos, textPos = d.signTextPos;
-    const std::vector<std::string> shown = d.signText;
-    d.resizeCanvasForWindowSize(g.layers.ui);
-    d.signDraw();
-    d.signDisplayPos = pos;
-    d.signTextPos = textPos;
-    d.signText = shown;
+    // The sign panel the last frame showed, on the top layer refitted to the window as it is
+    // now, and the pause panel over it.
+    loop_.drawSignPanel();
     menu_.draw(g.layers.ui, settings_.settings());
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "FrameLoop.h"
+#include "Game.h"
 #include "core/NumberText.h"
 #include "menu/Menu.h"
 #include "session/PlayerFiles.h"

@@ -321,7 +321,7 @@ PadPlay playOnPad(const std::vector<ReplayEvent>& route, const std::string& clip
             out.made.push_back(ev);
         }
         run.run(1);
-        watcher.observe(run.loop().game(), run.loop().acceptedTicks);
+        watcher.observe(run.loop().report(), run.loop().acceptedTicks);
     }
     out.reached = watcher.reached;
     out.clipboard = run.host().clipboard;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "FrameLoop.h"
+#include "Game.h"
 #include "headless/HeadlessHost.h"
 #include "headless/State.h"
 #include "platform/SdlHost.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FrameLoop.h"
+#include "Game.h"
 #include "headless/HeadlessRun.h"
 #include "runmode/LayerSet.h"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FrameLoop.h"
+#include "Game.h"
 #include "headless/HeadlessRun.h"
 #include "runmode/Replay.h"
 #include "storage/Record.h"
