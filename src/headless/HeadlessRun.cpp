@@ -30,7 +30,7 @@ PlaySession& HeadlessRun::session() {
     // Made at first use, so what it logs while reading the files reaches the log's sink.
     if (session_) return *session_;
     auto log = [this](std::string_view line) { host_.log(line); };
-    session_ = std::make_unique<PlaySession>(*loop_, options_.progressPath, log);
+    session_ = std::make_unique<PlaySession>(*loop_, layers_.layers(), options_.progressPath, log);
     if (!options_.settingsPath.empty()) {
         // Read only: a headless run never changes the player's options.
         const SettingsFile settings(options_.settingsPath, log);

@@ -100,7 +100,8 @@ public:
           screen_(presenter),
           loop_(host_, screen_.layers(), clock_.now(), options.seed ? *options.seed : std::random_device{}()),
           recorder_(recorder),
-          session_(window, host_, loop_, options.settingsPath, options.progressPath, options.fullscreen),
+          session_(window, host_, loop_, screen_.layers(), options.settingsPath, options.progressPath,
+                   options.fullscreen),
           quitAfterMs_(options.quitAfterMs) {
         host_.attach(loop_.scheduler());
         session_.onBindingsChanged([this](const Bindings& b) { input_.router().setBindings(b); });

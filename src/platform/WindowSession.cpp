@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "FrameLoop.h"
-#include "Game.h"
 #include "platform/KeyNames.h"
 #include "platform/SdlHost.h"
 #include "runmode/Replay.h"
@@ -17,10 +16,10 @@ LogLine stderrLog() {
 
 }  // namespace
 
-WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop, const std::string& settingsPath,
-                             const std::string& progressPath, bool startFullscreen)
-    : window_(window), host_(host), loop_(loop), settings_(settingsPath, stderrLog()),
-      play_(loop, progressPath, stderrLog()) {
+WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop, PageLayers layers,
+                             const std::string& settingsPath, const std::string& progressPath, bool startFullscreen)
+    : window_(window), host_(host), loop_(loop), layers_(layers), settings_(settingsPath, stderrLog()),
+      play_(loop, layers, progressPath, stderrLog()) {
     Settings s = settings_.settings();
     // Bad binding lines are told once, here; the panel then writes only good ones.
     controls_.setBindings(readBindings(s.controls, stderrLog()));
@@ -47,7 +46,7 @@ void WindowSession::apply(const Settings& s) {
     if (s.controls != bindingsText(controls_.bindings())) controls_.setBindings(readBindings(s.controls, {}));
     if (bindingsChanged_) bindingsChanged_(controls_.bindings());
     host_.setGains(s.musicVolume / 100.0, s.effectsVolume / 100.0);
-    loop_.game().debug.FPS = s.showFrameCounter;
+    loop_.showFrameCounter(s.showFrameCounter);
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (full != s.fullscreen) {
         SDL_SetWindowFullscreen(window_, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -96,7 +95,7 @@ void WindowSession::handle(PauseMenu::Outcome o, const Settings& changed, double
 }
 
 bool WindowSession::pointerInDesign(int x, int y, double& dx, double& dy) const {
-    const Canvas& ui = loop_.game().layers.ui;
+    const Canvas& ui = layers_.ui;
     if (ui.width() <= 0 || ui.height() <= 0) return false;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -201,11 +200,10 @@ bool WindowSession::takeRedraw() {
 }
 
 void WindowSession::drawPanel() {
-    Game& g = loop_.game();
     // The sign panel the last frame showed, on the top layer refitted to the window as it is
     // now, and the pause panel over it.
     loop_.drawSignPanel();
-    menu_.draw(g.layers.ui, settings_.settings());
+    menu_.draw(layers_.ui, settings_.settings());
 }
 
 void WindowSession::beforeTick(double gameNow) {

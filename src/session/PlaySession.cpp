@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "FrameLoop.h"
-#include "Game.h"
 #include "core/NumberText.h"
 #include "menu/Menu.h"
 #include "session/PlayerFiles.h"
@@ -72,8 +71,8 @@ std::string timerFileText(const TimerFile& t) {
     return s;
 }
 
-PlaySession::PlaySession(FrameLoop& loop, std::string progressPath, LogLine log)
-    : loop_(loop), recordPath_(std::move(progressPath)), log_(std::move(log)) {
+PlaySession::PlaySession(FrameLoop& loop, PageLayers layers, std::string progressPath, LogLine log)
+    : loop_(loop), layers_(layers), draw_(layers), recordPath_(std::move(progressPath)), log_(std::move(log)) {
     if (recordPath_.empty()) return;
     if (const FileReading t = readPlayerFile(timerPath()); t.text) timerFile_ = readTimerFile(*t.text);
     const FileReading f = readPlayerFile(recordPath_);
@@ -98,16 +97,16 @@ PlaySession::PlaySession(FrameLoop& loop, std::string progressPath, LogLine log)
 
 void PlaySession::beforeTick() {
     if (!offered_ || continuing_) return;
-    Game& g = loop_.game();
+    const GameView game = loop_.view();
     // The same fade as W's; the title's own test then sees the fade begun and leaves it.
-    if (!g.menu.checkDos && g.keyManager.wasKeyJustPressed("KeyC")) {
+    if (!game.title().checkDos && game.keyJustPressed("KeyC")) {
         continuing_ = true;
         loop_.continueFrom(recordText_);
     }
 }
 
 void PlaySession::afterTick() {
-    Game& g = loop_.game();
+    const GameView game = loop_.view();
     const TickReport& report = loop_.report();
     if (report.started()) {
         // The first tick of play: a Continue record has landed at its end, and the timer takes
@@ -120,7 +119,7 @@ void PlaySession::afterTick() {
         else
             timer_.count(report);
         stopSeen_ = timer_.stopped;
-        written_ = g.storage.setData();
+        written_ = game.record();
         lastWriteTick_ = loop_.acceptedTicks;
         return;
     }
@@ -135,12 +134,12 @@ void PlaySession::afterTick() {
     }
     if (report.saved()) {
         // The player's own save: the file holds exactly what the clipboard got.
-        writeRecord(g.storage.Data, true);
+        writeRecord(game.lastSaved(), true);
         return;
     }
     // A load that changes the hooks the file holds is kept at once, as a power-up is; one
     // that only moves the respawn point is gathered as a checkpoint is.
-    const SaveRecord now = g.storage.setData();
+    const SaveRecord now = game.record();
     const bool loaded = report.loaded(RecordSource::Clipboard);
     const bool powerUp =
         report.granted(PowerUp::Hook) || report.granted(PowerUp::HookII) || (loaded && !sameHooks(now, *written_));
@@ -155,7 +154,7 @@ void PlaySession::afterTick() {
 SaveRecord PlaySession::atCheckpoint() const {
     // The record of the moment with the player standing at the respawn point: a game taken
     // up again starts at its last checkpoint, not in mid-air or in the lava it left.
-    SaveRecord r = loop_.game().storage.setData();
+    SaveRecord r = loop_.view().record();
     r.x = r.rx;
     r.y = r.ry;
     return r;
@@ -180,10 +179,9 @@ void PlaySession::writeRecord(const SaveRecord& record, bool playersSave) {
 
 void PlaySession::close() {
     if (!playing_ || recordPath_.empty()) return;
-    Game& g = loop_.game();
     // A save the player made and nothing has moved on since: it stays as saved (the timer's
     // counts are brought up to date).
-    const SaveRecord now = g.storage.setData();
+    const SaveRecord now = loop_.view().record();
     if (lastWasSave_ && !respawnPending_ && sameRespawn(now, *written_) && sameHooks(now, *written_)) {
         writeRecord(*written_, true);
         return;
@@ -192,19 +190,18 @@ void PlaySession::close() {
 }
 
 void PlaySession::drawOverlays(bool showTimer) {
-    Game& g = loop_.game();
-    if (offered_ && !g.menu.check) {
+    const TitleView title = loop_.view().title();
+    if (offered_ && !title.check) {
         // The title's third line, in its face and colours, fading with it.
-        const std::string a = shortestNumber(g.menu.opacity);
+        const std::string a = shortestNumber(title.opacity);
         static const std::string kContinue = spacedTitle("Press C To Continue");
-        g.menu.draw.Text(kContinue, 600, 700, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
+        draw_.Text(kContinue, 600, 700, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
     }
-    if (showTimer && g.menu.check) drawTimer();
+    if (showTimer && title.check) drawTimer();
 }
 
 void PlaySession::drawTimer() {
-    Game& g = loop_.game();
-    Canvas& c = g.layers.gameScreen;
+    Canvas& c = layers_.gameScreen;
     // In the frame counter's style, against the top-right corner whatever the zoom.
     const double zoomed = c.scale();
     c.setScale(double(c.width()) / kDesignWidth);
@@ -214,7 +211,7 @@ void PlaySession::drawTimer() {
     if (t.stopped && timerFile_.best) lines[2] = "best " + runTimeText(*timerFile_.best);
     for (int i = 0; i < 3; ++i) {
         if (lines[i].empty()) continue;
-        g.drawUtils.Text(lines[i], kDesignWidth - 40 - textWidth(lines[i]), 90 + 100 * i, "white", "black");
+        draw_.Text(lines[i], kDesignWidth - 40 - textWidth(lines[i]), 90 + 100 * i, "white", "black");
     }
     c.setScale(zoomed);
 }

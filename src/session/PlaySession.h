@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "render/DrawUtils.h"
+#include "render/PageLayers.h"
 #include "session/RunTimer.h"
 #include "session/Settings.h"
 #include "storage/Record.h"
@@ -38,7 +40,8 @@ public:
 
     // `progressPath` empty: no record is read or written. Reads the record at once: a
     // readable one offers Continue; one that is refused is moved aside as "<file>.bad".
-    PlaySession(FrameLoop& loop, std::string progressPath, LogLine log);
+    // `layers` are the game's: the Continue line and the timer are drawn over its frame.
+    PlaySession(FrameLoop& loop, PageLayers layers, std::string progressPath, LogLine log);
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
 
@@ -68,6 +71,8 @@ private:
     void drawTimer();
 
     FrameLoop& loop_;
+    PageLayers layers_;
+    DrawUtils draw_;
     std::string recordPath_;
     LogLine log_;
     std::string recordText_;  // the record read at the start, when readable

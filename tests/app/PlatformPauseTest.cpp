@@ -52,7 +52,7 @@ struct WindowedGame {
           host(window, ""),
           a(false), b(false), c(false), d(true),
           loop(host, PageLayers{a, b, c, d}, 0, 7),
-          session(window, host, loop, settingsPath, "", false) {
+          session(window, host, loop, PageLayers{a, b, c, d}, settingsPath, "", false) {
         host.attach(loop.scheduler());
     }
     ~WindowedGame() { SDL_DestroyWindow(window); }
