@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "FrameLoop.h"
-#include "Game.h"
 #include "headless/LevelMap.h"
 #include "headless/State.h"
 #include "session/PlaySession.h"
@@ -17,6 +16,7 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
     host_.clipboard = options.clipboard;
     loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed);
     host_.attach(loop_->scheduler());
+    delivery_ = std::make_unique<EventDelivery>(loop_->input());
     if (!options.replayPath.empty()) {
         replayFile_ = std::make_unique<std::ifstream>(options.replayPath, std::ios::binary);
         if (!*replayFile_) throw ReplayError{"cannot be read"};
@@ -34,7 +34,7 @@ PlaySession& HeadlessRun::session() {
     if (!options_.settingsPath.empty()) {
         // Read only: a headless run never changes the player's options.
         const SettingsFile settings(options_.settingsPath, log);
-        loop_->game().debug.FPS = settings.settings().showFrameCounter;
+        loop_->showFrameCounter(settings.settings().showFrameCounter);
         showTimer_ = settings.settings().showTimer;
     }
     return *session_;
@@ -45,30 +45,8 @@ void HeadlessRun::close() { session().close(); }
 HeadlessRun::~HeadlessRun() = default;
 
 void HeadlessRun::deliver(const ReplayEvent& e) {
-    const WindowEvents& ev = loop_->game().events;
-    PointerEvent p{e.x, e.y, e.button};
-    switch (e.kind) {
-        case ReplayEvent::KeyDown: ev.keyDown(e.code); break;
-        case ReplayEvent::KeyUp: ev.keyUp(e.code); break;
-        case ReplayEvent::Press: {
-            // A press happens where the pointer is: the last move's position.
-            p.x = lastPointer_.x;
-            p.y = lastPointer_.y;
-            ev.mouseDown(p);
-            break;
-        }
-        case ReplayEvent::Release:
-            p.x = lastPointer_.x;
-            p.y = lastPointer_.y;
-            ev.mouseUp(p);
-            if (p.button == 0) ev.click(p);
-            break;
-        case ReplayEvent::Move:
-            lastPointer_ = {e.x, e.y};
-            ev.pointerMove(p);
-            break;
-        case ReplayEvent::Size: host_.size = WindowSize{e.x, e.y}; break;
-    }
+    if (e.kind == ReplayEvent::Size) host_.size = WindowSize{e.x, e.y};
+    delivery_->deliver(e);
 }
 
 void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick) {
@@ -142,8 +120,7 @@ int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::os
                      err) &&
              ok;
     if (!options.dumpLevelPath.empty()) {
-        Game& g = run.loop().game();
-        ok = writeTo(options.dumpLevelPath, levelDump(g.map, g.Background).dump() + "\n", err) && ok;
+        ok = writeTo(options.dumpLevelPath, levelDump(run.loop().view()).dump() + "\n", err) && ok;
     }
     if (!options.levelMapPath.empty()) {
         std::string why;

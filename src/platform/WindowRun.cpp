@@ -10,7 +10,6 @@
 #include <random>
 
 #include "FrameLoop.h"
-#include "Game.h"
 #include "platform/DisplayCheck.h"
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"
@@ -20,6 +19,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/input/ControllerMappings.h"
 #include "platform/input/PlayerInput.h"
+#include "runmode/EventDelivery.h"
 #include "runmode/Replay.h"
 #include "runmode/ReplayRecorder.h"
 
@@ -102,6 +102,7 @@ public:
           recorder_(recorder),
           session_(window, host_, loop_, screen_.layers(), options.settingsPath, options.progressPath,
                    options.fullscreen),
+          delivery_(loop_.input()),
           quitAfterMs_(options.quitAfterMs) {
         host_.attach(loop_.scheduler());
         session_.onBindingsChanged([this](const Bindings& b) { input_.router().setBindings(b); });
@@ -137,7 +138,7 @@ public:
             const double now = session_.gameNow(windowNow);
             loop_.runTimers(now);
             host_.pump();
-            for (const auto& ev : input_.followAim(loop_.game(), loop_.acceptedTicks + 1)) hear(ev);
+            for (const auto& ev : input_.followAim(loop_.view(), loop_.acceptedTicks + 1)) hear(ev);
             session_.beforeTick(now);
             if (loop_.tick(now)) {
                 session_.afterTick();
@@ -195,7 +196,7 @@ private:
     void hear(const ReplayEvent& ev) {
         session_.heard(ev);
         recorder_.write(ev);
-        deliverEvent(loop_.game().events, ev);
+        delivery_.deliver(ev);
         if (ev.kind == ReplayEvent::Move) {
             pointerInside_ = true;
             updatePointer();
@@ -224,7 +225,7 @@ private:
     void updatePointer() {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        const Rect r = loop_.game().layerRect();
+        const Rect r = loop_.view().layerRect();
         const bool over = pointerInside_ && x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
         host_.pointerOverLayers(over);
     }
@@ -247,6 +248,7 @@ private:
     ReplayRecorder& recorder_;
     WindowSession session_;
     PlayerInput input_;
+    EventDelivery delivery_;
     double quitAfterMs_;
     bool running_ = true;
     bool pointerInside_ = true;

@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "FrameLoop.h"
-#include "Game.h"
 #include "headless/HeadlessHost.h"
 #include "headless/State.h"
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"
+#include "runmode/EventDelivery.h"
 #include "platform/WindowSession.h"
 #include "runmode/RecordingCanvas.h"
 
@@ -78,7 +78,7 @@ struct WindowedGame {
         ASSERT_TRUE(ev);
         heard.push_back((type == SDL_KEYDOWN ? "down " : "up ") + ev->code);
         session.heard(*ev);
-        deliverEvent(loop.game().events, *ev);
+        delivery.deliver(*ev);
     }
     void tap(SDL_Scancode code, double holdMs = 40) {
         key(SDL_KEYDOWN, code);
@@ -91,6 +91,7 @@ struct WindowedGame {
     RecordingCanvas a, b, c, d;
     FrameLoop loop;
     WindowSession session;
+    EventDelivery delivery{loop.input()};
     double clock = 0;
     std::vector<std::string> trace;
     std::vector<std::string> heard;
@@ -117,7 +118,7 @@ std::vector<std::string> playWithPause(double pauseMs, long* deathTick = nullptr
     g.run(300);
     g.tap(SDL_SCANCODE_R);
     g.run(150);
-    EXPECT_TRUE(g.loop.game().player.death);
+    EXPECT_TRUE(g.loop.view().player().death);
     if (pauseMs > 0) {
         const double before = g.session.gameNow(g.clock);
         const double due = g.loop.scheduler().nextDue() - before;
@@ -133,7 +134,7 @@ std::vector<std::string> playWithPause(double pauseMs, long* deathTick = nullptr
     }
     g.run(3000);
     if (deathTick) *deathTick = g.loop.acceptedTicks;
-    EXPECT_FALSE(g.loop.game().player.death);
+    EXPECT_FALSE(g.loop.view().player().death);
     // Escape never reached the game; the letters did.
     for (const auto& h : g.heard) EXPECT_EQ(h.find("Escape"), h.npos) << h;
     return g.trace;
@@ -152,7 +153,7 @@ TEST_F(PlatformPause, PanelKeysStayOutOfTheGameAndKeysHeldComeUp) {
     WindowedGame g;
     g.tap(SDL_SCANCODE_W);
     g.run(1000);
-    ASSERT_TRUE(g.loop.game().menu.check);
+    ASSERT_TRUE(g.loop.view().title().check);
     g.key(SDL_KEYDOWN, SDL_SCANCODE_D);  // running right
     g.run(100);
     g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
@@ -203,7 +204,7 @@ TEST_F(PlatformPause, OptionsAndFullscreenReachTheSettingsFile) {
         g.key(SDL_KEYDOWN, k);
     EXPECT_NE(file().find("music_volume=80"), std::string::npos) << file();
     EXPECT_NE(file().find("show_frame_counter=off"), std::string::npos) << file();
-    EXPECT_FALSE(g.loop.game().debug.FPS);
+    EXPECT_FALSE(g.loop.view().debug().FPS);
     // The panel draws over the last frame without touching the game.
     const std::string before = traceRow(g.loop);
     g.session.drawPanel();
