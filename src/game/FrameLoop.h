@@ -74,8 +74,6 @@ public:
     void FPSCalc();
 
     Scheduler& scheduler() { return scheduler_; }
-    // The game root, while the drivers still reach for it.
-    Game& game() { return *game_; }
 
     double msPrev;
     int fps = 0;

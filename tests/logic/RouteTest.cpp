@@ -46,7 +46,7 @@ TEST(Route, SegmentsChainFromAFreshStartThroughEveryGoalInOrder) {
     // Every checkpoint sits where the route passes: each took the respawn point on the way.
     RecordingLayerSet layers;
     HeadlessRun fresh(HeadlessOptions{}, layers);
-    const std::size_t marks = fresh.loop().game().map.checkpoint->hitboxes.size();
+    const std::size_t marks = fresh.loop().view().level().checkpoint.size();
     for (std::size_t i = 0; i < marks; ++i) EXPECT_TRUE(chain.checkpoints >> i & 1) << "checkpoint " << i << " missed";
     // Without the record the segments after the first go nowhere: the chain really carries it.
     const route::Outcome cold = route::playSegment(segments.back(), "", chain.startGoal.back(), 600);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "FrameLoop.h"
-#include "Game.h"
 #include "headless/HeadlessRun.h"
 #include "runmode/Replay.h"
 #include "storage/Record.h"
@@ -104,8 +103,9 @@ inline Outcome playSegment(const std::vector<ReplayEvent>& events, const std::st
     }
     out.reached = w.reached;
     out.checkpoints = w.checkpoints;
-    out.x = -run.loop().game().player.x;
-    out.y = -run.loop().game().player.y;
+    const PlayerView p = run.loop().view().player();
+    out.x = -p.x;
+    out.y = -p.y;
     out.ticks = run.loop().acceptedTicks;
     out.lastGoalTick = w.reached > startGoal ? w.tickOf[w.reached - 1] : 0;
     out.clipboard = run.host().clipboard;
