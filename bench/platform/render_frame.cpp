@@ -19,7 +19,6 @@
 #include <string>
 
 #include "FrameLoop.h"
-#include "Game.h"
 #include "headless/HeadlessRun.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/render/DisplayList.h"
@@ -62,9 +61,9 @@ public:
 struct Playing {
     explicit Playing(Size s) : screen(s), run(options(s), screen) {
         run.run(2);
-        run.loop().game().events.keyDown("KeyW");
+        run.loop().input().keyDown("KeyW");
         run.run(1);
-        run.loop().game().events.keyUp("KeyW");
+        run.loop().input().keyUp("KeyW");
         run.run(240);
     }
     static tc::HeadlessOptions options(Size s) {
@@ -116,7 +115,7 @@ void BM_GameFrameMoving(benchmark::State& state) {
     initVideo();
     const Size s = kSizes[state.range(0)];
     Playing p(s);
-    auto& events = p.run.loop().game().events;
+    const auto& events = p.run.loop().input();
     events.keyDown("KeyD");
     long i = 0;
     for (auto _ : state) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Game.h"
+
 namespace tc {
 
 FrameLoop::FrameLoop(Host& host, PageLayers layers, double nowMs, std::uint64_t seed) : random_(seed) {
@@ -9,6 +11,12 @@ FrameLoop::FrameLoop(Host& host, PageLayers layers, double nowMs, std::uint64_t 
     game_ = std::make_unique<Game>(host, layers, scheduler_, random_);
     msPrev = nowMs;
 }
+
+FrameLoop::~FrameLoop() = default;
+
+const WindowEvents& FrameLoop::input() const { return game_->events; }
+
+GameView FrameLoop::view() const { return GameView(*game_); }
 
 bool FrameLoop::tick(double msNow) {
     scheduler_.setNow(msNow);
@@ -25,8 +33,41 @@ bool FrameLoop::tick(double msNow) {
         delayedTick(game_->random.next() * 100);
     else
         finishTick();
+    closeReport();
     return true;
 }
+
+void FrameLoop::closeReport() {
+    last_ = game_->report;
+    last_.noteTick(acceptedTicks);
+    game_->report = TickReport{};
+}
+
+void FrameLoop::continueFrom(std::string recordText) {
+    continueRecord_ = std::move(recordText);
+    start_ = PlayStart::Continue;
+    game_->menu.fade();
+}
+
+void FrameLoop::startInShaft() {
+    // The shaft's start point is world (438, 459); the player's position is kept negated.
+    Game& g = *game_;
+    g.map.shorts();
+    g.player.forgetCheckpoints();
+    g.player.x = g.player.respawnX = -438;
+    g.player.y = g.player.respawnY = -459;
+    if (start_ == PlayStart::Fresh) start_ = PlayStart::Shaft;
+}
+
+void FrameLoop::showFrameCounter(bool shown) { game_->debug.FPS = shown; }
+
+void FrameLoop::drawSignPanel() {
+    GameDisplayer& d = game_->gameDisplayer;
+    d.resizeCanvasForWindowSize(game_->layers.ui);
+    d.signPanel();
+}
+
+void FrameLoop::drawKeyHints() { game_->keys.drawKeys(); }
 
 Sequence FrameLoop::delayedTick(double ms) {
     co_await scheduler_.sleep(ms);
@@ -38,6 +79,7 @@ void FrameLoop::finishTick() {
     g.gameDisplayer.drawGameFrame();
     if (g.debug.playerHitbox) g.player.drawHitbox(g.camera);
     if (g.debug.mapBuilder) g.mapEdit.drawHitbox();
+    bool playBegan = false;
     if (g.menu.check) {
         updateGame();
         if (lastFrameMenu) {
@@ -48,12 +90,18 @@ void FrameLoop::finishTick() {
             g.gameDisplayer.targetR = 167;
             g.gameDisplayer.targetG = 167;
             g.gameDisplayer.targetB = 167;
+            g.report.noteStart(start_);
+            playBegan = true;
         }
     } else {
         g.menu.drawMenu();
         if (g.keyManager.wasKeyJustPressed("KeyW") && !g.menu.checkDos) g.menu.fade();
     }
     g.keyManager.update();
+    if (playBegan && continueRecord_) {
+        g.storage.apply(*continueRecord_, RecordSource::Progress);
+        continueRecord_.reset();
+    }
 }
 
 void FrameLoop::redrawFrame() {
@@ -68,10 +116,11 @@ void FrameLoop::redrawFrame() {
 
 void FrameLoop::updateGame() {
     Game& g = *game_;
+    g.report.noteStep();
     // Orbs made during this step are first updated in the next one.
     for (std::size_t i = 0, n = g.player.orb.size(); i < n; ++i) g.player.orb[i].update();
     g.camera.update();
-    g.map.sign->update(g.player, g.keyManager);
+    g.map.sign->update(g.player, g.keyManager, g.report);
     g.player.update();
     for (auto& e : g.enemy.value) e.update();
     g.debug.update();
@@ -79,7 +128,7 @@ void FrameLoop::updateGame() {
     g.hook.update();
     g.hookII.update();
     g.storage.update();
-    g.timer.observe(g.player, g.map);
+    g.map.sign->watchEnd(g.player, g.report);
 }
 
 void FrameLoop::FPSCalc() {

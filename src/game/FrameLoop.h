@@ -1,13 +1,30 @@
 // The heart beat: one tick per display refresh, at most 60 accepted per second through the
 // pacing gate. An accepted tick draws the whole frame, then either steps the world (in play)
 // or draws the title, and last rolls the input state over.
+//
+// The frame loop is also the one door between the game and whatever drives it (the window,
+// the headless run, the session, the tools). Through it a driver gives the time and the input
+// events, reads the report of each accepted tick and a read-only view of the game, and acts
+// through a few named commands. The game root itself stays behind it: nothing outside the
+// game's library includes Game.h, and only the game's tests reach inside (GameInside.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
-#include "Game.h"
+#include "GameView.h"
+#include "TickReport.h"
+#include "core/Host.h"
+#include "core/Random.h"
+#include "core/Scheduler.h"
+#include "input/WindowEvents.h"
+#include "render/PageLayers.h"
 
 namespace tc {
+
+class Game;
 
 class FrameLoop {
 public:
@@ -16,11 +33,42 @@ public:
 
     // Builds the game root and starts the pacing gate's time base at `nowMs`.
     FrameLoop(Host& host, PageLayers layers, double nowMs, std::uint64_t seed);
+    ~FrameLoop();
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
 
     // The per-refresh callback. Answers whether the tick passed the gate.
     bool tick(double nowMs);
     // Runs the timed sequences due at `nowMs`; the host calls it between ticks and events.
     void runTimers(double nowMs) { scheduler_.runDue(nowMs); }
+    // Where input events go: the window's handlers the game registered (keys, buttons,
+    // pointer moves, clicks), called between ticks.
+    const WindowEvents& input() const;
+
+    // What happened in the last accepted tick (see TickReport.h for which tick an event
+    // belongs to); read it after every tick() that answered true.
+    const TickReport& report() const { return last_; }
+    // What the game shows, read only.
+    GameView view() const;
+
+    // --- Commands -------------------------------------------------------------------------
+
+    // Continue: the title's fade begins now, as W's does, and when play begins the record of
+    // `recordText` lands at the end of the first tick of play, as a clipboard load arriving
+    // after that tick would.
+    void continueFrom(std::string recordText);
+    // Before play: the shorts shaft instead of the main map, the player (and the respawn
+    // point) at its foot.
+    void startInShaft();
+    // The frames-per-second counter in the corner, shown or not (the player's option).
+    void showFrameCounter(bool shown);
+    // The sign panel drawn again on the top layer, refitted to the window as it is now, where
+    // the last frame left it: the pause shows it under its own panel. Nothing moves.
+    void drawSignPanel();
+    // The key hints painted on the rock, drawn on the game_screen layer as a frame draws them.
+    void drawKeyHints();
+
+    // --- The loop's own parts -------------------------------------------------------------
 
     // Draws the last tick's picture again, fitted to the window as it is now, while the game
     // stands still (paused): the frame, the debug boxes and the title as the tick drew them.
@@ -31,7 +79,6 @@ public:
     void updateGame();
     void FPSCalc();
 
-    Game& game() { return *game_; }
     Scheduler& scheduler() { return scheduler_; }
 
     double msPrev;
@@ -40,13 +87,20 @@ public:
     long acceptedTicks = 0;
 
 private:
+    friend struct GameInside;
+
     Sequence delayedTick(double ms);
     void finishTick();
     Sequence fpsExpire();
+    // The report of the tick just accepted goes to the driver; the next one starts empty.
+    void closeReport();
 
     Scheduler scheduler_;
     Random random_;
     std::unique_ptr<Game> game_;
+    PlayStart start_ = PlayStart::Fresh;
+    std::optional<std::string> continueRecord_;
+    TickReport last_;
 };
 
 }  // namespace tc

@@ -12,7 +12,7 @@ Game::Game(Host& h, PageLayers l, Scheduler& s, Random& r)
       debug(keyManager, host, pointer),
       menu(layers, scheduler),
       drawUtils(layers),
-      storage(keyManager, host, scheduler, player),
+      storage(keyManager, host, scheduler, player, report),
       camera(850, 600, debug, keyManager, player, events, host, layers.gameScreen),
       mapEdit(camera, keyManager, drawUtils, EditLinks{host, events, layers.gameScreen, map, Background}),
       keys(camera, layers.gameScreen, debug, player),
@@ -21,7 +21,7 @@ Game::Game(Host& h, PageLayers l, Scheduler& s, Random& r)
       hook(hookLinks()),
       hookII(hookLinks()),
       player(-438, -509, keyManager, debug, map,
-             PlayerLinks{host, scheduler, audio, hook, hookII, pointer, drawUtils, layers.gameScreen}),
+             PlayerLinks{host, scheduler, audio, hook, hookII, pointer, drawUtils, layers.gameScreen, report}),
       gameDisplayer(layers, host, map, camera, player, debug, Background,
                     ShownParts{keys, menu, enemy, hook, hookII, storage}),
       enemy(enemyLinks(), false) {

@@ -18,11 +18,11 @@
 #include "player/Camera.h"
 #include "player/Hook.h"
 #include "player/Player.h"
-#include "player/RunTimer.h"
 #include "render/DrawUtils.h"
 #include "render/GameDisplayer.h"
 #include "render/PageLayers.h"
 #include "storage/Storage.h"
+#include "TickReport.h"
 #include "world/Background.h"
 #include "world/Keys.h"
 #include "world/Map.h"
@@ -58,6 +58,9 @@ public:
     Random& random;
     WindowEvents events;
     ArrowPointer pointer;
+    // What happens from the end of the last accepted tick on, noted by the subsystems as it
+    // happens; the frame loop hands it to the driver at the end of each accepted tick.
+    TickReport report;
 
     // The subsystems, in the order they are built.
     KeyManager keyManager;
@@ -76,8 +79,6 @@ public:
     Player player;
     GameDisplayer gameDisplayer;
     Spawn enemy;
-    // Counts play time and deaths for the on-screen timer; plays no part in the world.
-    RunTimer timer;
 
 private:
     HookLinks hookLinks() { return HookLinks{host, audio, debug, camera, keyManager, map, player, events}; }

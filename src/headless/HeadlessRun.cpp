@@ -16,30 +16,25 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
     host_.clipboard = options.clipboard;
     loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed);
     host_.attach(loop_->scheduler());
+    delivery_ = std::make_unique<EventDelivery>(loop_->input());
     if (!options.replayPath.empty()) {
         replayFile_ = std::make_unique<std::ifstream>(options.replayPath, std::ios::binary);
         if (!*replayFile_) throw ReplayError{"cannot be read"};
         replayReader_ = std::make_unique<ReplayReader>(*replayFile_);
         fileEvent_ = replayReader_->next();
     }
-    if (options.shorts) {
-        // The shaft's start point is world (438, 459); the player's position is kept negated.
-        Game& g = loop_->game();
-        g.map.shorts();
-        g.player.x = g.player.respawnX = -438;
-        g.player.y = g.player.respawnY = -459;
-    }
+    if (options.shorts) loop_->startInShaft();
 }
 
 PlaySession& HeadlessRun::session() {
     // Made at first use, so what it logs while reading the files reaches the log's sink.
     if (session_) return *session_;
     auto log = [this](std::string_view line) { host_.log(line); };
-    session_ = std::make_unique<PlaySession>(*loop_, options_.progressPath, log);
+    session_ = std::make_unique<PlaySession>(*loop_, layers_.layers(), options_.progressPath, log);
     if (!options_.settingsPath.empty()) {
         // Read only: a headless run never changes the player's options.
         const Settings settings = readSettingsFile(options_.settingsPath, log);
-        loop_->game().debug.FPS = settings.showFrameCounter;
+        loop_->showFrameCounter(settings.showFrameCounter);
         showTimer_ = settings.showTimer;
     }
     return *session_;
@@ -50,30 +45,8 @@ void HeadlessRun::close() { session().close(); }
 HeadlessRun::~HeadlessRun() = default;
 
 void HeadlessRun::deliver(const ReplayEvent& e) {
-    const WindowEvents& ev = loop_->game().events;
-    PointerEvent p{e.x, e.y, e.button};
-    switch (e.kind) {
-        case ReplayEvent::KeyDown: ev.keyDown(e.code); break;
-        case ReplayEvent::KeyUp: ev.keyUp(e.code); break;
-        case ReplayEvent::Press: {
-            // A press happens where the pointer is: the last move's position.
-            p.x = lastPointer_.x;
-            p.y = lastPointer_.y;
-            ev.mouseDown(p);
-            break;
-        }
-        case ReplayEvent::Release:
-            p.x = lastPointer_.x;
-            p.y = lastPointer_.y;
-            ev.mouseUp(p);
-            if (p.button == 0) ev.click(p);
-            break;
-        case ReplayEvent::Move:
-            lastPointer_ = {e.x, e.y};
-            ev.pointerMove(p);
-            break;
-        case ReplayEvent::Size: host_.size = WindowSize{e.x, e.y}; break;
-    }
+    if (e.kind == ReplayEvent::Size) host_.size = WindowSize{e.x, e.y};
+    delivery_->deliver(e);
 }
 
 void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick) {
@@ -147,8 +120,7 @@ int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::os
                      err) &&
              ok;
     if (!options.dumpLevelPath.empty()) {
-        Game& g = run.loop().game();
-        ok = writeTo(options.dumpLevelPath, levelDump(g.map, g.Background).dump() + "\n", err) && ok;
+        ok = writeTo(options.dumpLevelPath, levelDump(run.loop().view()).dump() + "\n", err) && ok;
     }
     if (!options.levelMapPath.empty()) {
         std::string why;

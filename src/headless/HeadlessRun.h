@@ -13,6 +13,7 @@
 
 #include "core/Host.h"
 #include "headless/HeadlessHost.h"
+#include "runmode/EventDelivery.h"
 #include "runmode/LayerSet.h"
 #include "runmode/Replay.h"
 
@@ -72,9 +73,7 @@ private:
     std::unique_ptr<std::istream> replayFile_;
     std::unique_ptr<ReplayReader> replayReader_;
     std::optional<ReplayEvent> fileEvent_;  // the file's next event, read ahead
-    struct {
-        double x = 0, y = 0;
-    } lastPointer_;
+    std::unique_ptr<EventDelivery> delivery_;
 };
 
 // The whole --headless command: runs, then writes what the options ask for. Answers the

@@ -171,16 +171,16 @@ std::vector<HintPicture> keyHintPictures() {
     RecordingLayerSet layers(RecordingLayerSet::Keep::GameScreen);
     HeadlessOptions options;
     HeadlessRun run(options, layers);
-    Game& g = run.loop().game();
     layers.gameScreen.clear();
-    g.keys.drawKeys();
+    run.loop().drawKeyHints();
+    const CameraView camera = run.loop().view().camera();
     std::vector<HintPicture> out;
     for (const DrawOp& op : layers.gameScreen.ops) {
         if (op.kind != DrawOp::Image) continue;
         HintPicture h;
         h.image = op.text;
-        h.x = op.x - g.camera.x;
-        h.y = op.y - g.camera.y;
+        h.x = op.x - camera.x;
+        h.y = op.y - camera.y;
         h.width = op.w < 0 ? naturalSize(op.text) : op.w;
         h.height = op.h < 0 ? naturalSize(op.text) : op.h;
         out.push_back(h);
@@ -201,9 +201,9 @@ constexpr int kLegendHeight = 60;
 // The picture and how world units land on it: the level's ground with a margin around it,
 // 4000 pixels across.
 struct MapCanvas {
-    explicit MapCanvas(const Map& map) {
+    explicit MapCanvas(const LevelView& map) {
         double maxX = -1e300, maxY = -1e300;
-        for (const Hitbox& h : map.ground->hitboxes) {
+        for (const Hitbox& h : map.ground) {
             minX = std::min(minX, h.x);
             minY = std::min(minY, h.y);
             maxX = std::max(maxX, h.x + h.width);
@@ -234,25 +234,24 @@ struct MapCanvas {
 
 // The far scenery as it shows with the camera at rest, each layer under its veils, then the
 // near scenery.
-void paintScenery(MapCanvas& m, const Background& bg) {
-    const std::vector<Hitbox>* far[] = {&bg.layer6, &bg.layer5, &bg.layer4, &bg.layer3, &bg.layer2, &bg.layer1};
+void paintScenery(MapCanvas& m, const GameView& game) {
     for (int i = 0; i < 6; ++i) {
         const double keep = std::pow(0.7, 6 - i);
         const double v = 95 * keep + 167 * (1 - keep);
-        for (const Hitbox& h : *far[i]) m.rect(h, Rgb{v, v, v});
+        for (const Hitbox& h : game.scenery(6 - i)) m.rect(h, Rgb{v, v, v});
     }
-    for (const Hitbox& h : bg.layer0) m.rect(h, kNearScenery);
+    for (const Hitbox& h : game.scenery(0)) m.rect(h, kNearScenery);
 }
 
 // Lava, checkpoints, the teleport and the rock; then the invisible kill zones, hatched over
 // the rock so that their open parts show.
-void paintTerrain(MapCanvas& m, const Map& map) {
-    for (const Hitbox& h : map.lava->hitboxes)
+void paintTerrain(MapCanvas& m, const LevelView& map) {
+    for (const Hitbox& h : map.lava)
         if (!h.hidden) m.rect(h, kLava);
-    for (const Hitbox& h : map.checkpoint->hitboxes) m.rect(h, kGreen, 0.55);
-    for (const Hitbox& h : map.teleport->hitboxes) m.rect(h, kGold);
-    for (const Hitbox& h : map.ground->hitboxes) m.rect(h, kRock);
-    for (const Hitbox& h : map.lava->hitboxes)
+    for (const Hitbox& h : map.checkpoint) m.rect(h, kGreen, 0.55);
+    for (const Hitbox& h : map.teleport) m.rect(h, kGold);
+    for (const Hitbox& h : map.ground) m.rect(h, kRock);
+    for (const Hitbox& h : map.lava)
         if (h.hidden) {
             m.pic.hatch(m.px(h.x), m.py(h.y), m.px(h.x + h.width), m.py(h.y + h.height), kHiddenLava);
             m.outline(h, kHiddenLava, 1);
@@ -261,26 +260,26 @@ void paintTerrain(MapCanvas& m, const Map& map) {
 
 // What a designer looks for, labelled: the power-ups, the numbered checkpoints, the teleport
 // with a line to where it leads, the signs and the key hints.
-void paintMarks(MapCanvas& m, const Map& map) {
+void paintMarks(MapCanvas& m, const LevelView& map) {
     Picture& pic = m.pic;
-    for (const Hitbox& h : map.enabler->hitboxes) {
+    for (const Hitbox& h : map.enabler) {
         m.outline(h, kMagenta, 3);
         pic.text(m.px(h.x), m.py(h.y) - 50, h.extraInfoI.text() == "hook" ? "HOOK" : "PICKAXE", kMagenta);
     }
-    for (std::size_t i = 0; i < map.checkpoint->hitboxes.size(); ++i) {
-        const Hitbox& h = map.checkpoint->hitboxes[i];
+    for (std::size_t i = 0; i < map.checkpoint.size(); ++i) {
+        const Hitbox& h = map.checkpoint[i];
         m.outline(h, kGreen, 1);
         pic.text(m.px(h.x + h.width) + 4, m.py(h.y) - 10, std::to_string(i), kGreen, 4);
     }
-    for (const Hitbox& h : map.teleport->hitboxes) {
+    for (const Hitbox& h : map.teleport) {
         const double dx = -h.extraInfoI.number(), dy = -h.extraInfoII.number();
         pic.line(m.px(h.x + h.width / 2), m.py(h.y + h.height / 2), m.px(dx), m.py(dy), kGold, 3);
         pic.fill(m.px(dx) - 6, m.py(dy) - 6, m.px(dx) + 6, m.py(dy) + 6, kGold);
         pic.text(m.px(h.x) - 20, m.py(h.y) - 30, "TP", kGold);
         pic.text(m.px(dx) + 10, m.py(dy) - 30, "TP>", kGold);
     }
-    for (std::size_t i = 0; i < map.sign->signs.size(); ++i) {
-        const Sign& sg = map.sign->signs[i];
+    for (std::size_t i = 0; i < map.signs.size(); ++i) {
+        const Sign& sg = map.signs[i];
         pic.outline(m.px(sg.x), m.py(sg.y), m.px(sg.x + sg.width), m.py(sg.y + sg.height), kOrange, 2);
         pic.text(m.px(sg.x), m.py(sg.y) - 28, "S" + std::to_string(i), kOrange);
     }
@@ -327,19 +326,21 @@ bool writeLevelMap(const std::string& path, std::string& error, const std::vecto
     RecordingLayerSet layers;
     HeadlessOptions options;
     HeadlessRun run(options, layers);
-    Game& g = run.loop().game();
-    MapCanvas m(g.map);
+    const GameView game = run.loop().view();
+    const LevelView level = game.level();
+    MapCanvas m(level);
     Picture& pic = m.pic;
     const auto px = [&m](double x) { return m.px(x); };
     const auto py = [&m](double y) { return m.py(y); };
     const Rgb white = kWhite;
 
-    paintScenery(m, g.Background);
-    paintTerrain(m, g.map);
-    paintMarks(m, g.map);
+    paintScenery(m, game);
+    paintTerrain(m, level);
+    paintMarks(m, level);
     // Where the player starts: the whole body.
-    const double sx = -g.player.x, sy = -g.player.y;
-    const GridBox start = body::partBox(g.player.part(body::kWholeBody), g.player.x, g.player.y);
+    const PlayerView player = game.player();
+    const double sx = -player.x, sy = -player.y;
+    const GridBox start = player.body;
     pic.fill(px(start.left), py(start.top), px(start.right), py(start.bottom), white);
     pic.text(px(sx) - 40, py(sy) - 60, "START", white);
     paintTrace(m, trace);

@@ -26,23 +26,24 @@ json rows(const std::vector<Hitbox>& hs) {
     return out;
 }
 
-json hookState(const Hook& h) {
+json hookState(const HookView& h) {
     return {{"visibility", h.visibility}, {"enabled", h.enabled}, {"motion", h.motion},   {"fixed", h.fixed},
             {"x1", h.x1},                 {"y1", h.y1},           {"x2", h.x2},           {"y2", h.y2},
-            {"length", h.length},         {"trajectoryX", h.trajectory.x}, {"trajectoryY", h.trajectory.y}};
+            {"length", h.length},         {"trajectoryX", h.trajectoryX}, {"trajectoryY", h.trajectoryY}};
 }
 
 }  // namespace
 
-json gameState(FrameLoop& loop, const HeadlessHost& host) {
-    Game& g = loop.game();
-    const Debug& d = g.debug;
-    const Player& p = g.player;
-    const Camera& c = g.camera;
-    const GameDisplayer& r = g.gameDisplayer;
+json gameState(const FrameLoop& loop, const HeadlessHost& host) {
+    const GameView g = loop.view();
+    const DebugSwitches& d = g.debug();
+    const PlayerView p = g.player();
+    const CameraView c = g.camera();
+    const PictureView r = g.picture();
+    const TitleView menu = g.title();
     json s;
     s["tick"] = loop.acceptedTicks;
-    s["menu"] = {{"check", g.menu.check}, {"checkDos", g.menu.checkDos}, {"opacity", g.menu.opacity}};
+    s["menu"] = {{"check", menu.check}, {"checkDos", menu.checkDos}, {"opacity", menu.opacity}};
     s["debug"] = {{"bean", d.bean},
                   {"noClip", d.noClip},
                   {"playerHitbox", d.playerHitbox},
@@ -59,8 +60,6 @@ json gameState(FrameLoop& loop, const HeadlessHost& host) {
                   {"FPS", d.FPS},
                   {"mute", d.mute},
                   {"fpsCount", d.fpsCount}};
-    std::size_t visibleOrbs = 0;
-    for (const auto& o : p.orb) visibleOrbs += o.hidden ? 0 : 1;
     s["player"] = {{"x", p.x},
                    {"y", p.y},
                    {"velX", p.velX},
@@ -75,8 +74,8 @@ json gameState(FrameLoop& loop, const HeadlessHost& host) {
                    {"anim", p.anim},
                    {"orbAlpha", p.orbAlpha},
                    {"change", p.change.empty() ? json(nullptr) : json(p.change)},
-                   {"orbs", p.orb.size()},
-                   {"orbsVisible", visibleOrbs}};
+                   {"orbs", p.orbs},
+                   {"orbsVisible", p.orbsVisible}};
     s["camera"] = {{"x", c.x},
                    {"y", c.y},
                    {"zoom", c.zoom},
@@ -96,45 +95,42 @@ json gameState(FrameLoop& loop, const HeadlessHost& host) {
                      {"gradMaxTarget", r.gradMaxTarget},
                      {"gradX", r.gradX},
                      {"gradY", r.gradY}};
-    s["hook"] = hookState(g.hook);
-    s["hookII"] = hookState(g.hookII);
+    s["hook"] = hookState(g.hook());
+    s["hookII"] = hookState(g.hookII());
     s["cursor"] = g.pointerShown() ? "arrow" : "hidden";
     json sounds = json::array();
     for (const auto& q : host.sounds) sounds.push_back({{"tick", q.tick}, {"path", q.path}, {"volume", q.volume}});
     s["sounds"] = sounds;
     json signs = json::array();
-    for (const auto& sg : g.map.sign->signs) signs.push_back({{"tipSize", sg.tipSize}, {"interact", sg.interact}});
+    for (const auto& sg : g.level().signs) signs.push_back({{"tipSize", sg.tipSize}, {"interact", sg.interact}});
     s["signs"] = signs;
     json audio = {{"song", nullptr}, {"songVolume", nullptr}};
-    auto song = host.playbacks.find(g.audio.song);
+    auto song = host.playbacks.find(g.song());
     if (song != host.playbacks.end()) {
         if (song->second.path.find("/music/") != std::string::npos) audio["song"] = song->second.path;
         audio["songVolume"] = song->second.volume;
     }
     s["audio"] = audio;
-    s["storage"] = {{"saveAlpha", g.storage.saveAlpha}, {"loadAlpha", g.storage.loadAlpha}};
-    s["editor"] = {{"hitNum", g.mapEdit.hitNum}, {"layer", g.mapEdit.layer}, {"tempHitboxes", rows(g.mapEdit.tempHitboxes)}};
+    const NoticesView notices = g.notices();
+    s["storage"] = {{"saveAlpha", notices.saveAlpha}, {"loadAlpha", notices.loadAlpha}};
+    const EditorView editor = g.editor();
+    s["editor"] = {{"hitNum", editor.hitNum}, {"layer", editor.layer}, {"tempHitboxes", rows(editor.tempHitboxes)}};
     s["clipboard"] = host.clipboard;
     return s;
 }
 
-json levelDump(const Map& map, const Background& bg) {
+json levelDump(const GameView& game) {
+    const LevelView map = game.level();
     json out;
-    out["ground"] = rows(map.ground->hitboxes);
-    out["lava"] = rows(map.lava->hitboxes);
-    out["checkpoint"] = rows(map.checkpoint->hitboxes);
-    out["teleport"] = rows(map.teleport->hitboxes);
-    out["enabler"] = rows(map.enabler->hitboxes);
-    out["door"] = rows(map.door->hitboxes);
-    out["layer0"] = rows(bg.layer0);
-    out["layer1"] = rows(bg.layer1);
-    out["layer2"] = rows(bg.layer2);
-    out["layer3"] = rows(bg.layer3);
-    out["layer4"] = rows(bg.layer4);
-    out["layer5"] = rows(bg.layer5);
-    out["layer6"] = rows(bg.layer6);
+    out["ground"] = rows(map.ground);
+    out["lava"] = rows(map.lava);
+    out["checkpoint"] = rows(map.checkpoint);
+    out["teleport"] = rows(map.teleport);
+    out["enabler"] = rows(map.enabler);
+    out["door"] = rows(map.door);
+    for (int n = 0; n <= 6; ++n) out["layer" + std::to_string(n)] = rows(game.scenery(n));
     json signs = json::array();
-    for (const auto& s : map.sign->signs) {
+    for (const auto& s : map.signs) {
         std::vector<std::string> lines(s.text.begin(), s.text.begin() + std::min<std::size_t>(6, s.text.size()));
         signs.push_back({{"x", s.x}, {"y", s.y}, {"width", s.width}, {"height", s.height}, {"text", lines}});
     }
@@ -144,12 +140,13 @@ json levelDump(const Map& map, const Background& bg) {
 
 std::string traceHeader() { return "tick,x,y,velX,velY,jump,death,camX,camY"; }
 
-std::string traceRow(FrameLoop& loop) {
-    Game& g = loop.game();
-    const Player& p = g.player;
+std::string traceRow(const FrameLoop& loop) {
+    const GameView g = loop.view();
+    const PlayerView p = g.player();
+    const CameraView c = g.camera();
     return std::to_string(loop.acceptedTicks) + "," + shortestNumber(p.x) + "," + shortestNumber(p.y) + "," +
            shortestNumber(p.velX) + "," + shortestNumber(p.velY) + "," + shortestNumber(p.jump) + "," +
-           (p.death ? "true" : "false") + "," + shortestNumber(g.camera.x) + "," + shortestNumber(g.camera.y);
+           (p.death ? "true" : "false") + "," + shortestNumber(c.x) + "," + shortestNumber(c.y);
 }
 
 }  // namespace tc

@@ -8,14 +8,14 @@
 namespace tc {
 
 class FrameLoop;
+class GameView;
 class HeadlessHost;
-class Map;
-class Background;
 
-nlohmann::json gameState(FrameLoop& loop, const HeadlessHost& host);
-nlohmann::json levelDump(const Map& map, const Background& background);
+nlohmann::json gameState(const FrameLoop& loop, const HeadlessHost& host);
+// The map set's layers as they are now, the scenery and the signs.
+nlohmann::json levelDump(const GameView& game);
 
 std::string traceHeader();
-std::string traceRow(FrameLoop& loop);
+std::string traceRow(const FrameLoop& loop);
 
 }  // namespace tc

@@ -1,6 +1,5 @@
 #include "platform/SdlInput.h"
 
-#include "input/WindowEvents.h"
 #include "platform/KeyNames.h"
 
 namespace tc {
@@ -24,21 +23,6 @@ std::optional<ReplayEvent> gameEvent(const SDL_Event& e, long tick) {
                                button, double(e.button.x), double(e.button.y)};
         }
         default: return std::nullopt;
-    }
-}
-
-void deliverEvent(const WindowEvents& events, const ReplayEvent& e) {
-    const PointerEvent p{e.x, e.y, e.button};
-    switch (e.kind) {
-        case ReplayEvent::KeyDown: events.keyDown(e.code); break;
-        case ReplayEvent::KeyUp: events.keyUp(e.code); break;
-        case ReplayEvent::Press: events.mouseDown(p); break;
-        case ReplayEvent::Release:
-            events.mouseUp(p);
-            if (e.button == 0) events.click(p);
-            break;
-        case ReplayEvent::Move: events.pointerMove(PointerEvent{e.x, e.y, 0}); break;
-        case ReplayEvent::Size: break;  // the game reads the window's size itself
     }
 }
 

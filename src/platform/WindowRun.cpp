@@ -23,6 +23,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/input/ControllerMappings.h"
 #include "platform/input/PlayerInput.h"
+#include "runmode/EventDelivery.h"
 #include "runmode/Replay.h"
 #include "runmode/ReplayRecorder.h"
 
@@ -115,7 +116,9 @@ public:
           screen_(presenter),
           loop_(host_, screen_.layers(), clock_.now(), options.seed ? *options.seed : std::random_device{}()),
           recorder_(recorder),
-          session_(window, host_, loop_, options.settingsPath, options.progressPath, options.fullscreen),
+          session_(window, host_, loop_, screen_.layers(), options.settingsPath, options.progressPath,
+                   options.fullscreen),
+          delivery_(loop_.input()),
           quitAfterMs_(options.quitAfterMs) {
         host_.attach(loop_.scheduler());
         if (!options.notice.empty()) session_.tell(options.notice);
@@ -129,7 +132,7 @@ public:
         bool closeSent = false;
         while (running_) {
             // Keys pressed in the title do what its lines say.
-            input_.router().setTitle(!loop_.game().menu.check);
+            input_.router().setTitle(!loop_.view().title().check);
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
             if (hangupSeen) running_ = false;
@@ -155,7 +158,7 @@ public:
             const double now = session_.gameNow(windowNow);
             loop_.runTimers(now);
             host_.pump();
-            for (const auto& ev : input_.followAim(loop_.game(), loop_.acceptedTicks + 1)) hear(ev);
+            for (const auto& ev : input_.followAim(loop_.view(), loop_.acceptedTicks + 1)) hear(ev);
             session_.beforeTick(now);
             if (loop_.tick(now)) {
                 session_.afterTick();
@@ -214,7 +217,7 @@ private:
     void hear(const ReplayEvent& ev) {
         session_.heard(ev);
         recorder_.write(ev);
-        deliverEvent(loop_.game().events, ev);
+        delivery_.deliver(ev);
         if (ev.kind == ReplayEvent::Move) {
             pointerInside_ = true;
             updatePointer();
@@ -248,7 +251,7 @@ private:
     void updatePointer() {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        const Rect r = loop_.game().layerRect();
+        const Rect r = loop_.view().layerRect();
         const bool over = pointerInside_ && x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
         host_.pointerOverLayers(over);
     }
@@ -271,6 +274,7 @@ private:
     ReplayRecorder& recorder_;
     WindowSession session_;
     PlayerInput input_;
+    EventDelivery delivery_;
     double quitAfterMs_;
     bool running_ = true;
     bool pointerInside_ = true;

@@ -17,14 +17,19 @@ LogLine stderrLog() {
 
 }  // namespace
 
-WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop, const std::string& settingsPath,
-                             const std::string& progressPath, bool startFullscreen)
-    : window_(window), host_(host), loop_(loop), settings_(settingsPath, stderrLog()),
-      play_(loop, progressPath, stderrLog()), controls_(layoutInputLabel) {
+WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop, PageLayers layers,
+                             const std::string& settingsPath, const std::string& progressPath, bool startFullscreen)
+    : window_(window),
+      host_(host),
+      loop_(loop),
+      layers_(layers),
+      settings_(settingsPath, stderrLog()),
+      play_(loop, layers, progressPath, stderrLog()),
+      controls_(layoutInputLabel) {
     Settings s = settings_.settings();
     controls_.setBindings(s.controls);
     menu_.addPage("Controls", controls_);
-    loop_.game().debug.FPS = s.showFrameCounter;
+    loop_.showFrameCounter(s.showFrameCounter);
     apply(s);
     if (startFullscreen || s.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -51,7 +56,7 @@ void WindowSession::padGone(double windowNow) {
 void WindowSession::change(const Settings& s) {
     // The frame counter is also the developer chord's switch: only its own option moves it,
     // so changing any other option leaves the chord's choice alone.
-    if (s.showFrameCounter != settings_.settings().showFrameCounter) loop_.game().debug.FPS = s.showFrameCounter;
+    if (s.showFrameCounter != settings_.settings().showFrameCounter) loop_.showFrameCounter(s.showFrameCounter);
     settings_.change(s);
     apply(s);
 }
@@ -117,7 +122,7 @@ void WindowSession::handle(PauseMenu::Outcome o, const Settings& changed, double
 }
 
 bool WindowSession::pointerInDesign(int x, int y, double& dx, double& dy) const {
-    const Canvas& ui = loop_.game().layers.ui;
+    const Canvas& ui = layers_.ui;
     if (ui.width() <= 0 || ui.height() <= 0) return false;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -232,7 +237,7 @@ bool WindowSession::takeRedraw() {
 void WindowSession::drawPanel() {
     loop_.redrawFrame();
     play_.drawOverlays(settings_.settings().showTimer);
-    menu_.draw(loop_.game().layers.ui, settings_.settings());
+    menu_.draw(layers_.ui, settings_.settings());
 }
 
 void WindowSession::beforeTick(double gameNow) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "render/PageLayers.h"
 #include "session/PlaySession.h"
 #include "session/Settings.h"
 #include "session/panel/ControlsPage.h"
@@ -23,8 +24,9 @@ struct ReplayEvent;
 
 class WindowSession {
 public:
-    WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop, const std::string& settingsPath,
-                  const std::string& progressPath, bool startFullscreen);
+    // `layers` are the game's: the pause panel is drawn on the top one.
+    WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop, PageLayers layers,
+                  const std::string& settingsPath, const std::string& progressPath, bool startFullscreen);
 
     // The game's clock for a reading of the window's clock: the paused spans taken out.
     double gameNow(double windowNow) const { return (paused_ ? pauseBegan_ : windowNow) - pausedMs_; }
@@ -73,6 +75,7 @@ private:
     SDL_Window* window_;
     SdlHost& host_;
     FrameLoop& loop_;
+    PageLayers layers_;
     SettingsFile settings_;
     PlaySession play_;
     ControlsPanel controls_;

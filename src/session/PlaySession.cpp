@@ -15,16 +15,12 @@ namespace {
 
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-bool sameRecord(const SaveRecord& a, const SaveRecord& b) {
-    return same(a.x, b.x) && same(a.y, b.y) && a.hook == b.hook && a.hookII == b.hookII && same(a.rC, b.rC) &&
-           same(a.gC, b.gC) && same(a.bC, b.bC) && same(a.rx, b.rx) && same(a.ry, b.ry) &&
-           same(a.targetMinRad, b.targetMinRad) && same(a.targetMaxRad, b.targetMaxRad);
-}
-
-// The respawn point as the record keeps it: floored.
+// Whether the file's record already holds this respawn point, floored as the record keeps it.
 bool sameRespawn(const SaveRecord& a, const SaveRecord& b) {
     return same(std::floor(a.rx), std::floor(b.rx)) && same(std::floor(a.ry), std::floor(b.ry));
 }
+
+bool sameHooks(const SaveRecord& a, const SaveRecord& b) { return a.hook == b.hook && a.hookII == b.hookII; }
 
 // The width of a text in the game's face at its 80 px size, from the face's advances; close
 // enough to set a short line of figures against the right edge.
@@ -41,8 +37,13 @@ double textWidth(std::string_view text) {
 
 }  // namespace
 
-PlaySession::PlaySession(FrameLoop& loop, std::string progressPath, LogLine log)
-    : loop_(loop), recordPath_(std::move(progressPath)), log_(std::move(log)), files_(recordPath_, log_) {
+PlaySession::PlaySession(FrameLoop& loop, PageLayers layers, std::string progressPath, LogLine log)
+    : loop_(loop),
+      layers_(layers),
+      draw_(layers),
+      recordPath_(std::move(progressPath)),
+      log_(std::move(log)),
+      files_(recordPath_, log_) {
     timerFile_ = files_.timer();
     if (files_.record()) {
         recordText_ = *files_.record();
@@ -54,124 +55,121 @@ PlaySession::PlaySession(FrameLoop& loop, std::string progressPath, LogLine log)
 
 void PlaySession::beforeTick() {
     if (!offered_ || continuing_) return;
-    Game& g = loop_.game();
+    const GameView game = loop_.view();
     // The same fade as W's; the title's own test then sees the fade begun and leaves it.
-    if (!g.menu.checkDos && g.keyManager.wasKeyJustPressed("KeyC")) {
+    if (!game.title().checkDos && game.keyJustPressed("KeyC")) {
         continuing_ = true;
-        g.menu.fade();
+        loop_.continueFrom(recordText_);
     }
 }
 
 void PlaySession::afterTick() {
-    Game& g = loop_.game();
-    if (!g.menu.check) return;
-    if (!playing_) {
-        // The first tick of play has run (and set the background's target colour); the
-        // record now lands exactly as a clipboard load arriving after that tick would.
+    const GameView game = loop_.view();
+    const TickReport& report = loop_.report();
+    if (report.started()) {
+        // The first tick of play: a Continue record has landed at its end, and the timer takes
+        // up the counts the run left behind.
         playing_ = true;
         offered_ = false;
-        if (continuing_) {
-            continuing_ = false;
-            g.storage.apply(recordText_);
-            g.timer.ticks = timerFile_.ticks;
-            g.timer.deaths = timerFile_.deaths;
-            g.timer.stopped = timerFile_.stopped;
-        }
-        stopSeen_ = g.timer.stopped;
-        written_ = g.storage.setData();
-        lastSave_ = g.storage.Data;
+        continuing_ = false;
+        if (*report.started() == PlayStart::Continue)
+            timer_.resume(timerFile_.ticks, timerFile_.deaths, timerFile_.stopped);
+        else
+            timer_.count(report);
+        stopSeen_ = timer_.stopped;
+        written_ = game.record();
         lastWriteTick_ = loop_.acceptedTicks;
         return;
     }
+    if (!playing_) return;
+    timer_.count(report);
     if (recordPath_.empty()) return;
 
-    const SaveRecord now = g.storage.setData();
-    const bool saveChord = !sameRecord(g.storage.Data, lastSave_);
-    lastSave_ = g.storage.Data;
-    const bool powerUp = now.hook != written_->hook || now.hookII != written_->hookII;
-    const bool finished = g.timer.stopped && !stopSeen_;
+    const bool finished = timer_.stopped && !stopSeen_;
     if (finished) {
         stopSeen_ = true;
-        if (!timerFile_.best || g.timer.ticks < *timerFile_.best) timerFile_.best = g.timer.ticks;
+        if (!timerFile_.best || timer_.ticks < *timerFile_.best) timerFile_.best = timer_.ticks;
     }
-    if (saveChord) {
+    if (report.saved()) {
         // The player's own save: the file holds exactly what the clipboard got.
-        writeRecord(g.storage.Data);
+        writeRecord(game.lastSaved(), true);
         return;
     }
+    // A load that changes the hooks the file holds is kept at once, as a power-up is; one
+    // that only moves the respawn point is gathered as a checkpoint is.
+    const SaveRecord now = game.record();
+    const bool loaded = report.loaded(RecordSource::Clipboard);
+    const bool powerUp =
+        report.granted(PowerUp::Hook) || report.granted(PowerUp::HookII) || (loaded && !sameHooks(now, *written_));
     if (powerUp || finished) {
         writeRecord(atCheckpoint());
         return;
     }
-    if (!sameRespawn(now, *written_)) respawnPending_ = true;
+    if ((report.checkpointsTouched() || loaded) && !sameRespawn(now, *written_)) respawnPending_ = true;
     if (respawnPending_ && loop_.acceptedTicks - lastWriteTick_ >= kRespawnWriteGap) writeRecord(atCheckpoint());
 }
 
 SaveRecord PlaySession::atCheckpoint() const {
     // The record of the moment with the player standing at the respawn point: a game taken
     // up again starts at its last checkpoint, not in mid-air or in the lava it left.
-    SaveRecord r = loop_.game().storage.setData();
+    SaveRecord r = loop_.view().record();
     r.x = r.rx;
     r.y = r.ry;
     return r;
 }
 
-void PlaySession::writeRecord(const SaveRecord& record) {
-    Game& g = loop_.game();
+void PlaySession::writeRecord(const SaveRecord& record, bool playersSave) {
     respawnPending_ = false;
     lastWriteTick_ = loop_.acceptedTicks;
     written_ = record;
-    lastWasSave_ = sameRecord(record, g.storage.Data);
-    timerFile_.ticks = g.timer.ticks;
-    timerFile_.deaths = g.timer.deaths;
-    timerFile_.stopped = g.timer.stopped;
+    lastWasSave_ = playersSave;
+    timerFile_.ticks = timer_.ticks;
+    timerFile_.deaths = timer_.deaths;
+    timerFile_.stopped = timer_.stopped;
     if (files_.write(recordText(*written_), timerFile_)) ++writes_;
 }
 
 void PlaySession::close() {
     if (!playing_ || recordPath_.empty()) return;
-    Game& g = loop_.game();
     // A save the player made and nothing has moved on since: it stays as saved (the timer's
     // counts are brought up to date).
-    const SaveRecord now = g.storage.setData();
-    if (lastWasSave_ && !respawnPending_ && sameRespawn(now, *written_) && now.hook == written_->hook &&
-        now.hookII == written_->hookII) {
-        writeRecord(*written_);
+    const SaveRecord now = loop_.view().record();
+    if (lastWasSave_ && !respawnPending_ && sameRespawn(now, *written_) && sameHooks(now, *written_)) {
+        writeRecord(*written_, true);
         return;
     }
     writeRecord(atCheckpoint());
 }
 
 void PlaySession::drawOverlays(bool showTimer) {
-    Game& g = loop_.game();
-    if (offered_ && !g.menu.check) {
+    const TitleView title = loop_.view().title();
+    if (offered_ && !title.check) {
         // The title's third line, in its face and colours, fading with it.
-        const std::string a = shortestNumber(g.menu.opacity);
+        const std::string a = shortestNumber(title.opacity);
         static const std::string kContinue = spacedTitle("Press C To Continue");
-        g.menu.draw.Text(kContinue, 600, 700, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
+        draw_.Text(kContinue, 600, 700, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
     }
-    if (!notice_.empty() && !g.menu.check) {
+    if (!notice_.empty() && !title.check) {
         // Above the title, smaller than its lines, in its colours and fading with it.
         constexpr double kSize = 0.6;
-        Canvas& c = g.layers.gameScreen;
+        Canvas& c = layers_.gameScreen;
         const double scale = c.scale();
         c.setScale(scale * kSize);
-        const std::string a = shortestNumber(g.menu.opacity);
-        g.menu.draw.Text(notice_, 600 / kSize, 150 / kSize, "rgba(70, 70, 70, " + a + ")",
-                         "rgba(255, 255, 255, " + a + ")");
+        const std::string a = shortestNumber(title.opacity);
+        draw_.Text(notice_, 600 / kSize, 150 / kSize, "rgba(70, 70, 70, " + a + ")",
+                   "rgba(255, 255, 255, " + a + ")");
         c.setScale(scale);
     }
-    if (showTimer && g.menu.check) drawTimer();
+    if (showTimer && title.check) drawTimer();
 }
 
 void PlaySession::drawTimer() {
-    Game& g = loop_.game();
     // On the top layer, above the vignette that darkens the corners: white in a black
     // outline on a dark plate, readable over the sky, the rock and the lava alike.
-    Canvas& c = g.layers.ui;
+    Canvas& c = layers_.ui;
     const double zoomed = c.scale();
     c.setScale(double(c.width()) / kDesignWidth);
-    const RunTimer& t = g.timer;
+    const RunTimer& t = timer_;
     std::string lines[3] = {runTimeText(t.ticks), std::to_string(t.deaths) + (t.deaths == 1 ? " death" : " deaths"),
                             {}};
     if (t.stopped && timerFile_.best) lines[2] = "best " + runTimeText(*timerFile_.best);
@@ -182,7 +180,7 @@ void PlaySession::drawTimer() {
     c.setFillStyle("rgba(0, 0, 0, 0.6)");
     c.fillRect(kRight - widest - 30, kTop - 80, widest + 60, kStep * (shown - 1) + 115);
     for (int i = 0; i < shown; ++i)
-        g.drawUtils.Text(lines[i], kRight - textWidth(lines[i]), kTop + kStep * i, "black", "white", &c);
+        draw_.Text(lines[i], kRight - textWidth(lines[i]), kTop + kStep * i, "black", "white", &c);
     c.setScale(zoomed);
 }
 

@@ -3,8 +3,8 @@
 // save chord and at the close; the save chord's record as the clipboard got it, the others
 // with the player at the respawn point), the title's "Press C To Continue" line that loads it, and
 // the on-screen timer with its best time. The game's own step is not touched: the session
-// looks at the game between accepted ticks and loads a record the way the clipboard's load
-// does.
+// reads the report of every accepted tick, and Continue asks the game to land the record the
+// way the clipboard's load does.
 #pragma once
 
 #include <optional>
@@ -12,6 +12,9 @@
 #include <string_view>
 
 #include "session/ProgressFiles.h"
+#include "render/DrawUtils.h"
+#include "render/PageLayers.h"
+#include "session/RunTimer.h"
 #include "session/Settings.h"
 #include "session/TimerFile.h"
 #include "storage/Record.h"
@@ -29,14 +32,15 @@ public:
     // `progressPath` empty: no record is read or written. Reads the record at once: a
     // readable one offers Continue; one that is refused is moved aside as "<file>.bad"
     // (see ProgressFiles).
-    PlaySession(FrameLoop& loop, std::string progressPath, LogLine log);
+    // `layers` are the game's: the Continue line and the timer are drawn over its frame.
+    PlaySession(FrameLoop& loop, PageLayers layers, std::string progressPath, LogLine log);
     PlaySession(const PlaySession&) = delete;
     PlaySession& operator=(const PlaySession&) = delete;
 
     // Before a tick the pacing gate will accept: C in the title begins the fade.
     void beforeTick();
-    // After an accepted tick: loads the record once play has begun after C, and writes the
-    // record when the game gave cause.
+    // After an accepted tick, with its report: counts the timer, and writes the record when
+    // the game gave cause.
     void afterTick();
     // Draws the Continue line and the timer over the frame just drawn.
     void drawOverlays(bool showTimer);
@@ -48,6 +52,7 @@ public:
     const std::string& recordPath() const { return recordPath_; }
     std::string timerPath() const { return recordPath_.empty() ? std::string() : recordPath_ + ".timer"; }
     std::optional<long> bestTicks() const { return timerFile_.best; }
+    const RunTimer& timer() const { return timer_; }
     // Records written so far (for the tests and the log).
     int writes() const { return writes_; }
 
@@ -57,23 +62,26 @@ public:
     const std::string& notice() const { return notice_; }
 
 private:
-    void writeRecord(const SaveRecord& record);
+    // `playersSave`: the record is the one the save chord gave the clipboard.
+    void writeRecord(const SaveRecord& record, bool playersSave = false);
     SaveRecord atCheckpoint() const;
     void drawTimer();
 
     FrameLoop& loop_;
+    PageLayers layers_;
+    DrawUtils draw_;
     std::string recordPath_;
     LogLine log_;
     ProgressFiles files_;
     std::string recordText_;  // the record read at the start, when readable
     TimerFile timerFile_;
     std::string notice_;
+    RunTimer timer_;
     bool offered_ = false;
     bool continuing_ = false;
     bool playing_ = false;
     std::optional<SaveRecord> written_;  // what the file holds now
     bool lastWasSave_ = false;           // ... and it is the player's own save
-    SaveRecord lastSave_;                // the save chord's record as last seen
     bool respawnPending_ = false;
     long lastWriteTick_ = 0;
     bool stopSeen_ = false;

@@ -1,6 +1,6 @@
 #include "session/ProgressFiles.h"
 
-#include "player/RunTimer.h"
+#include "session/RunTimer.h"
 #include "storage/Record.h"
 
 namespace tc {

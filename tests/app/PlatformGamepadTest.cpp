@@ -217,19 +217,19 @@ TEST_F(GamepadTest, TheRightStickAimsTheHooks) {
         for (const auto& e : events) w.run.deliver(e);
     };
     play(pump(input));
-    EXPECT_TRUE(input.followAim(w.game(), 1).empty());  // centred: the pointer stays put
+    EXPECT_TRUE(input.followAim(w.loop().view(), 1).empty());  // centred: the pointer stays put
     pad.axis(SDL_CONTROLLER_AXIS_RIGHTX, 3000);
     play(pump(input));
-    EXPECT_TRUE(input.followAim(w.game(), 1).empty());  // inside the dead zone
+    EXPECT_TRUE(input.followAim(w.loop().view(), 1).empty());  // inside the dead zone
     pad.axis(SDL_CONTROLLER_AXIS_RIGHTX, 20000);
     pad.axis(SDL_CONTROLLER_AXIS_RIGHTY, -20000);
     play(pump(input));
-    const auto moved = input.followAim(w.game(), 1);
+    const auto moved = input.followAim(w.loop().view(), 1);
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0].kind, ReplayEvent::Move);
     EXPECT_EQ(moved[0].x, std::round(moved[0].x));  // whole pixels, as a mouse reports them
     play(moved);
-    EXPECT_TRUE(input.followAim(w.game(), 1).empty());  // already there
+    EXPECT_TRUE(input.followAim(w.loop().view(), 1).empty());  // already there
     pad.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     play(pump(input));
     ASSERT_TRUE(w.game().hook.visibility);
@@ -238,7 +238,7 @@ TEST_F(GamepadTest, TheRightStickAimsTheHooks) {
     // Running moves the figure on screen; the pointer goes with it.
     w.player().x -= 40;
     w.ticks(1);
-    EXPECT_EQ(input.followAim(w.game(), 1).size(), 1u);
+    EXPECT_EQ(input.followAim(w.loop().view(), 1).size(), 1u);
 }
 
 TEST_F(GamepadTest, MappingsFromTheConfigFolder) {
@@ -321,7 +321,7 @@ PadPlay playOnPad(const std::vector<ReplayEvent>& route, const std::string& clip
             out.made.push_back(ev);
         }
         run.run(1);
-        watcher.observe(run.loop().game(), run.loop().acceptedTicks);
+        watcher.observe(run.loop().report(), run.loop().acceptedTicks);
     }
     out.reached = watcher.reached;
     out.clipboard = run.host().clipboard;

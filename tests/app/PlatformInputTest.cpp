@@ -7,6 +7,7 @@
 
 #include "platform/KeyNames.h"
 #include "platform/SdlInput.h"
+#include "runmode/EventDelivery.h"
 #include "logic/TestWorld.h"
 
 namespace {
@@ -123,16 +124,24 @@ TEST(PlatformInput, WhatTheGameHearsOfSdlEvents) {
     EXPECT_EQ(tc::parseReplay(in).size(), 7u);
 }
 
-// A click is the primary button going up; the other buttons only go down and up.
+// A click is the primary button going up; the other buttons only go down and up. A button
+// acts where the pointer last moved to, as its replay line (which has no position) will.
 TEST(PlatformInput, OnlyThePrimaryButtonClicks) {
     tc::WindowEvents events;
     std::vector<std::string> heard;
     events.onMouseDown([&](const tc::PointerEvent& p) { heard.push_back("down" + std::to_string(p.button)); });
     events.onMouseUp([&](const tc::PointerEvent& p) { heard.push_back("up" + std::to_string(p.button)); });
     events.onClick([&](const tc::PointerEvent& p) { heard.push_back("click@" + std::to_string(int(p.x))); });
+    tc::EventDelivery delivery(events);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
     for (Uint8 b : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE}) {
-        tc::deliverEvent(events, *tc::gameEvent(button(SDL_MOUSEBUTTONDOWN, b, 30, 40), 1));
-        tc::deliverEvent(events, *tc::gameEvent(button(SDL_MOUSEBUTTONUP, b, 31, 40), 1));
+        move.motion.x = 30;
+        delivery.deliver(*tc::gameEvent(move, 1));
+        delivery.deliver(*tc::gameEvent(button(SDL_MOUSEBUTTONDOWN, b, 30, 40), 1));
+        move.motion.x = 31;
+        delivery.deliver(*tc::gameEvent(move, 1));
+        delivery.deliver(*tc::gameEvent(button(SDL_MOUSEBUTTONUP, b, 31, 40), 1));
     }
     EXPECT_EQ(heard, (std::vector<std::string>{"down0", "up0", "click@31", "down2", "up2", "down1", "up1"}));
 }

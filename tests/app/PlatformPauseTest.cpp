@@ -17,6 +17,7 @@
 #include "headless/State.h"
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"
+#include "runmode/EventDelivery.h"
 #include "platform/WindowSession.h"
 #include "session/panel/PauseMenu.h"
 #include "runmode/RecordingCanvas.h"
@@ -53,7 +54,7 @@ struct WindowedGame {
           host(window, ""),
           a(true), b(false), c(false), d(true),
           loop(host, PageLayers{a, b, c, d}, 0, 7),
-          session(window, host, loop, settingsPath, "", false) {
+          session(window, host, loop, PageLayers{a, b, c, d}, settingsPath, "", false) {
         host.attach(loop.scheduler());
     }
     ~WindowedGame() { SDL_DestroyWindow(window); }
@@ -79,7 +80,7 @@ struct WindowedGame {
         ASSERT_TRUE(ev);
         heard.push_back((type == SDL_KEYDOWN ? "down " : "up ") + ev->code);
         session.heard(*ev);
-        deliverEvent(loop.game().events, *ev);
+        delivery.deliver(*ev);
     }
     void tap(SDL_Scancode code, double holdMs = 40) {
         key(SDL_KEYDOWN, code);
@@ -92,6 +93,7 @@ struct WindowedGame {
     RecordingCanvas a, b, c, d;
     FrameLoop loop;
     WindowSession session;
+    EventDelivery delivery{loop.input()};
     double clock = 0;
     std::vector<std::string> trace;
     std::vector<std::string> heard;
@@ -118,7 +120,7 @@ std::vector<std::string> playWithPause(double pauseMs, long* deathTick = nullptr
     g.run(300);
     g.tap(SDL_SCANCODE_R);
     g.run(150);
-    EXPECT_TRUE(g.loop.game().player.death);
+    EXPECT_TRUE(g.loop.view().player().death);
     if (pauseMs > 0) {
         const double before = g.session.gameNow(g.clock);
         const double due = g.loop.scheduler().nextDue() - before;
@@ -134,7 +136,7 @@ std::vector<std::string> playWithPause(double pauseMs, long* deathTick = nullptr
     }
     g.run(3000);
     if (deathTick) *deathTick = g.loop.acceptedTicks;
-    EXPECT_FALSE(g.loop.game().player.death);
+    EXPECT_FALSE(g.loop.view().player().death);
     // Escape never reached the game; the letters did.
     for (const auto& h : g.heard) EXPECT_EQ(h.find("Escape"), h.npos) << h;
     return g.trace;
@@ -153,7 +155,7 @@ TEST_F(PlatformPause, PanelKeysStayOutOfTheGameAndKeysHeldComeUp) {
     WindowedGame g;
     g.tap(SDL_SCANCODE_W);
     g.run(1000);
-    ASSERT_TRUE(g.loop.game().menu.check);
+    ASSERT_TRUE(g.loop.view().title().check);
     g.key(SDL_KEYDOWN, SDL_SCANCODE_D);  // running right
     g.run(100);
     g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
@@ -215,7 +217,7 @@ TEST_F(PlatformPause, OptionsAndFullscreenReachTheSettingsFile) {
         g.key(SDL_KEYDOWN, k);
     EXPECT_NE(file().find("music_volume=80"), std::string::npos) << file();
     EXPECT_NE(file().find("show_frame_counter=off"), std::string::npos) << file();
-    EXPECT_FALSE(g.loop.game().debug.FPS);
+    EXPECT_FALSE(g.loop.view().debug().FPS);
     // The panel draws over the last frame without touching the game.
     const std::string before = traceRow(g.loop);
     g.session.drawPanel();
@@ -230,14 +232,14 @@ TEST_F(PlatformPause, OnlyTheChordAndItsOwnOptionMoveTheFrameCounter) {
     WindowedGame g(folder + "/settings.ini");
     g.tap(SDL_SCANCODE_W);
     g.run(1000);
-    ASSERT_TRUE(g.loop.game().debug.FPS);  // the option's default
+    ASSERT_TRUE(g.loop.view().debug().FPS);  // the option's default
     g.key(SDL_KEYDOWN, SDL_SCANCODE_BACKSLASH);
     g.key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT);
     g.tap(SDL_SCANCODE_F);
     g.key(SDL_KEYUP, SDL_SCANCODE_LSHIFT);
     g.key(SDL_KEYUP, SDL_SCANCODE_BACKSLASH);
     g.run(50);
-    ASSERT_FALSE(g.loop.game().debug.FPS);  // the chord hid it
+    ASSERT_FALSE(g.loop.view().debug().FPS);  // the chord hid it
 
     g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
     g.key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
@@ -249,15 +251,15 @@ TEST_F(PlatformPause, OnlyTheChordAndItsOwnOptionMoveTheFrameCounter) {
     g.key(SDL_KEYDOWN, SDL_SCANCODE_F11);
     g.key(SDL_KEYUP, SDL_SCANCODE_F11);
     EXPECT_EQ(g.session.settings().musicVolume, 90);
-    EXPECT_FALSE(g.loop.game().debug.FPS);
+    EXPECT_FALSE(g.loop.view().debug().FPS);
 
     for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN}) g.key(SDL_KEYDOWN, k);
     g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // Show frame counter: off
     EXPECT_FALSE(g.session.settings().showFrameCounter);
-    EXPECT_FALSE(g.loop.game().debug.FPS);
+    EXPECT_FALSE(g.loop.view().debug().FPS);
     g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // and on again
     EXPECT_TRUE(g.session.settings().showFrameCounter);
-    EXPECT_TRUE(g.loop.game().debug.FPS);
+    EXPECT_TRUE(g.loop.view().debug().FPS);
 }
 
 SDL_Event motion(int x, int y) {
@@ -275,8 +277,8 @@ TEST_F(PlatformPause, ARestingPointerChoosesNothingAndQuitAsks) {
     g.run(100);
     // Where Quit's row lies in the window: the layer fills the 800 x 600 window's width.
     g.session.drawPanel();
-    const double scale = g.loop.game().layers.ui.width() / kDesignWidth;
-    const double top = std::floor((600 - g.loop.game().layers.ui.height()) / 2.0);
+    const double scale = g.d.width() / kDesignWidth;
+    const double top = std::floor((600 - g.d.height()) / 2.0);
     PauseMenu probe;
     const auto quit = probe.rowBox(int(probe.currentPage().items.size()));  // Quit, after Controls
     const int qx = int((quit.x + 30) * scale), qy = int(top + (quit.y + 30) * scale);

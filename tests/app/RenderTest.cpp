@@ -13,7 +13,6 @@
 #include <string>
 
 #include "FrameLoop.h"
-#include "Game.h"
 #include "headless/HeadlessRun.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/render/Painter.h"
@@ -333,9 +332,9 @@ TEST(RenderGame, BatchedDrawingMatchesInFewCalls) {
     HeadlessRun a(o, soft), b(o, batched);
     for (HeadlessRun* run : {&a, &b}) {
         run->run(2);
-        run->loop().game().events.keyDown("KeyW");
+        run->loop().input().keyDown("KeyW");
         run->run(1);
-        run->loop().game().events.keyUp("KeyW");
+        run->loop().input().keyUp("KeyW");
         run->run(200);
     }
     soft.composite();
@@ -369,9 +368,9 @@ TEST(RenderGame, VignetteInPlayAndScreenshots) {
     const std::string play = (dir / "tumblecrag-render-play.png").string();
     std::string error;
     ASSERT_TRUE(set->screenshot(title, o.size, error)) << error;
-    run.loop().game().events.keyDown("KeyW");
+    run.loop().input().keyDown("KeyW");
     run.run(1);
-    run.loop().game().events.keyUp("KeyW");
+    run.loop().input().keyUp("KeyW");
     run.run(240);
     ASSERT_TRUE(set->screenshot(play, o.size, error)) << error;
 
@@ -394,9 +393,10 @@ TEST(RenderGame, VignetteInPlayAndScreenshots) {
 
     // Where the player stands the picture is as bright in play as the scene allows; at the
     // layer's corners the vignette has darkened it compared with the title.
-    const Game& g = run.loop().game();
+    const CameraView camera = run.loop().view().camera();
+    const PlayerView player = run.loop().view().player();
     const double s = 800.0 / 2514;
-    const int cx = int((g.camera.x - g.player.x) * s), cy = 81 + int((g.camera.y - g.player.y - 60) * s);
+    const int cx = int((camera.x - player.x) * s), cy = 81 + int((camera.y - player.y - 60) * s);
     ASSERT_GT(cx, 0);
     ASSERT_LT(cy, 519);
     const Rgb near = px(p.get(), cx, cy);
@@ -495,7 +495,7 @@ TEST(RenderGame, NegativeZoomTurnsTheWorldAboutTheFigure) {
         HeadlessOptions o;
         o.size = {800, 600};
         HeadlessRun run(o, scene);
-        auto& events = run.loop().game().events;
+        const auto& events = run.loop().input();
         auto press = [&](const char* key) {
             events.keyDown(key);
             run.run(1);
@@ -506,7 +506,7 @@ TEST(RenderGame, NegativeZoomTurnsTheWorldAboutTheFigure) {
         press("KeyW");
         run.run(120);  // the title fades into play
         for (int i = 0; i < 15; ++i) press("Equal");  // 1 - 15 x 0.1
-        ASSERT_NEAR(run.loop().game().camera.zoom, -0.5, 1e-9);
+        ASSERT_NEAR(run.loop().view().camera().zoom, -0.5, 1e-9);
         run.run(400);  // the camera settles on the figure
         scene.composite();
 

@@ -323,8 +323,8 @@ TEST(KeptFiles, CountsStopAtTheLargestAndReadBack) {
         w.ticks(2);
         w.up("KeyR");
         w.ticks(40);
-        EXPECT_EQ(w.game().timer.ticks, LONG_MAX);
-        EXPECT_EQ(w.game().timer.deaths, LONG_MAX);
+        EXPECT_EQ(w.run.session().timer().ticks, LONG_MAX);
+        EXPECT_EQ(w.run.session().timer().deaths, LONG_MAX);
         w.run.close();
     }
     const TimerReading back = readTimerFile(slurp(progress + ".timer"));

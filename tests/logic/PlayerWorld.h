@@ -113,8 +113,9 @@ struct BodyArena : BodyDriver {
     Sound audio{host, scheduler, random, debug};
     IdleHook hook, hookII;
     DrawUtils drawUtils{layers.layers()};
+    TickReport report;
     Player p{-438, -509, km, debug, map,
-             PlayerLinks{host, scheduler, audio, hook, hookII, pointer, drawUtils, layers.gameScreen}};
+             PlayerLinks{host, scheduler, audio, hook, hookII, pointer, drawUtils, layers.gameScreen, report}};
 };
 
 // A whole game in play whose world is emptied, so a test can build its own rooms from a few

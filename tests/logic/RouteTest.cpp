@@ -46,7 +46,7 @@ TEST(Route, SegmentsChainFromAFreshStartThroughEveryGoalInOrder) {
     // Every checkpoint sits where the route passes: each took the respawn point on the way.
     RecordingLayerSet layers;
     HeadlessRun fresh(HeadlessOptions{}, layers);
-    const std::size_t marks = fresh.loop().game().map.checkpoint->hitboxes.size();
+    const std::size_t marks = fresh.loop().view().level().checkpoint.size();
     for (std::size_t i = 0; i < marks; ++i) EXPECT_TRUE(chain.checkpoints >> i & 1) << "checkpoint " << i << " missed";
     // Without the record the segments after the first go nowhere: the chain really carries it.
     const route::Outcome cold = route::playSegment(segments.back(), "", chain.startGoal.back(), 600);
@@ -55,20 +55,28 @@ TEST(Route, SegmentsChainFromAFreshStartThroughEveryGoalInOrder) {
 
 TEST(Route, GoalsCountOnlyInOrder) {
     // Reaching the end sign first does not count: the watcher waits for checkpoint 0.
-    RecordingLayerSet layers;
-    HeadlessOptions options;
-    HeadlessRun run(options, layers);
-    run.run(1);
-    Game& g = run.loop().game();
-    const Sign& s = g.map.sign->signs.at(0);
-    g.player.x = -(s.x + s.width / 2);
-    g.player.y = -(s.y + s.height / 2);
     route::GoalWatcher w;
-    w.observe(g, 1);
+    TickReport end;
+    end.noteStep();
+    end.noteEndSign();
+    w.observe(end, 1);
     EXPECT_EQ(w.reached, 0);
-    g.player.hookHeld = true;
-    w.observe(g, 2);
+    TickReport grant;
+    grant.noteGrant(PowerUp::Hook);
+    w.observe(grant, 2);
     EXPECT_EQ(w.reached, 0);
+    TickReport other;
+    other.noteCheckpoints(0b110, 0b110);  // checkpoints 1 and 2, not 0
+    w.observe(other, 3);
+    EXPECT_EQ(w.reached, 0);
+    TickReport first;
+    first.noteCheckpoints(1, 1);
+    w.observe(first, 4);
+    w.observe(grant, 5);
+    EXPECT_EQ(w.reached, 2);
+    EXPECT_EQ(w.tickOf[0], 4);
+    EXPECT_EQ(w.tickOf[1], 5);
+    EXPECT_EQ(w.checkpoints, 0b111u);
 }
 
 TEST(Route, JitterMovesEveryEventByAtMostTwoTicksAndKeepsTickOrder) {

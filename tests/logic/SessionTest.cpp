@@ -104,9 +104,16 @@ TEST(Progress, WrittenAtEachCauseAndAtTheCloseThenContinuedFrom) {
         EXPECT_EQ(onFile->x, onFile->rx);
         EXPECT_EQ(onFile->y, onFile->ry);
 
-        // A power-up: written at once.
-        w.player().hookHeld = true;
-        w.ticks(1);
+        // A power-up: written at once, in the tick of the grant. The testing zone's hook
+        // stands away from every checkpoint.
+        const Hitbox hook = w.game().map.enabler->hitboxes.at(2);
+        w.player().x = -(hook.x + hook.width / 2);
+        w.player().y = -(3075 - 50);
+        w.player().velX = w.player().velY = 0;
+        for (int i = 0; i < 200 && !w.player().hookHeld; ++i) {
+            EXPECT_EQ(w.run.session().writes(), 1);
+            w.ticks(1);
+        }
         EXPECT_EQ(w.run.session().writes(), 2);
         EXPECT_TRUE(readRecord(slurp(path)).record->hook);
 
@@ -387,12 +394,12 @@ TEST(PlayerFiles, TheXdgFoldersAndTheirFallbacks) {
 TEST(RunTimer, CountsPlayTicksAndDeathsAndStopsAtTheEndSign) {
     test::TestWorld w;
     w.ticks(30);
-    EXPECT_EQ(w.game().timer.ticks, 0);  // the title does not count
+    EXPECT_EQ(w.run.session().timer().ticks, 0);  // the title does not count
     w.startPlay();
-    EXPECT_EQ(w.game().timer.ticks, 2);
+    EXPECT_EQ(w.run.session().timer().ticks, 2);
     w.ticks(58);
-    EXPECT_EQ(w.game().timer.ticks, 60);
-    EXPECT_EQ(runTimeText(w.game().timer.ticks), "0:01.00");
+    EXPECT_EQ(w.run.session().timer().ticks, 60);
+    EXPECT_EQ(runTimeText(w.run.session().timer().ticks), "0:01.00");
 
     w.down("KeyR");
     w.ticks(1);
@@ -403,12 +410,12 @@ TEST(RunTimer, CountsPlayTicksAndDeathsAndStopsAtTheEndSign) {
     w.ticks(1);
     w.up("KeyR");
     w.ticks(60);
-    EXPECT_EQ(w.game().timer.deaths, 1);
+    EXPECT_EQ(w.run.session().timer().deaths, 1);
     w.down("KeyR");
     w.ticks(1);
     w.up("KeyR");
     w.ticks(60);
-    EXPECT_EQ(w.game().timer.deaths, 2);
+    EXPECT_EQ(w.run.session().timer().deaths, 2);
 
     const Sign& end = w.game().map.sign->signs.at(0);
     w.player().x = -(end.x + end.width / 2);
@@ -416,10 +423,35 @@ TEST(RunTimer, CountsPlayTicksAndDeathsAndStopsAtTheEndSign) {
     w.player().velX = w.player().velY = 0;
     w.game().debug.noClip = true;  // stand still in the box
     w.ticks(1);
-    ASSERT_TRUE(w.game().timer.stopped);
-    const long final = w.game().timer.ticks;
+    ASSERT_TRUE(w.run.session().timer().stopped);
+    const long final = w.run.session().timer().ticks;
     w.ticks(100);
-    EXPECT_EQ(w.game().timer.ticks, final);
+    EXPECT_EQ(w.run.session().timer().ticks, final);
+}
+
+// Back from a death and killed again in the very first step after the respawn: two deaths,
+// two hurt sounds, two respawns, and the timer counts both.
+TEST(RunTimer, ADeathInTheFirstStepAfterARespawnIsADeathOfItsOwn) {
+    test::TestWorld w;
+    w.startPlay();
+    w.down("KeyR");
+    w.ticks(1);
+    w.up("KeyR");
+    w.ticks(1);  // dead from this tick's step on
+    ASSERT_TRUE(w.player().death);
+    // The respawn comes 500 ms later, between two ticks; R taken in by the tick before that is
+    // seen by the step right after the respawn.
+    const double respawnAt = w.run.now() + 500;
+    while (w.run.now() + 2 * FrameLoop::msPerFrame < respawnAt) w.ticks(1);
+    w.down("KeyR");
+    w.ticks(1);
+    w.up("KeyR");
+    EXPECT_TRUE(w.player().death);
+    w.ticks(1);
+    EXPECT_EQ(w.loop().report().respawns(), 1);
+    EXPECT_EQ(w.loop().report().deaths(), 1);
+    EXPECT_TRUE(w.player().death);
+    EXPECT_EQ(w.run.session().timer().deaths, 2);
 }
 
 TEST(RunTimer, TimeText) {
@@ -439,8 +471,8 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
         w.player().x = -(end.x + end.width / 2);
         w.player().y = -(end.y + end.height / 2);
         w.ticks(1);
-        ASSERT_TRUE(w.game().timer.stopped);
-        EXPECT_EQ(w.run.session().bestTicks(), w.game().timer.ticks);
+        ASSERT_TRUE(w.run.session().timer().stopped);
+        EXPECT_EQ(w.run.session().bestTicks(), w.run.session().timer().ticks);
     }
     const TimerFile t = readTimerFile(slurp(path + ".timer")).timer.value_or(TimerFile{});
     ASSERT_TRUE(t.best);
@@ -451,12 +483,12 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
     pressC(w);
     while (!w.game().menu.check) w.ticks(1);
     w.ticks(1);
-    EXPECT_EQ(w.game().timer.ticks, 103);
-    EXPECT_TRUE(w.game().timer.stopped);
+    EXPECT_EQ(w.run.session().timer().ticks, 103);
+    EXPECT_TRUE(w.run.session().timer().stopped);
     // A fresh game keeps the best time and counts from zero.
     test::TestWorld fresh(withProgress(path));
     fresh.startPlay();
-    EXPECT_EQ(fresh.game().timer.ticks, 2);
+    EXPECT_EQ(fresh.run.session().timer().ticks, 2);
     EXPECT_EQ(fresh.run.session().bestTicks(), 103);
 }
 

@@ -110,7 +110,7 @@ TEST(ShortsShaft, ARespawnAnywhereInACheckpointIsSafe) {
             for (double y = m.y - 50; y <= m.y + m.height + 75; y += 25) {
                 p.x = -x;
                 p.y = -y;
-                if (inRock(x, y) || !route::bodyTouches(p, m)) continue;
+                if (inRock(x, y) || !body::cornerTouches(body::partBox(p.part(body::kWholeBody), p.x, p.y), m)) continue;
                 ++tried;
                 p.velX = p.velY = 0;
                 p.respawnX = p.x;

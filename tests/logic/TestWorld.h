@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "FrameLoop.h"
+#include "GameInside.h"
 #include "headless/HeadlessRun.h"
 #include "runmode/LayerSet.h"
 
@@ -27,13 +27,14 @@ struct TestWorld {
         run.host().keepLog = true;
     }
 
-    Game& game() { return run.loop().game(); }
+    // The whole game, for building scenes and looking deep.
+    Game& game() { return GameInside::of(run.loop()); }
     FrameLoop& loop() { return run.loop(); }
     HeadlessHost& host() { return run.host(); }
     Player& player() { return game().player; }
 
-    void down(const std::string& code) { game().events.keyDown(code); }
-    void up(const std::string& code) { game().events.keyUp(code); }
+    void down(const std::string& code) { loop().input().keyDown(code); }
+    void up(const std::string& code) { loop().input().keyUp(code); }
     void ticks(long n) { run.run(n); }
     // Presses W in the title and runs until play has begun, then one tick more: the tick in
     // which the fade ends already runs the first world step, so two world steps have run.

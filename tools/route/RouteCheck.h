@@ -27,11 +27,6 @@ inline const char* goalName(int g) {
     return names[std::clamp(g, 0, int(GoalCount))];
 }
 
-// Whether the player's whole body touches the rectangle, by the game's corner test.
-inline bool bodyTouches(const Player& p, const Hitbox& r) {
-    return body::cornerTouches(body::partBox(p.part(body::kWholeBody), p.x, p.y), r);
-}
-
 // What a route plays on and what it must reach, in order.
 struct Course {
     bool shorts = false;  // the shorts shaft instead of the main map
@@ -44,8 +39,8 @@ struct Course {
     const char* nameOf(int reached) const { return reached < count() ? goalName(goals[reached]) : "done"; }
 };
 
-// Advances through the course's goals, each only after the one before it, and notes every
-// checkpoint that took the player's respawn point on the way.
+// Advances through the course's goals as the game's tick reports tell them, each only after
+// the one before it, and notes every checkpoint that took the player's respawn point on the way.
 class GoalWatcher {
 public:
     explicit GoalWatcher(Course c = Course::mainRoute()) : course(std::move(c)), tickOf(course.goals.size()) {}
@@ -57,31 +52,16 @@ public:
 
     bool done() const { return reached >= course.count(); }
 
-    void observe(Game& g, long tick) {
-        const Player& p = g.player;
-        const auto& marks = g.map.checkpoint->hitboxes;
-        if (!p.death && p.respawnX == p.x && p.respawnY == p.y)
-            for (std::size_t i = 0; i < marks.size() && i < 64; ++i)
-                if (bodyTouches(p, marks[i])) checkpoints |= std::uint64_t(1) << i;
+    void observe(const TickReport& r, long tick) {
+        checkpoints |= r.checkpointsTouched();
         if (done()) return;
         bool hit = false;
         switch (course.goals[reached]) {
-            case Checkpoint0:
-                hit = !p.death && p.respawnX == p.x && p.respawnY == p.y && bodyTouches(p, marks.at(0));
-                break;
-            case FirstPowerUp: hit = p.hookHeld; break;
-            case Teleport: {
-                const Hitbox& t = g.map.teleport->hitboxes.at(0);
-                hit = p.x == t.extraInfoI.number() && p.y == t.extraInfoII.number();
-                break;
-            }
-            case SecondPowerUp: hit = p.hookHeldII; break;
-            case EndSign: {
-                const Sign& s = g.map.sign->signs.at(0);
-                const double px = -p.x, py = -p.y;
-                hit = s.x < px && px < s.x + s.width && s.y < py && py < s.y + s.height;
-                break;
-            }
+            case Checkpoint0: hit = r.checkpointTaken(0); break;
+            case FirstPowerUp: hit = r.granted(PowerUp::Hook); break;
+            case Teleport: hit = r.teleported(); break;
+            case SecondPowerUp: hit = r.granted(PowerUp::HookII); break;
+            case EndSign: hit = r.endSignReached(); break;
             default: break;
         }
         if (hit) tickOf[reached++] = tick;
@@ -115,18 +95,17 @@ inline Outcome playSegment(const std::vector<ReplayEvent>& events, const std::st
     w.reached = startGoal;
     Outcome out;
     const long limit = lastTick(events) + slack;
-    bool wasDead = false;
     while (run.loop().acceptedTicks < limit && !w.done()) {
         run.run(1);
-        Game& g = run.loop().game();
-        w.observe(g, run.loop().acceptedTicks);
-        if (g.player.death && !wasDead) ++out.deaths;
-        wasDead = g.player.death;
+        const TickReport& r = run.loop().report();
+        w.observe(r, r.tick());
+        out.deaths += r.deaths();
     }
     out.reached = w.reached;
     out.checkpoints = w.checkpoints;
-    out.x = -run.loop().game().player.x;
-    out.y = -run.loop().game().player.y;
+    const PlayerView p = run.loop().view().player();
+    out.x = -p.x;
+    out.y = -p.y;
     out.ticks = run.loop().acceptedTicks;
     out.lastGoalTick = w.reached > startGoal ? w.tickOf[w.reached - 1] : 0;
     out.clipboard = run.host().clipboard;

@@ -87,11 +87,11 @@ public:
     const std::vector<WorldPoint>& trace() const { return trace_; }
 
 private:
-    Game& game() { return run_->loop().game(); }
+    GameView view() const { return run_->loop().view(); }
     long tick() { return run_->loop().acceptedTicks; }
 
     [[noreturn]] void fail(const std::string& why) {
-        const Player& p = game().player;
+        const PlayerView p = view().player();
         throw std::runtime_error("plan line " + std::to_string(line_) + ": " + why + " (tick " +
                                  std::to_string(tick()) + ", player at " + std::to_string(-p.x) + ", " +
                                  std::to_string(-p.y) + ")");
@@ -105,14 +105,14 @@ private:
 
     void advance() {
         run_->run(1);
-        Game& g = game();
-        watcher_.observe(g, tick());
+        watcher_.observe(run_->loop().report(), tick());
         while (reported_ < watcher_.reached) {
             std::cerr << "  goal " << watcher_.course.nameOf(reported_) << " at tick " << watcher_.tickOf[reported_]
                       << "\n";
             ++reported_;
         }
-        trace_.push_back({-g.player.x, -g.player.y});
+        const PlayerView p = view().player();
+        trace_.push_back({-p.x, -p.y});
     }
 
     double number(const std::string& s) {
@@ -126,17 +126,17 @@ private:
     }
 
     bool condition(const std::string& c) {
-        Game& g = game();
-        const Player& p = g.player;
+        const GameView g = view();
+        const PlayerView p = g.player();
         if (c == "ground") return p.jump == p.coyoteTime && !p.death;
         if (c == "air") return p.jump < p.coyoteTime;
         if (c == "dead") return p.death;
         if (c == "alive") return !p.death;
         if (c == "hook") return p.hookHeld;
         if (c == "hookII") return p.hookHeldII;
-        if (c == "attached") return g.hook.enabled;
-        if (c == "attachedII") return g.hookII.enabled;
-        if (c == "play") return g.menu.check;
+        if (c == "attached") return g.hook().enabled;
+        if (c == "attachedII") return g.hookII().enabled;
+        if (c == "play") return g.title().check;
         static const char* ops[] = {"<=", ">=", "<", ">"};
         for (const char* op : ops) {
             auto at = c.find(op);
@@ -158,7 +158,7 @@ private:
     }
 
     void pointerAt(double designX, double designY) {
-        const Rect r = game().layerRect();
+        const Rect r = view().layerRect();
         ReplayEvent e;
         e.kind = ReplayEvent::Move;
         e.x = std::round((r.left + designX * r.width / kDesignWidth) * 100) / 100;
@@ -206,12 +206,12 @@ private:
             emit(e);
         } else if (verb == "aim") {
             need(2);
-            const Camera& c = game().camera;
+            const CameraView c = view().camera();
             pointerAt(number(w[1]) + c.x, number(w[2]) + c.y);
         } else if (verb == "aimrel") {
             need(2);
-            const Camera& c = game().camera;
-            const Player& p = game().player;
+            const CameraView c = view().camera();
+            const PlayerView p = view().player();
             pointerAt(-p.x + c.x + number(w[1]), -p.y + c.y + number(w[2]));
         } else if (verb == "wait") {
             need(1);
@@ -242,7 +242,7 @@ private:
             key(ReplayEvent::KeyDown, "KeyW");
             waitTicks(6);
             key(ReplayEvent::KeyUp, "KeyW");
-            for (long n = 0; !game().menu.check; ++n) {
+            for (long n = 0; !view().title().check; ++n) {
                 if (n > 600) fail("play did not begin");
                 advance();
             }
@@ -261,7 +261,7 @@ private:
             for (const char* part : {"save", "segment", "start", "load"}) step({part}, quiet);
             waitTicks(60);
         } else if (verb == "mark") {
-            const Player& p = game().player;
+            const PlayerView p = view().player();
             if (!quiet)
                 std::cerr << "  mark";
             if (!quiet) {
@@ -352,7 +352,7 @@ void showTrial(const route::SegmentCheck& check, std::size_t k, std::uint64_t se
     HeadlessRun run(options, layers);
     for (long t = 1; t <= route::lastTick(options.replay) + 100; ++t) {
         run.run(1);
-        const Player& p = run.loop().game().player;
+        const PlayerView p = run.loop().view().player();
         if (t % 10 == 0) std::cerr << t << ": " << -p.x << ", " << -p.y << " v " << -p.velX << ", " << -p.velY << "\n";
     }
     for (const auto& e : options.replay) std::cout << replayLine(e) << "\n";
@@ -377,7 +377,7 @@ void reportCheckpoints(const route::SegmentCheck& check, const route::Course& co
     HeadlessOptions options;
     options.shorts = course.shorts;
     HeadlessRun run(options, layers);
-    const auto& marks = run.loop().game().map.checkpoint->hitboxes;
+    const auto& marks = run.loop().view().level().checkpoint;
     std::string missed;
     std::size_t passed = 0;
     for (std::size_t i = 0; i < marks.size(); ++i) {

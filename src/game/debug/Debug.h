@@ -10,7 +10,28 @@ class ArrowPointer;
 class Host;
 class KeyManager;
 
-class Debug {
+// The switches themselves, a plain record, with the frame counter's count that rides along.
+struct DebugSwitches {
+    double fpsCount = 0;
+
+    bool bean = true;
+    bool noClip = false;
+    bool playerHitbox = false;
+    bool freeCam = false;
+    bool mapBuilder = false;
+    bool grappleHookTest = true;
+    bool backGrid = false;
+    bool shortsMap = false;
+    bool enum_ = false;  // "enum": every rectangle shows its index
+    bool extraEnum = false;
+    bool cursorCamera = false;
+    bool getPos = false;
+    bool lag = false;
+    bool FPS = true;
+    bool mute = false;
+};
+
+class Debug : public DebugSwitches {
 public:
     // Reads its chords from `keyManager`, logs some flips on `host`, and one chord shows the
     // arrow pointer.
@@ -35,23 +56,6 @@ public:
     void flipMute();
 
     KeyManager& keyManager;
-    double fpsCount = 0;
-
-    bool bean = true;
-    bool noClip = false;
-    bool playerHitbox = false;
-    bool freeCam = false;
-    bool mapBuilder = false;
-    bool grappleHookTest = true;
-    bool backGrid = false;
-    bool shortsMap = false;
-    bool enum_ = false;  // "enum": every rectangle shows its index
-    bool extraEnum = false;
-    bool cursorCamera = false;
-    bool getPos = false;
-    bool lag = false;
-    bool FPS = true;
-    bool mute = false;
 
 private:
     bool chord(KeyCode key);

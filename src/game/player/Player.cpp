@@ -40,7 +40,7 @@ void Player::update() {
     }
     if (keyManager.wasKeyJustPressed("KeyR") && !keyManager.isKeyPressed("ShiftLeft") &&
         !keyManager.isKeyPressed("AltLeft"))
-        die();
+        die(DeathCause::RestartKey);
     hidden = death;
     pickupProgress();
 }
@@ -246,22 +246,27 @@ void Player::ledgePasses() {
 void Player::triggers() {
     auto touching = [&](const MapLayer& layer, auto&& act) {
         layer.grid().walk([&] { return bodyBox(); }, [&](std::size_t i) {
-            if (collisionCheck(kWholeBody, i, layer)) act(layer.hitboxes[i]);
+            if (collisionCheck(kWholeBody, i, layer)) act(layer.hitboxes[i], i);
             return false;
         });
     };
-    touching(*map.lava, [&](const Hitbox&) {
-        if (!death) die();
+    touching(*map.lava, [&](const Hitbox& h, std::size_t) {
+        if (!death) die(h.hidden ? DeathCause::HiddenLava : DeathCause::Lava);
     });
-    touching(*map.enabler, [&](const Hitbox& h) { check(h.extraInfoI.text(), h.extraInfoII); });
-    touching(*map.checkpoint, [&](const Hitbox&) {
+    touching(*map.enabler, [&](const Hitbox& h, std::size_t) { check(h.extraInfoI.text(), h.extraInfoII); });
+    std::uint64_t touchedNow = 0;
+    touching(*map.checkpoint, [&](const Hitbox&, std::size_t i) {
         respawnX = x;
         respawnY = y;
+        if (i < TickReport::kMostIndexed) touchedNow |= std::uint64_t(1) << i;
     });
-    touching(*map.teleport, [&](const Hitbox& t) {
+    links_.report.noteCheckpoints(touchedNow, touchedNow & ~touching_);
+    touching_ = touchedNow;
+    touching(*map.teleport, [&](const Hitbox& t, std::size_t) {
         x = t.extraInfoI.number();
         y = t.extraInfoII.number();
         velX = t.extraInfoIII.number();
+        links_.report.noteTeleport();
     });
 }
 
@@ -297,7 +302,9 @@ void Player::drawHitbox(const Camera& camera) {
     for (int i = 0; i < 4; ++i) part(i).draw(c, ox, oy, "#f0f0f0");
 }
 
-Sequence Player::die() {
+Sequence Player::die(DeathCause cause) {
+    // A restart while already dead brings the body back once more but is the same death.
+    if (!death) links_.report.noteDeath(cause);
     death = true;
     links_.hook.detach();
     links_.hookII.detach();
@@ -310,6 +317,7 @@ Sequence Player::die() {
     death = false;
     links_.hook.detach();
     links_.hookII.detach();
+    links_.report.noteRespawn();
 }
 
 Sequence Player::check(std::string valC, Payload) {
@@ -345,15 +353,17 @@ void Player::pickupProgress() {
         spawnRing();
         orbAlpha -= 0.01;
     }
-    if (orbAlpha <= 0 && anim && !hookHeld && change == "hook") grant(hookHeld, Backdrop{167, 199, 216, 300, 1500});
+    if (orbAlpha <= 0 && anim && !hookHeld && change == "hook")
+        grant(hookHeld, Backdrop{167, 199, 216, 300, 1500}, PowerUp::Hook);
     if (orbAlpha <= 0 && anim && !hookHeldII && change == "hookII")
-        grant(hookHeldII, Backdrop{216, 199, 167, 700, 2000});
+        grant(hookHeldII, Backdrop{216, 199, 167, 700, 2000}, PowerUp::HookII);
 }
 
-void Player::grant(bool& held, const Backdrop& look) {
+void Player::grant(bool& held, const Backdrop& look, PowerUp which) {
     held = true;
     if (backdrop_) backdrop_->setBackdropTarget(look);
     anim = false;
+    links_.report.noteGrant(which);
 }
 
 void Player::saveTo(SaveRecord& r) const {

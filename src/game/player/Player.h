@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TickReport.h"
 #include "core/Scheduler.h"
 #include "player/Orb.h"
 #include "render/BackdropTarget.h"
@@ -40,6 +41,7 @@ struct PlayerLinks {
     ArrowPointer& pointer;
     DrawUtils& drawUtils;   // the orbs draw with it
     Canvas& gameScreen;     // the body parts are drawn there
+    TickReport& report;     // deaths, respawns, checkpoints, teleports and grants are told there
 };
 
 class Player {
@@ -52,7 +54,8 @@ public:
     void drawHitbox(const Camera& camera);
     Scheduler::Wait sleep(double ms);
     // Death: hidden and still for 500 ms, then back at the respawn point. A timed sequence.
-    Sequence die();
+    // `cause` is what killed the player, for the tick's report.
+    Sequence die(DeathCause cause);
     // Starts a power-up pickup ("hook" or "hookII"). A timed sequence.
     Sequence check(std::string valC, Payload valS);
 
@@ -76,6 +79,8 @@ public:
     void saveTo(SaveRecord& record) const;
     // Takes that part back from a loaded record, positions on whole units.
     void loadFrom(const SaveRecord& record);
+    // The map set has been swapped: the checkpoints the body touched were the old set's.
+    void forgetCheckpoints() { touching_ = 0; }
 
     double x, y;
     double velX = 0;
@@ -134,11 +139,14 @@ private:
     void triggers();
     void pickupProgress();
     // A pickup's end: the tool is held and the picture eases toward the tool's backdrop.
-    void grant(bool& held, const Backdrop& look);
+    void grant(bool& held, const Backdrop& look, PowerUp which);
     void spawnRing();
 
     PlayerLinks links_;
     BackdropTarget* backdrop_ = nullptr;
+    // The checkpoints the last trigger tests found the body touching, one bit per index: a
+    // checkpoint touched now and not then is taken.
+    std::uint64_t touching_ = 0;
 };
 
 }  // namespace tc

@@ -142,6 +142,11 @@ std::size_t GameDisplayer::shownSign() const {
 }
 
 void GameDisplayer::signDraw() {
+    signSlide();
+    signPanel();
+}
+
+void GameDisplayer::signSlide() {
     auto& signs = map.sign->signs;
     for (std::size_t i = 0; i < signs.size(); ++i) {
         if (signs[i].interact) {
@@ -156,6 +161,9 @@ void GameDisplayer::signDraw() {
             signTextPos = (12 * signDisplayPos + 800) / 13;
         }
     }
+}
+
+void GameDisplayer::signPanel() {
     Canvas* ui = &layers.ui;
     drawUtils.Rect(0, 675 + signDisplayPos, 10000, 10000, "#33363f", ui);
     drawUtils.Rect(0, 700 + signDisplayPos, 10000, 10000, "#d8d8d8", ui);

@@ -66,7 +66,12 @@ public:
     void resizeCanvasForWindowSize(Canvas& layer);
     void bgFade(double tR, double tG, double tB);
     void PostGrad();
+    // The sign panel: it slides one step toward where it goes (up for the open sign's lines,
+    // down when none is open), then is drawn.
     void signDraw();
+    void signSlide();
+    // The panel drawn where it stands.
+    void signPanel();
     void drawTheBeanPeople();
     void drawHeld();
     void drawText();

@@ -11,7 +11,8 @@
 
 namespace tc {
 
-Storage::Storage(KeyManager& k, Host& h, Scheduler& s, Player& p) : keys(k), host(h), scheduler(s), player(p) {}
+Storage::Storage(KeyManager& k, Host& h, Scheduler& s, Player& p, TickReport& report)
+    : keys(k), host(h), scheduler(s), player(p), report_(report) {}
 
 void Storage::update() { step(); }
 
@@ -21,6 +22,7 @@ Sequence Storage::step() {
             saveAlpha = 0;
             loadAlpha = 0;
             Data = setData();
+            report_.noteSave();
             host.log(logExcerpt(recordText(Data)));
             save();
             saveAlpha = 2;
@@ -70,7 +72,7 @@ void Storage::load() {
     });
 }
 
-void Storage::apply(std::string_view text) {
+void Storage::apply(std::string_view text, RecordSource from) {
     host.log(logExcerpt(text));
     std::string shown = "[";
     for (auto line : recordLines(text)) {
@@ -89,6 +91,7 @@ void Storage::apply(std::string_view text) {
     const SaveRecord& r = *reading.record;
     player.loadFrom(r);
     if (backdrop_) backdrop_->setBackdropTarget(Backdrop{r.rC, r.gC, r.bC, r.targetMinRad, r.targetMaxRad});
+    report_.noteLoad(from);
 }
 
 }  // namespace tc

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "TickReport.h"
 #include "core/Scheduler.h"
 #include "storage/Record.h"
 
@@ -18,8 +19,9 @@ class Player;
 class Storage {
 public:
     // Reads its chords from `keys` and the clipboard through `host`; a record holds the
-    // player's part and the picture's backdrop, and a load sets both back.
-    Storage(KeyManager& keys, Host& host, Scheduler& scheduler, Player& player);
+    // player's part and the picture's backdrop, and a load sets both back. Saves and loads
+    // are told to `report`.
+    Storage(KeyManager& keys, Host& host, Scheduler& scheduler, Player& player, TickReport& report);
     // The picture whose backdrop a record keeps; the root wires it once it is built.
     void showOn(BackdropTarget& backdrop) { backdrop_ = &backdrop; }
 
@@ -34,8 +36,9 @@ public:
     void save();
     // Reads the clipboard and applies the record it holds, or refuses it whole.
     void load();
-    // Applies a clipboard text as a load does when the read completes.
-    void apply(std::string_view text);
+    // Applies a record's text as a load does when the clipboard's read completes; `from`
+    // says where the text came from.
+    void apply(std::string_view text, RecordSource from = RecordSource::Clipboard);
 
     KeyManager& keys;
     Host& host;
@@ -49,6 +52,7 @@ private:
     Sequence step();
 
     BackdropTarget* backdrop_ = nullptr;
+    TickReport& report_;
 };
 
 }  // namespace tc

@@ -24,7 +24,7 @@ void Background::createLayer5() { layer5 = tables::sceneryLayer5(); }
 void Background::createLayer6() { layer6 = tables::sceneryLayer6(); }
 void Background::createlayer0() { layer0 = tables::sceneryLayer0(); }
 
-std::vector<Hitbox>& Background::layer(int n) {
+const std::vector<Hitbox>& Background::layer(int n) const {
     switch (n) {
         case 1: return layer1;
         case 2: return layer2;

@@ -19,7 +19,10 @@ public:
     void Draw(Canvas& layer, double r, double g, double b) const;
 
     // The far layer n (1-6), or the near layer 0.
-    std::vector<Hitbox>& layer(int n);
+    const std::vector<Hitbox>& layer(int n) const;
+    std::vector<Hitbox>& layer(int n) {
+        return const_cast<std::vector<Hitbox>&>(static_cast<const Background&>(*this).layer(n));
+    }
 
     std::vector<Hitbox> layer1, layer2, layer3, layer4, layer5, layer6, layer0;
     Camera& camera;

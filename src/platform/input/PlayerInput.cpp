@@ -2,18 +2,21 @@
 
 #include <cmath>
 
-#include "Game.h"
+#include "GameView.h"
 #include "platform/KeyNames.h"
 #include "platform/SdlInput.h"
 #include "render/PageLayers.h"
 
 namespace tc {
 
-PointerPlace padPointer(const Game& game, const Aim& aim) {
+PointerPlace padPointer(const GameView& game, const Aim& aim) {
     // The hooks aim from the figure's place in the layer's design pixels.
-    const double figureX = game.camera.x - game.player.x;
-    const double figureY = game.camera.y - game.player.y;
-    const double reach = std::isfinite(game.hook.maxLength) ? game.hook.maxLength : 2000;
+    const CameraView camera = game.camera();
+    const PlayerView player = game.player();
+    const double figureX = camera.x - player.x;
+    const double figureY = camera.y - player.y;
+    const double maxLength = game.hook().maxLength;
+    const double reach = std::isfinite(maxLength) ? maxLength : 2000;
     const Rect r = game.layerRect();
     return PointerPlace{r.left + (figureX + aim.x * reach) * r.width / kDesignWidth,
                         r.top + (figureY + aim.y * reach) * r.height / kDesignHeight};
@@ -42,7 +45,7 @@ std::vector<ReplayEvent> PlayerInput::fromPad(const PadEvent& e, long tick) {
     return {};
 }
 
-std::vector<ReplayEvent> PlayerInput::followAim(const Game& game, long tick) {
+std::vector<ReplayEvent> PlayerInput::followAim(const GameView& game, long tick) {
     const auto aim = pads_.aim();
     if (!aim) return {};
     const PointerPlace p = padPointer(game, *aim);

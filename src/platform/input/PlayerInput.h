@@ -13,14 +13,14 @@
 
 namespace tc {
 
-class Game;
+class GameView;
 
 // Where the pad's aim puts the pointer, in window pixels: the figure's place on screen plus
 // the stick's direction times the first hook's reach, so any hook fired flies that way.
 struct PointerPlace {
     double x = 0, y = 0;
 };
-PointerPlace padPointer(const Game& game, const Aim& aim);
+PointerPlace padPointer(const GameView& game, const Aim& aim);
 
 class PlayerInput {
 public:
@@ -31,7 +31,7 @@ public:
     std::vector<ReplayEvent> fromWindow(const SDL_Event& e, long tick);
     // While a pad's right stick is pushed the pointer follows the figure; call once before
     // every tick. Nothing when the pointer is already there or no stick is pushed.
-    std::vector<ReplayEvent> followAim(const Game& game, long tick);
+    std::vector<ReplayEvent> followAim(const GameView& game, long tick);
     // Whether a pad's start button asked for the pause since the last call.
     bool takePauseRequest();
     // What the game hears of one pad event (the window hands the pause panel its own).

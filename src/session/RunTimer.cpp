@@ -1,34 +1,35 @@
-#include "player/RunTimer.h"
+#include "session/RunTimer.h"
 
 #include <cstdio>
 #include <limits>
 
-#include "player/Player.h"
-#include "world/Map.h"
-
 namespace tc {
-
 namespace {
 
 // A count stops at the largest it can hold rather than turn negative: a kept count is read
 // back as it was written, however long the game has been played.
-void countOne(long& n) {
-    if (n < std::numeric_limits<long>::max()) ++n;
+void add(long& n, long more) {
+    if (more <= 0) return;
+    n = n > std::numeric_limits<long>::max() - more ? std::numeric_limits<long>::max() : n + more;
 }
 
 }  // namespace
 
-void RunTimer::observe(const Player& p, const Map& map) {
-    if (p.death && !wasDead_) countOne(deaths);
-    wasDead_ = p.death;
+void RunTimer::count(const TickReport& r) {
+    add(deaths, r.deaths());
     if (stopped) return;
-    countOne(ticks);
-    // The end sign is the first of the level's signs; the box test is the sign's own.
-    const auto& signs = map.sign->signs;
-    if (signs.empty()) return;
-    const Sign& s = signs.front();
-    const double px = -p.x, py = -p.y;
-    if (s.x < px && px < s.x + s.width && s.y < py && py < s.y + s.height) stopped = true;
+    if (r.endSignReached()) {
+        add(ticks, r.endSignStep());
+        stopped = true;
+        return;
+    }
+    add(ticks, r.steps());
+}
+
+void RunTimer::resume(long ticksSoFar, long deathsSoFar, bool stoppedAlready) {
+    ticks = ticksSoFar;
+    deaths = deathsSoFar;
+    stopped = stoppedAlready;
 }
 
 std::string runTimeText(long ticks) {
