@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,9 +14,12 @@
 #include "files/PlayerFolders.h"
 #include "headless/CommandLine.h"
 #include "headless/HeadlessRun.h"
+#include "headless/Verify.h"
 #include "platform/WindowRun.h"
 #include "platform/assets/AssetStore.h"
 #include "session/PlaySession.h"
+#include "FrameLoop.h"
+#include "core/Hash64.h"
 #include "files/FileRead.h"
 #include "runmode/Replay.h"
 
@@ -44,19 +48,36 @@ std::string readWholeFile(const std::string& path, const char* what, std::size_t
 
 // Checks a whole replay file without keeping it (a replay may be of any length), so that a
 // bad line stops the run before it starts; the run then reads the file again as it goes.
-void checkReplayFile(const std::string& path) {
+// Answers the header of its first sitting, when it has one.
+std::optional<tc::ReplayHeader> checkReplayFile(const std::string& path) {
     const tc::FileRead r = tc::checkRegularFile(path);
     if (!r.ok()) throw UsageError("cannot read the replay " + path + ": " + r.problem);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UsageError("cannot read the replay " + path);
+    std::optional<tc::ReplayHeader> header;
     try {
         tc::ReplayReader reader(in);
-        while (reader.next()) {
-        }
+        header = reader.header();
+        do
+            while (reader.next()) {
+            }
+        while (reader.nextSitting());
     } catch (const tc::ReplayError& e) {
         throw UsageError("the replay " + path + ", " + e.message);
     }
     if (in.bad()) throw UsageError("cannot read the replay " + path);
+    return header;
+}
+
+// A replay that names another level or other rules than this game's would play a different
+// game without a word: it is refused.
+void checkMadeForThisGame(const std::string& path, const tc::ReplayHeader& h, const tc::FrameLoop& game) {
+    if (h.level != game.levelHash())
+        throw UsageError("the replay " + path + " was made for another level (level " + tc::hashText(h.level) +
+                         "; this game plays level " + tc::hashText(game.levelHash()) + ")");
+    if (h.rules != game.rulesHash())
+        throw UsageError("the replay " + path + " was made with other rules (rules " + tc::hashText(h.rules) +
+                         "; this game's are " + tc::hashText(game.rulesHash()) + ")");
 }
 
 // "--quit-after-ms N" closes the window by itself after N ms, as its close button would;
@@ -138,9 +159,13 @@ int runHeadless(const tc::CommandLine& c) {
     o.shorts = c.shorts;
     o.progressPath = c.progressPath;
     o.settingsPath = c.settingsPath;
+    std::optional<tc::ReplayHeader> header;
     if (!c.replayPath.empty()) {
-        checkReplayFile(c.replayPath);
+        header = checkReplayFile(c.replayPath);
         o.replayPath = c.replayPath;
+        // A replay that says what it needs plays as it was made, unless told otherwise.
+        if (header && !c.seedGiven) o.seed = header->seed;
+        if (header && !c.sizeGiven) o.size = tc::WindowSize{double(header->width), double(header->height)};
     }
     if (!c.clipboardPath.empty()) o.clipboard = readWholeFile(c.clipboardPath, "clipboard file", kLargestClipboardFile);
 
@@ -154,6 +179,11 @@ int runHeadless(const tc::CommandLine& c) {
     } else {
         layers = std::make_unique<tc::RecordingLayerSet>(tc::RecordingLayerSet::Keep::Nothing,
                                                              "no pictures without --render");
+    }
+    if (header) {
+        tc::RecordingLayerSet probeLayers;
+        tc::HeadlessRun probe(tc::HeadlessOptions{}, probeLayers);
+        checkMadeForThisGame(c.replayPath, *header, probe.loop());
     }
     try {
         return tc::runHeadlessCommand(o, *layers, std::cerr);
@@ -179,6 +209,7 @@ int main(int argc, char** argv) {
             case tc::CommandLine::ListAssets: return listAssets();
             case tc::CommandLine::Asset: return writeAsset(c.assetPath);
             case tc::CommandLine::Headless: return runHeadless(c);
+            case tc::CommandLine::Verify: return tc::runVerify(c.verifyPath, std::cout, std::cerr);
             case tc::CommandLine::Window: {
                 tc::WindowOptions w;
                 w.recordPath = c.recordPath;

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Game.h"
+#include "PlayHashes.h"
+#include "core/Hash64.h"
 
 namespace tc {
 
@@ -10,6 +12,7 @@ FrameLoop::FrameLoop(Host& host, PageLayers layers, double nowMs, std::uint64_t 
     scheduler_.setNow(nowMs);
     game_ = std::make_unique<Game>(host, layers, scheduler_, random_);
     msPrev = nowMs;
+    rulesHash_ = tc::rulesHash(*game_);
 }
 
 FrameLoop::~FrameLoop() = default;
@@ -17,6 +20,27 @@ FrameLoop::~FrameLoop() = default;
 const WindowEvents& FrameLoop::input() const { return game_->events; }
 
 GameView FrameLoop::view() const { return GameView(*game_); }
+
+std::uint64_t FrameLoop::levelHash() const { return tc::levelHash(); }
+
+std::uint64_t FrameLoop::stateHash() const {
+    Hash64 h;
+    h.count(acceptedTicks);
+    h.number(msPrev);
+    h.count(fps);
+    h.flag(lastFrameMenu);
+    h.count(int(start_));
+    h.flag(continueRecord_.has_value());
+    if (continueRecord_) h.text(*continueRecord_);
+    // The timed sequences waiting, and the next number the game would draw.
+    h.number(scheduler_.now());
+    h.count(std::int64_t(scheduler_.pending()));
+    h.number(scheduler_.nextDue());
+    Random next = random_;
+    h.number(next.next());
+    h.count(std::int64_t(tc::stateHash(*game_)));
+    return h.value();
+}
 
 bool FrameLoop::tick(double msNow) {
     scheduler_.setNow(msNow);

@@ -51,6 +51,12 @@ public:
     // What the game shows, read only.
     GameView view() const;
 
+    // What a replay keeps to know this game again (PlayHashes.h): the level's and the rules'
+    // hashes, and the hash of the whole state now, the loop's own clock and counts included.
+    std::uint64_t levelHash() const;
+    std::uint64_t rulesHash() const { return rulesHash_; }
+    std::uint64_t stateHash() const;
+
     // --- Commands -------------------------------------------------------------------------
 
     // Continue: the title's fade begins now, as W's does, and when play begins the record of
@@ -101,6 +107,7 @@ private:
     PlayStart start_ = PlayStart::Fresh;
     std::optional<std::string> continueRecord_;
     TickReport last_;
+    std::uint64_t rulesHash_ = 0;
 };
 
 }  // namespace tc

@@ -41,6 +41,10 @@ std::string usageText() {
            "      is drawn at in the memory of an ordinary machine), and so is the window;\n"
            "      --clipboard takes a file of at most 1 MiB;\n"
            "      --shorts puts the player at the foot of the shorts shaft instead of the main map\n"
+           "  tumblecrag --verify FILE.replay\n"
+           "      play a recorded run again headless, touching no player file, and say whether it\n"
+           "      still plays the same game, its time, deaths and splits (exit 0: a clean run,\n"
+           "      3: a run marked by a loaded record or a Continue, 1: it did not verify)\n"
            "  tumblecrag --list-assets | --asset PATH\n"
            "  tumblecrag --help | --version\n";
 }
@@ -72,6 +76,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (x == std::string::npos) throw std::invalid_argument("--size needs WxH, such as 800x600");
             c.size.width = double(wholeNumber(a, v.substr(0, x), 1));
             c.size.height = double(wholeNumber(a, v.substr(x + 1), 1));
+            c.sizeGiven = true;
             if (c.size.width > kLargestWindowSide || c.size.height > kLargestWindowSide)
                 throw std::invalid_argument("--size is limited to " + std::to_string(kLargestWindowSide) + " on each side");
         } else if (a == "--clipboard") {
@@ -109,6 +114,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (c.settingsPath.empty()) throw std::invalid_argument("--settings needs a file name");
         } else if (a == "--list-assets") {
             c.mode = CommandLine::ListAssets;
+        } else if (a == "--verify") {
+            c.mode = CommandLine::Verify;
+            c.verifyPath = value();
         } else if (a == "--asset") {
             c.mode = CommandLine::Asset;
             c.assetPath = value();
@@ -116,6 +124,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             throw std::invalid_argument("unknown option \"" + a + "\" (see --help)");
         }
     }
+    if (c.mode == CommandLine::Verify && args.size() != 2)
+        throw std::invalid_argument("--verify takes a replay and nothing else");
     if (headless) {
         if (c.mode != CommandLine::Window) throw std::invalid_argument("--headless cannot be combined with that option");
         c.mode = CommandLine::Headless;

@@ -11,11 +11,12 @@
 namespace tc {
 
 struct CommandLine {
-    enum Mode { Window, Headless, Help, Version, ListAssets, Asset } mode = Window;
+    enum Mode { Window, Headless, Verify, Help, Version, ListAssets, Asset } mode = Window;
     // Headless
     long ticks = -1;
     std::string replayPath;
     WindowSize size{800, 600};
+    bool sizeGiven = false;
     std::string clipboardPath;
     std::string statePath;
     std::string tracePath;
@@ -37,6 +38,8 @@ struct CommandLine {
     std::string settingsPath;
     // Assets
     std::string assetPath;
+    // Verify
+    std::string verifyPath;
 };
 
 // Reads the arguments (without the program name). Throws std::invalid_argument with a

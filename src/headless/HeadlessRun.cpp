@@ -1,12 +1,15 @@
 #include "headless/HeadlessRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 
 #include "FrameLoop.h"
+#include "core/Hash64.h"
 #include "headless/LevelMap.h"
 #include "headless/State.h"
+#include "runmode/TickClock.h"
 #include "session/PlaySession.h"
 
 namespace tc {
@@ -17,12 +20,19 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
     loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed);
     host_.attach(loop_->scheduler());
     delivery_ = std::make_unique<EventDelivery>(loop_->input());
-    if (!options.replayPath.empty()) {
+    if (options.replayReader) {
+        replayReader_ = options.replayReader;
+    } else if (!options.replayPath.empty()) {
         replayFile_ = std::make_unique<std::ifstream>(options.replayPath, std::ios::binary);
         if (!*replayFile_) throw ReplayError{"cannot be read"};
-        replayReader_ = std::make_unique<ReplayReader>(*replayFile_);
-        fileEvent_ = replayReader_->next();
+        ownReader_ = std::make_unique<ReplayReader>(*replayFile_);
+        replayReader_ = ownReader_.get();
     }
+    if (replayReader_) {
+        fileEvent_ = replayReader_->next();
+        if (fileEvent_) lastReplayTick_ = fileEvent_->tick;
+    }
+    for (const ReplayEvent& e : options_.replay) lastReplayTick_ = std::max(lastReplayTick_, e.tick);
     if (options.shorts) loop_->startInShaft();
 }
 
@@ -45,24 +55,82 @@ void HeadlessRun::close() { session().close(); }
 HeadlessRun::~HeadlessRun() = default;
 
 void HeadlessRun::deliver(const ReplayEvent& e) {
-    if (e.kind == ReplayEvent::Size) host_.size = WindowSize{e.x, e.y};
+    switch (e.kind) {
+        case ReplayEvent::Size: host_.size = WindowSize{e.x, e.y}; break;
+        case ReplayEvent::Clipboard:
+            host_.clipboard = e.text;
+            host_.clipboardFails = false;
+            return;
+        case ReplayEvent::NoClipboard: host_.clipboardFails = true; return;
+        case ReplayEvent::Continue: session().continueWith(e.text); return;
+        case ReplayEvent::Skip:
+        case ReplayEvent::Hash:
+        case ReplayEvent::Close: return;  // the run's own (see run())
+        default: break;
+    }
     delivery_->deliver(e);
+}
+
+bool HeadlessRun::replayOver() const { return nextEvent_ >= options_.replay.size() && !fileEvent_; }
+
+const ReplayEvent* HeadlessRun::due(long tick) {
+    if (nextEvent_ < options_.replay.size() && options_.replay[nextEvent_].tick <= tick) {
+        fromFile_ = false;
+        return &options_.replay[nextEvent_];
+    }
+    fromFile_ = true;
+    return fileEvent_ && fileEvent_->tick <= tick ? &*fileEvent_ : nullptr;
+}
+
+void HeadlessRun::taken() {
+    if (!fromFile_) {
+        ++nextEvent_;
+        return;
+    }
+    fileEvent_ = replayReader_->next();
+    if (fileEvent_) lastReplayTick_ = fileEvent_->tick;
+    else if (replayReader_->atSittingEnd()) laterSittings_ = true;
+}
+
+void HeadlessRun::checkTick() {
+    const long tick = loop_->acceptedTicks;
+    for (const ReplayEvent& e : checks_) {
+        if (e.kind == ReplayEvent::Close) closedAt_ = e.tick;
+        if (e.kind != ReplayEvent::Hash || e.tick != tick) continue;
+        ++hashesChecked_;
+        const std::uint64_t game = loop_->stateHash();
+        if (game == e.hash)
+            lastMatched_ = tick;
+        else if (!mismatch_)
+            mismatch_ = Mismatch{tick, e.hash, game, lastMatched_};
+    }
+    checks_.clear();
 }
 
 void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick) {
     const long target = loop_->acceptedTicks + ticks;
     while (loop_->acceptedTicks < target) {
-        // The next callback comes exactly one period after the gate's time base.
-        double t = loop_->msPrev + FrameLoop::msPerFrame;
-        while (t - loop_->msPrev < FrameLoop::msPerFrame) t = std::nextafter(t, INFINITY);
-        now_ = t;
-        loop_->runTimers(now_);
         const long next = loop_->acceptedTicks + 1;
-        while (nextEvent_ < options_.replay.size() && options_.replay[nextEvent_].tick <= next)
-            deliver(options_.replay[nextEvent_++]);
-        while (fileEvent_ && fileEvent_->tick <= next) {
-            deliver(*fileEvent_);
-            fileEvent_ = replayReader_->next();
+        // What the window did with its clock and the clipboard before the tick's timed waits
+        // ran, written ahead of the tick's input: the periods a late frame dropped, the text a
+        // read of the clipboard found.
+        long periods = 1;
+        for (const ReplayEvent* e; (e = due(next)) && (e->kind == ReplayEvent::Skip || e->kind == ReplayEvent::Clipboard ||
+                                                       e->kind == ReplayEvent::NoClipboard);
+             taken()) {
+            if (e->kind == ReplayEvent::Skip) periods += e->periods;
+            else deliver(*e);
+        }
+        // The next callback comes exactly one period after the gate's time base.
+        now_ = tickTimeAfter(loop_->msPrev, periods);
+        loop_->runTimers(now_);
+        // The tick's input, delivered as it is read (a tick may hold any number of events);
+        // its checks kept for after the tick.
+        for (const ReplayEvent* e; (e = due(next)); taken()) {
+            if (e->kind == ReplayEvent::Skip)
+                throw ReplayError{"tick " + std::to_string(next) + ": a skip line comes after the tick's input"};
+            if (e->kind == ReplayEvent::Hash || e->kind == ReplayEvent::Close) checks_.push_back(*e);
+            else deliver(*e);
         }
         host_.currentTick = next;
         PlaySession& session = this->session();
@@ -71,6 +139,7 @@ void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick)
             session.afterTick();
             session.drawOverlays(showTimer_);
             layers_.frameDrawn(host_.size);
+            checkTick();
             if (onTick) onTick(*loop_);
         }
     }
@@ -109,6 +178,9 @@ int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::os
         if (!options.tracePath.empty()) trace += traceRow(loop) + "\n";
     });
     run.close();
+    if (run.laterSittings())
+        err << "tumblecrag: the replay goes on with a later sitting (Continue after a quit), which --headless does "
+               "not play; --verify plays every sitting\n";
 
     bool ok = true;
     if (!options.tracePath.empty()) ok = writeTo(options.tracePath, trace, err) && ok;
@@ -137,7 +209,18 @@ int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::os
             ok = false;
         }
     }
+    // A replay that no longer plays the same game says where, and the run does not pass.
+    if (const auto& m = run.mismatch()) {
+        err << "tumblecrag: " << mismatchText(*m) << "\n";
+        ok = false;
+    }
     return ok ? 0 : 1;
+}
+
+std::string mismatchText(const HeadlessRun::Mismatch& m) {
+    return "the replay stops matching the game at tick " + std::to_string(m.tick) + " (its state hash " +
+           hashText(m.replay) + ", the game's " + hashText(m.game) + ")" +
+           (m.lastMatched ? "; it matched at tick " + std::to_string(m.lastMatched) : std::string());
 }
 
 }  // namespace tc

@@ -28,6 +28,8 @@ struct HeadlessOptions {
     std::uint64_t seed = 1;
     std::vector<ReplayEvent> replay;
     std::string replayPath;      // a replay file read as the run goes, after the events above
+    // Or a replay read by its owner, one sitting per run (--verify plays every sitting).
+    ReplayReader* replayReader = nullptr;
     std::string clipboard;
     std::string statePath;       // "-" for standard output
     std::string tracePath;
@@ -49,8 +51,27 @@ public:
     // Runs until `ticks` more ticks have been accepted. Each accepted tick calls onTick.
     // A replay file that turns out bad midway throws ReplayError.
     void run(long ticks, const std::function<void(FrameLoop&)>& onTick = {});
-    // Delivers one input event now, as the window would.
+    // Delivers one input event now, as the window would; a clipboard or continue line acts
+    // as it does in a replay.
     void deliver(const ReplayEvent& e);
+
+    // A replay's state hash that differs from the game's after the same tick.
+    struct Mismatch {
+        long tick = 0;
+        std::uint64_t replay = 0, game = 0;
+        long lastMatched = 0;  // the last tick whose hash matched, 0 for none
+    };
+    // The first one met so far, if any.
+    const std::optional<Mismatch>& mismatch() const { return mismatch_; }
+    // State hashes compared so far, and the tick of the last one.
+    long hashesChecked() const { return hashesChecked_; }
+    // The replay's close line, once reached: the game was closed after that tick.
+    std::optional<long> closedAt() const { return closedAt_; }
+    // Whether the replay (this sitting of it) has no event left, and the tick of its last.
+    bool replayOver() const;
+    long lastReplayTick() const { return lastReplayTick_; }
+    // Whether the replay goes on with another sitting that this run does not play.
+    bool laterSittings() const { return laterSittings_; }
 
     FrameLoop& loop() { return *loop_; }
     HeadlessHost& host() { return host_; }
@@ -62,6 +83,12 @@ public:
     void close();
 
 private:
+    // The replay's next event due by `tick`, if any, left in place; taken() moves past it.
+    const ReplayEvent* due(long tick);
+    void taken();
+    // After the tick: its hash lines compared, its close line noted.
+    void checkTick();
+
     HeadlessOptions options_;
     LayerSet& layers_;
     HeadlessHost host_;
@@ -71,13 +98,24 @@ private:
     double now_ = 0;
     std::size_t nextEvent_ = 0;
     std::unique_ptr<std::istream> replayFile_;
-    std::unique_ptr<ReplayReader> replayReader_;
+    std::unique_ptr<ReplayReader> ownReader_;
+    ReplayReader* replayReader_ = nullptr;
     std::optional<ReplayEvent> fileEvent_;  // the file's next event, read ahead
     std::unique_ptr<EventDelivery> delivery_;
+    bool fromFile_ = false;                 // due() answered the file's event
+    std::vector<ReplayEvent> checks_;       // this tick's hash and close lines
+    std::optional<Mismatch> mismatch_;
+    long hashesChecked_ = 0, lastMatched_ = 0;
+    std::optional<long> closedAt_;
+    long lastReplayTick_ = 0;
+    bool laterSittings_ = false;
 };
 
 // The whole --headless command: runs, then writes what the options ask for. Answers the
 // process exit status; errors go to `err` as one line.
 int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::ostream& err);
+
+// One line for a replay that stops matching: the tick, both hashes, the last tick that matched.
+std::string mismatchText(const HeadlessRun::Mismatch& m);
 
 }  // namespace tc

@@ -150,6 +150,7 @@ void SdlHost::log(std::string_view line) {
 }
 
 WindowSize SdlHost::windowSize() const {
+    if (gameSize_) return *gameSize_;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return WindowSize{double(w), double(h)};
@@ -308,6 +309,7 @@ void SdlHost::readClipboard(std::function<void(std::optional<std::string>)> done
         text = std::string(t);
         SDL_free(t);
     }
+    if (clipboardRead_) clipboardRead_(text);
     later([done = std::move(done), text = std::move(text)] { done(text); });
 }
 

@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <future>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +36,14 @@ public:
     void attach(Scheduler& scheduler) { scheduler_ = &scheduler; }
 
     void log(std::string_view line) override;
+    // The window's size as the game was last told it (setGameWindowSize), so that the game
+    // hears a resize in its place among the other events, as a replay plays it; the live size
+    // until it is told.
     WindowSize windowSize() const override;
+    void setGameWindowSize(int width, int height) { gameSize_ = WindowSize{double(width), double(height)}; }
+    // Called with what every read of the clipboard found, as the game asks for it (a replay
+    // keeps it: the clipboard is input too).
+    void onClipboardRead(std::function<void(const std::optional<std::string>&)> f) { clipboardRead_ = std::move(f); }
     int createPlayback(std::string_view path) override;
     void setPlaybackVolume(int playback, double volume) override;
     void startPlayback(int playback) override;
@@ -85,6 +94,8 @@ private:
     double gain(const Playback& p) const;
 
     SDL_Window* window_;
+    std::optional<WindowSize> gameSize_;
+    std::function<void(const std::optional<std::string>&)> clipboardRead_;
     Scheduler* scheduler_ = nullptr;
     bool audioOpen_ = false;
     int nextPlayback_ = 1;

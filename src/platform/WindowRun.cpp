@@ -26,6 +26,7 @@
 #include "runmode/EventDelivery.h"
 #include "runmode/Replay.h"
 #include "runmode/ReplayRecorder.h"
+#include "runmode/TickClock.h"
 
 #ifdef TUMBLECRAG_HAVE_SDL_LAYERS
 #include "platform/render/SdlLayers.h"
@@ -96,6 +97,8 @@ class Clock {
 public:
     Clock() : start_(SDL_GetPerformanceCounter()), perMs_(double(SDL_GetPerformanceFrequency()) / 1000.0) {}
     double now() const { return double(SDL_GetPerformanceCounter() - start_) / perMs_; }
+    // From 0 again: the game's clock starts when its window is ready to play.
+    void restart() { start_ = SDL_GetPerformanceCounter(); }
 
 private:
     Uint64 start_;
@@ -114,17 +117,29 @@ public:
           vsync_(presenter.vsync()),
           host_(window, options.soundFolder),
           screen_(presenter),
-          loop_(host_, screen_.layers(), clock_.now(), options.seed ? *options.seed : std::random_device{}()),
+          seed_(options.seed ? *options.seed : std::random_device{}()),
+          // The game's clock starts at 0 with the window's, as a headless run's does.
+          loop_(host_, screen_.layers(), 0, seed_),
           recorder_(recorder),
           session_(window, host_, loop_, screen_.layers(), options.settingsPath, options.progressPath,
                    options.fullscreen),
           delivery_(loop_.input()),
           quitAfterMs_(options.quitAfterMs) {
         host_.attach(loop_.scheduler());
+        host_.onClipboardRead([this](const std::optional<std::string>& text) {
+            ReplayEvent e{text ? ReplayEvent::Clipboard : ReplayEvent::NoClipboard, loop_.acceptedTicks + 1};
+            if (text) e.text = *text;
+            clipboardReads_.push_back(std::move(e));
+        });
         if (!options.notice.empty()) session_.tell(options.notice);
         session_.onBindingsChanged([this](const Bindings& b) { input_.router().setBindings(b); });
         updatePointer();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        host_.setGameWindowSize(w, h);
+        recorder_.writer().begin(ReplayWriter::headerOf(loop_, w, h, seed_));
         recordWindowSize();
+        clock_.restart();
     }
 
 
@@ -155,23 +170,54 @@ public:
                 SDL_WaitEventTimeout(nullptr, 50);
                 continue;
             }
-            const double now = session_.gameNow(windowNow);
-            loop_.runTimers(now);
+            // Whole tick periods passed since the last accepted tick, by the window's clock.
+            const double passed = session_.gameNow(windowNow) - loop_.msPrev;
+            const long periods = long(std::floor(passed / FrameLoop::msPerFrame));
             host_.pump();
-            for (const auto& ev : input_.followAim(loop_.view(), loop_.acceptedTicks + 1)) hear(ev);
-            session_.beforeTick(now);
-            if (loop_.tick(now)) {
-                session_.afterTick();
-                updatePointer();
-                drawFrame();
-            } else {
+            if (periods < 1) {
                 waitForNextTick();
+                continue;
             }
+            playTick(periods);
         }
+        recorder_.writer().close(loop_.acceptedTicks);
         session_.close();
     }
 
 private:
+    // One accepted tick, `periods` tick periods after the last: the game is handed the time
+    // the headless driver would hand it for the same replay (TickClock.h), and its input
+    // after the timed sequences due by then, as a replay delivers it.
+    void playTick(long periods) {
+        const long tick = loop_.acceptedTicks + 1;
+        if (periods > 1) recorder_.writer().event(ReplayEvent{.kind = ReplayEvent::Skip, .tick = tick, .periods = periods - 1});
+        const double now = tickTimeAfter(loop_.msPrev, periods);
+        loop_.runTimers(now);
+        for (ReplayEvent& ev : heard_) deliver(std::move(ev), tick);
+        heard_.clear();
+        for (auto& ev : input_.followAim(loop_.view(), tick)) {
+            session_.heard(ev);
+            deliver(std::move(ev), tick);
+        }
+        session_.beforeTick(now);
+        loop_.tick(now);
+        session_.afterTick();
+        recorder_.writer().afterTick(loop_);
+        // What the clipboard gave a read in this tick, kept for the tick it reaches the game.
+        for (const ReplayEvent& ev : clipboardReads_) recorder_.writer().event(ev);
+        clipboardReads_.clear();
+        updatePointer();
+        drawFrame();
+    }
+
+    // An event reaches the game: recorded, then delivered; a size is the game's from now on.
+    void deliver(ReplayEvent ev, long tick) {
+        ev.tick = tick;
+        recorder_.writer().event(ev);
+        if (ev.kind == ReplayEvent::Size) host_.setGameWindowSize(int(ev.x), int(ev.y));
+        delivery_.deliver(ev);
+    }
+
     void drawFrame() {
         if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
         int w = 0, h = 0;
@@ -180,13 +226,12 @@ private:
         screen_.draw(w, h);
     }
 
-    // Sleeps until the gate can accept the next tick or a timed sequence falls due, waking
-    // early for input. With vsync the present already waits for the refresh; without it
+    // Sleeps until the gate can accept the next tick, waking early for input (timed sequences
+    // run just before a tick, as in a headless run). With vsync the present already waits for the refresh; without it
     // this keeps the loop near the display's pace instead of spinning.
     void waitForNextTick() {
         const double now = session_.gameNow(clock_.now());
-        double until = loop_.msPrev + FrameLoop::msPerFrame;
-        until = std::min(until, loop_.scheduler().nextDue());
+        const double until = loop_.msPrev + FrameLoop::msPerFrame;
         const double wait = std::min(until - now, vsync_ ? 16.0 : 8.0);
         if (wait >= 1) SDL_WaitEventTimeout(nullptr, int(wait));
     }
@@ -213,11 +258,11 @@ private:
         for (const auto& ev : input_.fromWindow(e, loop_.acceptedTicks + 1)) hear(ev);
     }
 
-    // One event of the game's own input: recorded, then delivered.
+    // One event of the game's own input: it reaches the game with the next tick, after the
+    // timed sequences due by then, as a replay's events do.
     void hear(const ReplayEvent& ev) {
         session_.heard(ev);
-        recorder_.write(ev);
-        delivery_.deliver(ev);
+        heard_.push_back(ev);
         if (ev.kind == ReplayEvent::Move) {
             pointerInside_ = true;
             updatePointer();
@@ -228,7 +273,13 @@ private:
     void recordWindowSize() {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        recorder_.size(loop_.acceptedTicks + 1, w, h);
+        if (w <= 0 || h <= 0 || (w == heardWidth_ && h == heardHeight_)) return;
+        heardWidth_ = w;
+        heardHeight_ = h;
+        heard_.push_back(ReplayEvent{ReplayEvent::Size, loop_.acceptedTicks + 1, {}, 0, double(w), double(h)});
+        // The picture behind the pause panel follows the window at once; the game takes the
+        // size in its place among the events all the same.
+        if (session_.paused()) host_.setGameWindowSize(w, h);
     }
 
     // A pad's buttons play the game, or drive the pause panel while it is up; what a pad lets
@@ -270,11 +321,15 @@ private:
     Clock clock_;
     SdlHost host_;
     Screen screen_;
+    std::uint64_t seed_;
     FrameLoop loop_;
     ReplayRecorder& recorder_;
     WindowSession session_;
     PlayerInput input_;
     EventDelivery delivery_;
+    std::vector<ReplayEvent> heard_;           // input waiting for the next tick
+    std::vector<ReplayEvent> clipboardReads_;  // what the clipboard gave in this tick
+    int heardWidth_ = 0, heardHeight_ = 0;
     double quitAfterMs_;
     bool running_ = true;
     bool pointerInside_ = true;

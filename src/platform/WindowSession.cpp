@@ -223,8 +223,7 @@ void WindowSession::heard(const ReplayEvent& e) {
         case ReplayEvent::KeyUp: keysHeld_.erase(e.code); break;
         case ReplayEvent::Press: buttonsHeld_ |= 1u << e.button; break;
         case ReplayEvent::Release: buttonsHeld_ &= ~(1u << e.button); break;
-        case ReplayEvent::Move:
-        case ReplayEvent::Size: break;
+        default: break;
     }
 }
 

@@ -18,6 +18,7 @@ void EventDelivery::deliver(const ReplayEvent& e) {
             game_.pointerMove(PointerEvent{e.x, e.y, 0});
             break;
         case ReplayEvent::Size: break;
+        default: break;  // not input: the driver acts on these (the clock, the clipboard, Continue)
     }
 }
 

@@ -1,13 +1,12 @@
-// Writes every event the windowed game receives as a replay line (--record), so a played
-// run can be replayed headless. Button presses happen where the pointer is: a press at a
-// place no move has reported yet is preceded by a move there. The window's size is written
-// when recording starts and after every change, because pointer positions are window pixels.
+// The window's --record: every event the windowed game takes in, written to the named file as
+// a replay (header, events, state hashes; see ReplayWriter), so a played run can be replayed
+// headless and checked with --verify.
 #pragma once
 
 #include <fstream>
 #include <string>
 
-#include "runmode/Replay.h"
+#include "runmode/ReplayWriter.h"
 
 namespace tc {
 
@@ -18,26 +17,23 @@ public:
 
     bool on() const { return !path_.empty(); }
     // Whether the file could not be opened, or a write to it has failed.
-    bool failed() const { return on() && (!out_.is_open() || !out_); }
+    bool failed() const { return on() && (!out_.is_open() || !out_ || writer_.failed()); }
     // Why the file could not be opened, in a few words (the system's reason).
     const std::string& problem() const { return problem_; }
 
-    void write(const ReplayEvent& e);
-    // Records the window's size from tick `tick` on, when it differs from the last recorded.
-    void size(long tick, int width, int height);
+    // What the replay takes, as ReplayWriter says.
+    ReplayWriter& writer() { return writer_; }
 
     // Flushes and closes the file: true when everything written reached it.
     bool finish();
 
 private:
-    void line(const ReplayEvent& e);
+    bool put(std::string_view text);
 
     std::string path_;
     std::string problem_;
     std::ofstream out_;
-    bool moved_ = false;
-    double lastX_ = 0, lastY_ = 0;
-    int width_ = 0, height_ = 0;
+    ReplayWriter writer_;
 };
 
 }  // namespace tc

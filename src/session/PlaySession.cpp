@@ -63,6 +63,18 @@ void PlaySession::beforeTick() {
     }
 }
 
+void PlaySession::continueWith(std::string recordText) {
+    if (continuing_ || playing_ || loop_.view().title().checkDos) return;
+    continuing_ = true;
+    loop_.continueFrom(std::move(recordText));
+}
+
+void PlaySession::takeUpCounts(long ticks, long deaths, bool stopped) {
+    timerFile_.ticks = ticks;
+    timerFile_.deaths = deaths;
+    timerFile_.stopped = stopped;
+}
+
 void PlaySession::afterTick() {
     const GameView game = loop_.view();
     const TickReport& report = loop_.report();

@@ -39,6 +39,12 @@ public:
 
     // Before a tick the pacing gate will accept: C in the title begins the fade.
     void beforeTick();
+    // Continue from `recordText` as C in the title does, whatever progress this session keeps
+    // (a replay's continue line); nothing once play or a Continue has begun.
+    void continueWith(std::string recordText);
+    // The counts a Continue takes up, instead of the timer file's (a replay's later sitting
+    // takes up where the one before it left off).
+    void takeUpCounts(long ticks, long deaths, bool stopped);
     // After an accepted tick, with its report: counts the timer, and writes the record when
     // the game gave cause.
     void afterTick();

@@ -2,10 +2,14 @@
 // plan produced, with every event at the tick where the plan's condition came true.
 //
 //   route PLAN OUTPREFIX [--shorts] [--map MAP.png] [--jitter N] [--show-trial SEGMENT[:SEED]] [--quiet]
+//   route PLAN --full-run FILE [--quiet]
 //
 // writes the segments OUTPREFIX-1.replay, OUTPREFIX-2.replay, ... The main route runs from the
 // start through checkpoint 0, both power-ups' grants, the teleport and the end sign; with --shorts
-// the route climbs the shorts shaft from its foot into the teleport at its top.
+// the route climbs the shorts shaft from its foot into the teleport at its top. With --full-run
+// the plan is played as one run from the title to the end sign, its segment and cut steps passed
+// over, and written as one replay with its header and state hashes, as the game records a run;
+// the tool then verifies it as `tumblecrag --verify` does and answers that status.
 //
 // A plan is a list of steps, one per line (# starts a comment):
 //   down KEY | up KEY          key down / up now
@@ -20,9 +24,10 @@
 //   save | load                the left Ctrl + C / left Ctrl + V chords, keys held apart far
 //                              enough that an unsteady hand cannot swap them
 //   segment                    end this segment here; the next one is a fresh game whose
-//                              clipboard holds what this one left there
+//                              clipboard holds what this one left there (nothing in a full run)
 //   cut                        save, segment, start, load, and wait a second for the camera
 //                              to settle on the loaded place: the player stands where it stood
+//                              (nothing in a full run, which plays on from where it is)
 // Conditions: x, y (world position of the player's reference point), vx, vy (world velocity,
 // right and down positive), jump, tick, compared with <, <=, >, >= to a number; or one of
 // ground, air, dead, alive, hook, hookII, attached, attachedII, play.
@@ -40,7 +45,9 @@
 #include "NumberOption.h"
 #include "RouteCheck.h"
 #include "headless/LevelMap.h"
+#include "headless/Verify.h"
 #include "render/PageLayers.h"
+#include "runmode/ReplayWriter.h"
 
 namespace {
 
@@ -72,9 +79,16 @@ Plan readPlan(const std::string& path) {
 
 class Maker {
 public:
-    explicit Maker(const route::Course& course) : watcher_(course), segments_(1) {
+    // `fullRun`: one run from the title to the end, its segment and cut steps passed over.
+    Maker(const route::Course& course, bool fullRun) : watcher_(course), segments_(1), fullRun_(fullRun) {
         options_.shorts = course.shorts;
         run_ = std::make_unique<HeadlessRun>(options_, layers_);
+    }
+
+    // The ticks played so far, at least up to the last event given.
+    long ticksPlayed() {
+        if (!segments_.back().empty() && segments_.back().back().tick > tick()) advance();
+        return tick();
     }
 
     void execute(const Plan& plan, bool quiet) {
@@ -250,6 +264,10 @@ private:
         } else if (verb == "save" || verb == "load") {
             need(0);
             chord(verb == "save" ? "KeyC" : "KeyV");
+        } else if (fullRun_ && (verb == "segment" || verb == "cut")) {
+            need(0);
+        } else if (fullRun_ && verb == "load") {
+            fail("a full run loads no record");
         } else if (verb == "segment") {
             need(0);
             options_.clipboard = run_->host().clipboard;
@@ -282,11 +300,47 @@ private:
     std::vector<WorldPoint> trace_;
     int reported_ = 0;
     int line_ = 0;
+    bool fullRun_ = false;
 };
+
+// A run's events written as the game records a run: the header, then the events, each tick
+// played from them as a replay plays (so the state hashes are the replay's own), the hashes
+// where the game writes them, and the close after `ticks`.
+std::string recordedRun(const std::vector<ReplayEvent>& events, long ticks) {
+    std::string text;
+    ReplayWriter writer([&text](std::string_view t) {
+        text += t;
+        return true;
+    });
+    RecordingLayerSet layers;
+    HeadlessOptions options;
+    options.replay = events;
+    HeadlessRun run(options, layers);
+    writer.begin(ReplayWriter::headerOf(run.loop(), int(options.size.width), int(options.size.height), options.seed));
+    std::size_t next = 0;
+    double x = 0, y = 0;  // a plan's buttons act where the pointer last moved to
+    for (long t = 1; t <= ticks; ++t) {
+        for (; next < events.size() && events[next].tick <= t; ++next) {
+            ReplayEvent e = events[next];
+            if (e.kind == ReplayEvent::Move) {
+                x = e.x;
+                y = e.y;
+            } else if (e.kind == ReplayEvent::Press || e.kind == ReplayEvent::Release) {
+                e.x = x;
+                e.y = y;
+            }
+            writer.event(e);
+        }
+        run.run(1);
+        writer.afterTick(run.loop());
+    }
+    writer.close(ticks);
+    return text;
+}
 
 // What the command line asks for.
 struct Request {
-    std::string planPath, outPrefix, mapPath;
+    std::string planPath, outPrefix, mapPath, fullRunPath;
     long trials = 0;  // jittered trials per segment
     long showSegment = 0, showSeed = 0;
     bool quiet = false;
@@ -295,7 +349,8 @@ struct Request {
 
 const char* const kUsage =
     "usage: route PLAN OUTPREFIX [--shorts] [--map MAP.png] [--jitter N] [--show-trial SEGMENT[:SEED]] "
-    "[--quiet]\n";
+    "[--quiet]\n"
+    "       route PLAN --full-run FILE [--quiet]\n";
 
 // The largest number of jittered trials and the largest seed a trial is asked for.
 constexpr long kMostTrials = 100000;
@@ -307,10 +362,11 @@ std::optional<Request> readRequest(const std::vector<std::string>& args) {
     Request r;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool valued = a == "--map" || a == "--jitter" || a == "--show-trial";
+        const bool valued = a == "--map" || a == "--jitter" || a == "--show-trial" || a == "--full-run";
         if (valued && i + 1 >= args.size()) return std::nullopt;
         if (a == "--map") r.mapPath = args[++i];
         else if (a == "--jitter") r.trials = tools::wholeNumberOption(a, args[++i], 0, kMostTrials);
+        else if (a == "--full-run") r.fullRunPath = args[++i];
         else if (a == "--quiet") r.quiet = true;
         else if (a == "--shorts") r.course = route::Course::shortsShaft();
         else if (a == "--show-trial") {
@@ -323,6 +379,11 @@ std::optional<Request> readRequest(const std::vector<std::string>& args) {
         else if (r.outPrefix.empty()) r.outPrefix = a;
         else return std::nullopt;
     }
+    if (!r.fullRunPath.empty())
+        return r.planPath.empty() || !r.outPrefix.empty() || r.trials || r.showSegment || !r.mapPath.empty() ||
+                       r.course.shorts
+                   ? std::nullopt
+                   : std::optional<Request>(r);
     if (r.planPath.empty() || r.outPrefix.empty()) return std::nullopt;
     return r;
 }
@@ -410,6 +471,29 @@ int checkSegments(const Request& r) {
     return reached;
 }
 
+// Plays the plan as one run and writes it; then verifies it as the game would.
+int makeFullRun(const Request& r) {
+    Maker maker(r.course, true);
+    try {
+        maker.execute(readPlan(r.planPath), r.quiet);
+    } catch (const std::exception& e) {
+        std::cerr << "route: " << e.what() << "\n";
+        return 1;
+    }
+    {
+        std::ofstream out(r.fullRunPath, std::ios::binary);
+        const long ticks = maker.ticksPlayed();
+        out << "# Made by tools/route from " << r.planPath << " as one run, from the title to the end sign.\n"
+            << recordedRun(maker.segments().back(), ticks);
+        out.close();
+        if (!out) {
+            std::cerr << "route: cannot write " << r.fullRunPath << "\n";
+            return 1;
+        }
+    }
+    return runVerify(r.fullRunPath, std::cerr, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -426,8 +510,10 @@ int main(int argc, char** argv) {
     }
     const Request& r = *request;
 
+    if (!r.fullRunPath.empty()) return makeFullRun(r);
+
     // Make the route: play the plan and write the segments it produced, and the map.
-    Maker maker(r.course);
+    Maker maker(r.course, false);
     int status = 0;
     try {
         maker.execute(readPlan(r.planPath), r.quiet);

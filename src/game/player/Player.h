@@ -81,6 +81,8 @@ public:
     void loadFrom(const SaveRecord& record);
     // The map set has been swapped: the checkpoints the body touched were the old set's.
     void forgetCheckpoints() { touching_ = 0; }
+    // The checkpoints the last trigger tests found the body touching, one bit per index.
+    std::uint64_t checkpointsTouching() const { return touching_; }
 
     double x, y;
     double velX = 0;

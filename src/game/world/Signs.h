@@ -45,6 +45,8 @@ public:
     // After the world step: the player arriving in the end sign's box is told to the report.
     // The end sign is the first of the level's signs, the one that ends the level.
     void watchEnd(const Player& player, TickReport& report);
+    // Whether the player stood in the end sign's box after the last world step.
+    bool playerAtEnd() const { return atEnd_; }
     std::vector<Sign> signs;
 
 private:

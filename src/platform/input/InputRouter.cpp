@@ -74,6 +74,7 @@ std::vector<ReplayEvent> InputRouter::fromWindow(const ReplayEvent& raw) {
         }
         // The window's size is no one's binding: it passes as it came.
         case ReplayEvent::Size: return {raw};
+        default: return {};  // not the window's: the clock's, the clipboard's, the checks
     }
     return {};
 }
