@@ -98,7 +98,7 @@ target_include_directories(tumblecrag_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # never includes the headless driver itself.
 find_package(Threads REQUIRED)
 target_link_libraries(tumblecrag_platform PUBLIC
-  tumblecrag_runmode tumblecrag_session Threads::Threads
+  tumblecrag_runmode tumblecrag_session tumblecrag_png Threads::Threads
   PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::SDL2_MIXER PkgConfig::BROTLI)
 
 add_executable(tumblecrag src/app/main.cpp)
