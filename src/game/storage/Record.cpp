@@ -5,18 +5,12 @@
 #include <system_error>
 
 #include "core/NumberText.h"
+#include "core/Trim.h"
 
 namespace tc {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 std::size_t digitsAt(std::string_view s, std::size_t i) {
     std::size_t n = 0;
