@@ -4,7 +4,7 @@
 
 #include "core/Trim.h"
 #include "session/PlayerFiles.h"
-#include "storage/Record.h"
+#include "core/LogText.h"
 
 namespace tc {
 namespace {
