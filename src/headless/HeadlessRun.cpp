@@ -24,8 +24,11 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
     }
     if (options.shorts) {
         // The shaft's start point is world (438, 459); the player's position is kept negated.
+        // The main map's key hints belong to its rock, not to the shaft: the shorts switch
+        // leaves them out.
         Game& g = loop_->game();
         g.map.shorts();
+        g.debug.shortsMap = true;
         g.player.x = g.player.respawnX = -438;
         g.player.y = g.player.respawnY = -459;
     }
