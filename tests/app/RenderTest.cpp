@@ -19,6 +19,7 @@
 #include "platform/render/Painter.h"
 #include "platform/render/Raster.h"
 #include "platform/render/SdlLayers.h"
+#include "platform/render/Seams.h"
 #include "runmode/Replay.h"
 #include "world/Map.h"
 
@@ -556,6 +557,49 @@ TEST(RenderGame, NoSeamWhereRowsOfRockMeet) {
                 EXPECT_EQ(seams, 0) << v.where << " at " << W << "x" << H << ", zoom " << zoom << ": first at " << first;
             }
     }
+}
+
+// Which edges the joint-closing moves, and where to: both sides of a joint end on one pixel
+// line (or overlap), whatever rounding noise lies between them; boxes of other colours, boxes
+// whose sides do not face each other, and edges that meet nothing stay as they are.
+TEST(RenderRaster, JointsAreLaidOnOnePixelLine) {
+    struct Case {
+        const char* name;
+        SolidBox a, b;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"side by side", {2.5, 0, 10.4, 5}, {10.4, 0, 20, 5}, true},
+        {"on a half pixel, with rounding noise", {2.5, 0, 10.5 - 1e-12, 5}, {10.5, 0, 20, 5}, true},
+        {"overlapping by less than a pixel", {2.5, 0, 10.7, 5}, {10.2, 0, 20, 5}, true},
+        {"one above the other", {0, 2.5, 5, 10.6}, {0, 10.6, 5, 20}, true},
+        {"another colour", {2.5, 0, 10.4, 5, 0x111111}, {10.4, 0, 20, 5, 0x222222}, false},
+        {"beside without facing", {2.5, 0, 10.4, 5}, {10.4, 5.5, 20, 9}, false},
+        {"apart by a pixel and more", {2.5, 0, 10.4, 5}, {11.5, 0, 20, 5}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<SolidBox> boxes{c.a, c.b};
+        closeSeams(boxes);
+        const SolidBox &a = boxes[0], &b = boxes[1];
+        if (!c.joined) {
+            EXPECT_TRUE(a.x0 == c.a.x0 && a.x1 == c.a.x1 && a.y0 == c.a.y0 && a.y1 == c.a.y1) << c.name;
+            EXPECT_TRUE(b.x0 == c.b.x0 && b.x1 == c.b.x1 && b.y0 == c.b.y0 && b.y1 == c.b.y1) << c.name;
+            continue;
+        }
+        const bool sideBySide = c.a.x1 <= c.b.x0 + 1;
+        const double far = sideBySide ? a.x1 : a.y1, nearEdge = sideBySide ? b.x0 : b.y0;
+        EXPECT_EQ(far, std::round(far)) << c.name;
+        EXPECT_EQ(nearEdge, std::round(nearEdge)) << c.name;
+        EXPECT_LE(nearEdge, far) << c.name << ": the joint is closed";
+        // The outer edges keep their fractions.
+        EXPECT_EQ(sideBySide ? a.x0 : a.y0, 2.5) << c.name;
+    }
+    // A bar thinner than a pixel caught between two joints keeps its own edges.
+    std::vector<SolidBox> thin{{0, 0, 10.3, 5}, {10.3, 0, 10.4, 5}, {10.4, 0, 20, 5}};
+    closeSeams(thin);
+    EXPECT_EQ(thin[1].x0, 10.3);
+    EXPECT_EQ(thin[1].x1, 10.4);
+    EXPECT_LE(thin[2].x0, thin[0].x1) << "its neighbours still meet";
 }
 
 // Bars of one colour laid end to end under the scenery's veils meet without a line between
