@@ -130,7 +130,7 @@ def grow(rng, layer, start, weight, cap):
     """A network from `start`: a trunk turning at right angles, each bar laid the way that
     uncovers the most wanted sky, with joints where pipes meet and short branches."""
     lo, hi = layer.thin
-    t = rng.uniform(lo, min(hi, 96))
+    t = lo + (min(hi, 96) - lo) * rng.random() ** 2  # mostly slim pipes, now and then a thick one
     x, y = start
     horizontal = rng.random() < 0.5
     bars = []
