@@ -21,6 +21,7 @@ from 26 to 140 units (231 rows at most 100), its longer sides reach 3269, 108 ro
 fractions; layer1's thinner sides run from 25.006290212639215 to 101 units, 115 rows hold
 fractions.
 """
+import math
 import random
 import re
 import sys
@@ -111,9 +112,13 @@ def views_of(traces):
 
 
 class Layer:
-    def __init__(self, index, divisor, count, bounds, thin, long_max, fixed, extremes):
+    """A far layer's table in the making: its parallax divisor, row count, bounds, the
+    thinner sides its bars may have (`usual` at most for all but `thick` rows), the rows the
+    game lists by index and the rows that pin its bounds."""
+
+    def __init__(self, index, divisor, count, bounds, thin, usual, thick, long_max, fixed, extremes):
         self.index, self.d, self.count = index, divisor, count
-        self.bounds, self.thin, self.long_max = bounds, thin, long_max
+        self.bounds, self.thin, self.usual, self.thick, self.long_max = bounds, thin, usual, thick, long_max
         self.fixed, self.extremes = fixed, extremes
         self.rows = []
 
@@ -124,6 +129,15 @@ class Layer:
         x0, y0, x1, y1 = self.bounds
         w, h = min(w, x1 - x0), min(h, y1 - y0)
         return (max(x0, min(x, x1 - w)), max(y0, min(y, y1 - h)), w, h)
+
+    def whole(self, r):
+        """The row in whole numbers, inside the bounds and no thinner than allowed."""
+        x0, y0, x1, y1 = self.bounds
+        least = math.ceil(self.thin[0])
+        w, h = max(round(r[2]), least), max(round(r[3]), least)
+        x = min(max(round(r[0]), math.ceil(x0)), math.floor(x1 - w))
+        y = min(max(round(r[1]), math.ceil(y0)), math.floor(y1 - h))
+        return (float(x), float(y), float(w), float(h))
 
 
 def grow(rng, layer, start, weight, cap):
@@ -154,7 +168,7 @@ def grow(rng, layer, start, weight, cap):
             y = bar[1] + (bar[3] if sign > 0 else 0)
         bars.append(bar)
         if rng.random() < 0.2 and len(bars) < cap:
-            j = min(t * rng.uniform(1.4, 1.8), hi if layer.index == 1 else 100)
+            j = min(t * rng.uniform(1.4, 1.8), layer.usual)
             bars.append(layer.clamp(x - j / 2, y - j / 2, j, j))
         if rng.random() < 0.25 and len(bars) < cap:
             bl = rng.uniform(150, 600)
@@ -170,23 +184,15 @@ def grow(rng, layer, start, weight, cap):
 
 def lay_out(layers, views, solid, fixed_grids, rng):
     """Grows networks at the least covered views until both layers are full."""
-    # The open sample points of every view, and the far-layer point each shows per divisor.
-    sky = []
-    for cx, cy in views:
-        pts = [(sx, sy) for sy in range(STEP // 2, SURFACE[1], STEP) for sx in range(STEP // 2, SURFACE[0], STEP)
-               if not solid.at(sx - cx, sy - cy)]
-        # Points the fixed far layers (3 to 6) already fill need nothing more.
-        pts = [(sx, sy) for sx, sy in pts if not any(g.at(sx - cx / d, sy - cy / d) for d, g in fixed_grids)]
-        sky.append(pts)
-    total = (SURFACE[0] // STEP) * (SURFACE[1] // STEP)
-    covered = [0] * len(views)
-    open_count = []
-    for (cx, cy) in views:
-        open_count.append(sum(1 for sy in range(STEP // 2, SURFACE[1], STEP) for sx in range(STEP // 2, SURFACE[0], STEP)
-                              if not solid.at(sx - cx, sy - cy)))
-    left = [list(p) for p in sky]  # open points no scenery shows at yet
-    for k in range(len(views)):
-        covered[k] = open_count[k] - len(left[k])
+    # The open sample points of every view: no rock, lava, teleport or near panel in front.
+    grid = [(sx, sy) for sy in range(STEP // 2, SURFACE[1], STEP) for sx in range(STEP // 2, SURFACE[0], STEP)]
+    total = len(grid)
+    sky = [[(sx, sy) for sx, sy in grid if not solid.at(sx - cx, sy - cy)] for cx, cy in views]
+    open_count = [len(p) for p in sky]
+    # Of those, the points no scenery shows at yet: the fixed far layers (3 to 6) fill some.
+    left = [[(sx, sy) for sx, sy in pts if not any(g.at(sx - cx / d, sy - cy / d) for d, g in fixed_grids)]
+            for pts, (cx, cy) in zip(sky, views)]
+    covered = [open_count[k] - len(left[k]) for k in range(len(views))]
 
     def ratio(k):
         return covered[k] / open_count[k] if open_count[k] else 1.0
@@ -246,61 +252,48 @@ def lay_out(layers, views, solid, fixed_grids, rng):
     return [ratio(k) if open_count[k] >= SKY_MIN * total else None for k in range(len(views))]
 
 
-def finish(layer, rng, fractional, thin_max_count):
-    """Puts the rows in table order and gives them the layer's proportions: the thinner
-    sides within range, the given number of rows over 100 (layer2), the given number
-    holding fractions, every bar inside the bounds."""
+def finish(layer, rng, fractional):
+    """Gives the grown rows the layer's proportions and puts them in table order: every
+    thinner side within range, `layer.thick` rows over `layer.usual`, `fractional` rows in
+    all holding fractions, every bar inside the bounds."""
     lo, hi = layer.thin
-    rows = []
-    for i, (x, y, w, h) in enumerate(layer.rows):
+    pinned = list(layer.fixed.values()) + list(layer.extremes)
+
+    def thinned(r):
+        x, y, w, h = r
         if w <= h:
-            w = min(max(w, lo), 100 if layer.index == 2 else hi)
-        else:
-            h = min(max(h, lo), 100 if layer.index == 2 else hi)
-        rows.append(layer.clamp(x, y, w, h))
-    # The few thick rows of layer2: joints and trunks widened past 100.
-    thick = []
-    # rows over 100 among the pinned ones count towards the number asked for
-    thin_max_count -= sum(1 for r in list(layer.fixed.values()) + list(layer.extremes) if min(r[2], r[3]) > 100)
-    if thin_max_count > 0:
-        bars = [i for i in range(len(rows)) if max(rows[i][2], rows[i][3]) >= 3 * min(rows[i][2], rows[i][3])]
-        squares = sorted(bars, key=lambda i: -min(rows[i][2], rows[i][3]))[:thin_max_count]
-        for n, i in enumerate(squares):
-            x, y, w, h = rows[i]
-            t = 101 + (hi - 101) * n / max(1, thin_max_count - 1)
-            if w <= h:
-                rows[i] = layer.clamp(x - (t - w) / 2, y, t, h)
-            else:
-                rows[i] = layer.clamp(x, y - (t - h) / 2, w, t)
-        thick = squares
-    # Whole numbers everywhere but on the chosen rows, as drawn by hand in the editor.
-    extremes = list(layer.extremes)
-    fixed_frac = sum(1 for r in list(layer.fixed.values()) + extremes if any(v != int(v) for v in r))
-    frac_rows = set(rng.sample(range(len(rows)), fractional - fixed_frac))
-    x0, y0, x1, y1 = layer.bounds
+            return layer.clamp(x, y, min(max(w, lo), layer.usual), h)
+        return layer.clamp(x, y, w, min(max(h, lo), layer.usual))
+
+    rows = [thinned(r) for r in layer.rows]
+    # The thick ones: the thickest long bars widened past the usual, up to the most allowed.
+    thick = layer.thick - sum(1 for r in pinned if min(r[2], r[3]) > layer.usual)
+    long_bars = [i for i, r in enumerate(rows) if max(r[2], r[3]) >= 3 * min(r[2], r[3])]
+    widened = sorted(long_bars, key=lambda i: -min(rows[i][2], rows[i][3]))[:max(0, thick)]
+    for n, i in enumerate(widened):
+        x, y, w, h = rows[i]
+        t = layer.usual + 1 + (hi - layer.usual - 1) * n / max(1, len(widened) - 1)
+        rows[i] = layer.clamp(x - (t - w) / 2, y, t, h) if w <= h else layer.clamp(x, y - (t - h) / 2, w, t)
+    # The thinnest side allowed, once, on a slim bar.
+    slim = next(i for i in range(len(rows)) if i not in widened)
+    x, y, w, h = layer.whole(rows[slim])
+    rows[slim] = (x, y, w, lo) if h < w else (x, y, lo, h)
+    # Whole numbers everywhere but on the chosen rows, as the editor's own rows are.
+    has_fraction = lambda r: any(v != int(v) for v in r)
+    want = fractional - sum(1 for r in pinned if has_fraction(r)) - has_fraction(rows[slim])
+    chosen = set(rng.sample([i for i in range(len(rows)) if i != slim], want))
     out = []
-    for i, (x, y, w, h) in enumerate(rows):
-        if i in frac_rows:
-            x = x if x != int(x) else x + 0.25
-            if x + w > x1:
-                x = x1 - w - 0.5
+    for i, r in enumerate(rows):
+        if i == slim:
+            out.append(r)
+        elif i in chosen:
+            x, y, w, h = r
+            if not has_fraction(r):
+                x = x + 0.25 if x + w + 0.25 <= layer.bounds[2] else x - 0.25
+            out.append((x, y, w, h))
         else:
-            # rounded, but never thinner than the layer allows
-            w, h = float(max(round(w), -(-lo // 1))), float(max(round(h), -(-lo // 1)))
-            x, y = float(round(x)), float(round(y))
-            x = min(max(x, float(int(x0) + (x0 > int(x0)))), float(int(x1 - w)))
-            y = min(max(y, float(-int(-y0))), float(int(y1 - h)))
-        out.append((x, y, w, h))
-    # The thinnest side the layer allows, once, on a short bar.
-    k = next(i for i in range(len(out)) if i not in frac_rows and i not in thick)
-    x, y, w, h = out[k]
-    out[k] = (x, y, w, lo) if h < w else (x, y, lo, h)
-    if lo != int(lo):
-        frac_rows.discard(k)
-        j = next(i for i in sorted(frac_rows))
-        x, y, w, h = out[j]
-        out[j] = (float(round(x)), float(round(y)), float(round(w)), float(round(h)))
-    it = iter(out + extremes)
+            out.append(layer.whole(r))
+    it = iter(out + list(layer.extremes))
     return [layer.fixed[i] if i in layer.fixed else next(it) for i in range(layer.count)]
 
 
@@ -333,11 +326,12 @@ def main():
             g.fill(r)
         fixed_grids.append((n + 1, g))
 
-    layer2 = Layer(2, 3, 241, (-7630, -3977.2575783368857, 7902, 4103), (26, 140), 3269,
+    layer2 = Layer(2, 3, 241, (-7630, -3977.2575783368857, 7902, 4103), (26, 140), 100, 10, 3269,
                    {0: (75, 150, 60, 650), 240: (4324, 1780, 110, 98), 192: (-7630, -1948, 1660, 43)},
                    [(7902 - 1840, 2210, 1840, 58), (-2210.5, -3977.2575783368857, 64, 3269),
                     (3120, 4103 - 2480, 72, 2480), (1500.25, -900, 130, 1300), (6100, -3300, 110, 900)])
-    layer1 = Layer(1, 2, 345, (-10881, -5340.70794305342, 10222.267848460078, 6050), (25.006290212639215, 101), 8624,
+    layer1 = Layer(1, 2, 345, (-10881, -5340.70794305342, 10222.267848460078, 6050), (25.006290212639215, 101), 101, 0,
+                   8624,
                    {0: (150, 150, 50, 650), 195: (-10881, -2500, 8624, 38), 249: (1296, 4548, 53, 1502),
                     344: (4348, 3878, 604, 36)},
                    [(10222.267848460078 - 3100.5, -1200, 3100.5, 44), (3300, -5340.70794305342, 40, 2600),
@@ -347,8 +341,8 @@ def main():
     shown = [r for r in ratios if r is not None]
     print(f'{len(views)} views, {len(shown)} with open sky; least scenery behind the sky: {min(shown):.2f}, '
           f'views under 10 %: {sum(1 for r in shown if r < 0.1)}')
-    write(2, finish(layer2, rng, 108, 10), '// Far scenery, parallax divisor 3: thin bars joined into pipe-like networks.')
-    write(1, finish(layer1, rng, 115, 0), '// Far scenery, parallax divisor 2: thin bars joined into pipe-like networks.')
+    write(2, finish(layer2, rng, 108), '// Far scenery, parallax divisor 3: thin bars joined into pipe-like networks.')
+    write(1, finish(layer1, rng, 115), '// Far scenery, parallax divisor 2: thin bars joined into pipe-like networks.')
 
 
 if __name__ == '__main__':
