@@ -6,7 +6,7 @@
 
 #include "core/Hash64.h"
 #include "core/NumberText.h"
-#include "storage/Record.h"
+#include "core/LogText.h"
 
 #ifndef TUMBLECRAG_VERSION
 #define TUMBLECRAG_VERSION "unknown"
