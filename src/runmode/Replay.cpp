@@ -7,6 +7,7 @@
 #include "core/Hash64.h"
 #include "core/NumberText.h"
 #include "core/LogText.h"
+#include "storage/Record.h"
 
 #ifndef TUMBLECRAG_VERSION
 #define TUMBLECRAG_VERSION "unknown"
