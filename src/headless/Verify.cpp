@@ -14,11 +14,11 @@
 namespace tc {
 namespace {
 
-// What the sittings played so far came to.
+// What the sittings played so far came to: the run's timer as the session counted it.
 struct Tally {
-    long ticks = 0, deaths = 0;
-    bool stopped = false;
-    long endTick = 0;  // the accepted tick the end sign was reached in, 0 for never
+    RunTimer run;
+    bool started = false;  // a sitting's timer has counted (play began)
+    long endTick = 0;      // the accepted tick the end sign was reached in, 0 for never
     int endSitting = 0;
     long hashes = 0;
 };
@@ -48,24 +48,24 @@ std::optional<HeadlessRun::Mismatch> playSitting(ReplayReader& reader, int sitti
     HeadlessRun run(o, layers);
     checkMadeFor(h, run.loop());
     PlaySession& session = run.session();
-    // A later sitting is the run taken up again: its Continue takes up these counts.
-    session.takeUpCounts(tally.ticks, tally.deaths, tally.stopped);
+    // A later sitting is the run taken up again: its Continue takes up this run.
+    if (tally.started) session.takeUpRun(tally.run);
     for (;;) {
         const long tick = run.loop().acceptedTicks;
         if (run.closedAt() && tick >= *run.closedAt()) break;
         if (!run.closedAt() && run.replayOver() && tick >= run.lastReplayTick()) break;
         run.run(1, [&](FrameLoop& loop) {
-            if (loop.report().endSignReached() && !tally.endTick && !tally.stopped) {
+            if (!tally.endTick && loop.report().endSignReached() && session.timer().stopped) {
                 tally.endTick = loop.acceptedTicks;
                 tally.endSitting = sitting;
             }
         });
     }
     tally.hashes += run.hashesChecked();
-    const RunTimer& t = session.timer();
-    tally.ticks = t.ticks;
-    tally.deaths = t.deaths;
-    tally.stopped = t.stopped;
+    if (session.playing()) {
+        tally.run = session.timer();
+        tally.started = true;
+    }
     return run.mismatch();
 }
 
@@ -118,12 +118,21 @@ int runVerify(const std::string& path, std::ostream& out, std::ostream& err) {
             << (sittings > 1 ? " of sitting " + std::to_string(tally.endSitting) : std::string()) << "\n";
     else
         out << "end sign: not reached\n";
-    out << "time: " << runTimeText(tally.ticks) << " (" << tally.ticks << " ticks of play)\n";
-    out << "deaths: " << tally.deaths << "\n";
+    const RunTimer& t = tally.run;
+    out << "time: " << runTimeText(t.ticks) << " (" << t.ticks << " ticks of play)\n";
+    out << "deaths: " << t.deaths << "\n";
+    for (std::size_t i = 0; i < t.splits.size(); ++i)
+        out << "split " << i + 1 << ": checkpoint " << t.splits[i].checkpoint << " at " << runTimeText(t.splits[i].ticks)
+            << " (" << t.splits[i].ticks << " ticks)\n";
+    out << "marks: " << runMarksText(t.marks) << "\n";
     out << "state checks: " << tally.hashes << ", every one matched\n";
-    if (!tally.stopped) {
+    if (!t.stopped) {
         out << "did not verify: the run never reached the end sign\n";
         return kNotVerified;
+    }
+    if (!t.clean()) {
+        out << "verified: a marked run (" << runMarksText(t.marks) << ")\n";
+        return kVerifiedMarked;
     }
     out << "verified: a clean run\n";
     return kVerifiedClean;

@@ -176,6 +176,13 @@ private:
             deliver(std::move(ev), tick);
         }
         session_.beforeTick(now);
+        if (!continueWritten_ && session_.play().continuing()) {
+            // The record a Continue lands is input too: the replay keeps it.
+            continueWritten_ = true;
+            ReplayEvent c{ReplayEvent::Continue, tick};
+            c.text = session_.play().keptRecord();
+            recorder_.writer().event(c);
+        }
         loop_.tick(now);
         session_.afterTick();
         recorder_.writer().afterTick(loop_);
@@ -306,6 +313,7 @@ private:
     std::vector<ReplayEvent> heard_;           // input waiting for the next tick
     std::vector<ReplayEvent> clipboardReads_;  // what the clipboard gave in this tick
     int heardWidth_ = 0, heardHeight_ = 0;
+    bool continueWritten_ = false;
     double quitAfterMs_;
     bool running_ = true;
     bool pointerInside_ = true;

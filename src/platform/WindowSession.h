@@ -56,6 +56,7 @@ public:
     void beforeTick(double gameNow);
     void afterTick();
     void close() { play_.close(); }
+    const PlaySession& play() const { return play_; }
 
     bool quitChosen() const { return quit_; }
     const Settings& settings() const { return settings_.settings(); }

@@ -69,11 +69,7 @@ void PlaySession::continueWith(std::string recordText) {
     loop_.continueFrom(std::move(recordText));
 }
 
-void PlaySession::takeUpCounts(long ticks, long deaths, bool stopped) {
-    timerFile_.ticks = ticks;
-    timerFile_.deaths = deaths;
-    timerFile_.stopped = stopped;
-}
+void PlaySession::takeUpRun(const RunTimer& run) { carried_ = run; }
 
 void PlaySession::afterTick() {
     const GameView game = loop_.view();
@@ -84,13 +80,24 @@ void PlaySession::afterTick() {
         playing_ = true;
         offered_ = false;
         continuing_ = false;
-        if (*report.started() == PlayStart::Continue)
-            timer_.resume(timerFile_.ticks, timerFile_.deaths, timerFile_.stopped);
-        else
+        if (*report.started() == PlayStart::Continue) {
+            // Taken up after a quit: the run goes on, marked (it was not played in one sitting).
+            if (carried_) {
+                timer_ = *carried_;
+            } else {
+                timer_.resume(timerFile_.ticks, timerFile_.deaths, timerFile_.stopped);
+                timer_.marks = timerFile_.marks;
+            }
+            timer_.mark(RunMark::Continued);
+        } else {
             timer_.count(report);
+        }
         stopSeen_ = timer_.stopped;
         written_ = game.record();
-        lastWriteTick_ = loop_.acceptedTicks;
+        lastWriteTick_ = lastTimerWriteTick_ = loop_.acceptedTicks;
+        // The kept files are this run's once it writes its first record, or from the start
+        // when it takes them up.
+        filesOfThisRun_ = *report.started() == PlayStart::Continue;
         return;
     }
     if (!playing_) return;
@@ -100,7 +107,8 @@ void PlaySession::afterTick() {
     const bool finished = timer_.stopped && !stopSeen_;
     if (finished) {
         stopSeen_ = true;
-        if (!timerFile_.best || timer_.ticks < *timerFile_.best) timerFile_.best = timer_.ticks;
+        // Only a clean run, fresh with W and played in one sitting, sets the best time.
+        if (timer_.clean() && (!timerFile_.best || timer_.ticks < *timerFile_.best)) timerFile_.best = timer_.ticks;
     }
     if (report.saved()) {
         // The player's own save: the file holds exactly what the clipboard got.
@@ -118,7 +126,24 @@ void PlaySession::afterTick() {
         return;
     }
     if ((report.checkpointsTouched() || loaded) && !sameRespawn(now, *written_)) respawnPending_ = true;
-    if (respawnPending_ && loop_.acceptedTicks - lastWriteTick_ >= kRespawnWriteGap) writeRecord(atCheckpoint());
+    if (respawnPending_ && loop_.acceptedTicks - lastWriteTick_ >= kRespawnWriteGap) {
+        writeRecord(atCheckpoint());
+        return;
+    }
+    // The counts alone, at every death and every few seconds between records: a game killed
+    // mid-run never takes a death back, and loses at most those few seconds.
+    // Not before the run has a record of its own: the counts belong beside the record they
+    // continue.
+    if (filesOfThisRun_ && (report.deaths() || loop_.acceptedTicks - lastTimerWriteTick_ >= kTimerWriteGap)) writeTimer();
+}
+
+void PlaySession::writeTimer() {
+    lastTimerWriteTick_ = loop_.acceptedTicks;
+    timerFile_.ticks = timer_.ticks;
+    timerFile_.deaths = timer_.deaths;
+    timerFile_.stopped = timer_.stopped;
+    timerFile_.marks = timer_.marks;
+    files_.writeTimer(timerFile_);
 }
 
 SaveRecord PlaySession::atCheckpoint() const {
@@ -135,9 +160,12 @@ void PlaySession::writeRecord(const SaveRecord& record, bool playersSave) {
     lastWriteTick_ = loop_.acceptedTicks;
     written_ = record;
     lastWasSave_ = playersSave;
+    lastTimerWriteTick_ = loop_.acceptedTicks;
+    filesOfThisRun_ = true;
     timerFile_.ticks = timer_.ticks;
     timerFile_.deaths = timer_.deaths;
     timerFile_.stopped = timer_.stopped;
+    timerFile_.marks = timer_.marks;
     if (files_.write(recordText(*written_), timerFile_)) ++writes_;
 }
 

@@ -28,6 +28,8 @@ public:
     // Writes of a respawn point that keeps moving (the player walks through a checkpoint)
     // are gathered: at most one every this many ticks, the last one always written.
     static constexpr long kRespawnWriteGap = 30;
+    // The timer's counts are written at every death and at least this often in play.
+    static constexpr long kTimerWriteGap = 300;
 
     // `progressPath` empty: no record is read or written. Reads the record at once: a
     // readable one offers Continue; one that is refused is moved aside as "<file>.bad"
@@ -42,9 +44,9 @@ public:
     // Continue from `recordText` as C in the title does, whatever progress this session keeps
     // (a replay's continue line); nothing once play or a Continue has begun.
     void continueWith(std::string recordText);
-    // The counts a Continue takes up, instead of the timer file's (a replay's later sitting
-    // takes up where the one before it left off).
-    void takeUpCounts(long ticks, long deaths, bool stopped);
+    // The run a Continue takes up, instead of the timer file's counts (a replay's later
+    // sitting takes up where the one before it left off, splits and marks included).
+    void takeUpRun(const RunTimer& run);
     // After an accepted tick, with its report: counts the timer, and writes the record when
     // the game gave cause.
     void afterTick();
@@ -59,6 +61,11 @@ public:
     std::string timerPath() const { return recordPath_.empty() ? std::string() : recordPath_ + ".timer"; }
     std::optional<long> bestTicks() const { return timerFile_.best; }
     const RunTimer& timer() const { return timer_; }
+    // Play has begun (the timer counts).
+    bool playing() const { return playing_; }
+    // A Continue has begun and play has not yet (the title fades), and the record it lands.
+    bool continuing() const { return continuing_; }
+    const std::string& keptRecord() const { return recordText_; }
     // Records written so far (for the tests and the log).
     int writes() const { return writes_; }
 
@@ -72,6 +79,7 @@ private:
     void writeRecord(const SaveRecord& record, bool playersSave = false);
     SaveRecord atCheckpoint() const;
     void drawTimer();
+    void writeTimer();
 
     FrameLoop& loop_;
     PageLayers layers_;
@@ -83,6 +91,7 @@ private:
     TimerFile timerFile_;
     std::string notice_;
     RunTimer timer_;
+    std::optional<RunTimer> carried_;
     bool offered_ = false;
     bool continuing_ = false;
     bool playing_ = false;
@@ -90,6 +99,8 @@ private:
     bool lastWasSave_ = false;           // ... and it is the player's own save
     bool respawnPending_ = false;
     long lastWriteTick_ = 0;
+    long lastTimerWriteTick_ = 0;
+    bool filesOfThisRun_ = false;
     bool stopSeen_ = false;
     int writes_ = 0;
 };

@@ -47,4 +47,6 @@ bool ProgressFiles::write(const std::string& recordText, const TimerFile& timer)
     return true;
 }
 
+bool ProgressFiles::writeTimer(const TimerFile& timer) { return timerFile_.write(timerFileText(timer)); }
+
 }  // namespace tc

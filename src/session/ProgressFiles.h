@@ -30,6 +30,8 @@ public:
     // Writes the record, then (when it was written) the counts. Answers whether the record was
     // written.
     bool write(const std::string& recordText, const TimerFile& timer);
+    // Writes the counts alone (a death, the time going on between records).
+    bool writeTimer(const TimerFile& timer);
 
     // Whether this copy writes progress at all (see KeptFile::mayWrite).
     bool mayWrite() const { return recordFile_.mayWrite(); }

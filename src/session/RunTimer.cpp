@@ -18,12 +18,27 @@ void add(long& n, long more) {
 void RunTimer::count(const TickReport& r) {
     add(deaths, r.deaths());
     if (stopped) return;
+    if (r.loaded(RecordSource::Clipboard)) mark(RunMark::RecordLoaded);
     if (r.endSignReached()) {
         add(ticks, r.endSignStep());
         stopped = true;
         return;
     }
     add(ticks, r.steps());
+    // A checkpoint splits the run the first time it is taken: walking back through it, or a
+    // respawn inside it, does not split again.
+    const std::uint64_t fresh = r.checkpointsTaken() & ~checkpointsSplit;
+    for (std::size_t i = 0; i < TickReport::kMostIndexed; ++i)
+        if (fresh >> i & 1) splits.push_back(Split{int(i), ticks});
+    checkpointsSplit |= fresh;
+}
+
+std::string runMarksText(unsigned marks) {
+    static const char* const names[] = {"record loaded", "continued after a quit", "practice", "assist"};
+    std::string out;
+    for (unsigned i = 0; i < 4; ++i)
+        if (marks >> i & 1) out += (out.empty() ? "" : ", ") + std::string(names[i]);
+    return out.empty() ? "none" : out;
 }
 
 void RunTimer::resume(long ticksSoFar, long deathsSoFar, bool stoppedAlready) {

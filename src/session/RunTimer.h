@@ -3,19 +3,39 @@
 // It plays no part in the world.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "TickReport.h"
 
 namespace tc {
+
+// What keeps a run from counting as clean: a record loaded with left Ctrl + V, play taken up
+// again with Continue after a quit, practice from a checkpoint, an assist. One bit each, as
+// the timer file and a replay's verification name them; a marked run never sets a best time.
+enum class RunMark : unsigned { RecordLoaded = 1, Continued = 2, Practice = 4, Assist = 8 };
+inline constexpr unsigned kAllRunMarks = 15;
+// "record loaded, continued after a quit", in the order of the bits; "none" for none.
+std::string runMarksText(unsigned marks);
+
+// A checkpoint taken for the first time in the run, and the run's ticks of play by then.
+struct Split {
+    int checkpoint = 0;
+    long ticks = 0;
+    bool operator==(const Split&) const = default;
+};
 
 class RunTimer {
 public:
     static constexpr double kTicksPerSecond = 60;
 
     // One accepted tick's report: its steps of play count until the end sign is reached (the
-    // step that reaches it included), its deaths always.
+    // step that reaches it included), its deaths always; a checkpoint taken for the first time
+    // in the run is a split, and a record loaded from the clipboard marks the run.
     void count(const TickReport& report);
+    void mark(RunMark m) { marks |= unsigned(m); }
+    bool clean() const { return marks == 0; }
     // Takes up the counts a run left behind (Continue).
     void resume(long ticksSoFar, long deathsSoFar, bool stoppedAlready);
 
@@ -25,6 +45,9 @@ public:
     long ticks = 0;       // world steps of play
     long deaths = 0;
     bool stopped = false;  // reached the end sign; ticks hold the final time
+    unsigned marks = 0;    // RunMark bits
+    std::vector<Split> splits;
+    std::uint64_t checkpointsSplit = 0;  // the checkpoints with a split, one bit per index
 };
 
 // "m:ss.cc": minutes, seconds and hundredths, the hundredths cut (not rounded) so a time

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/LogText.h"
+#include "session/RunTimer.h"
 #include "storage/Record.h"
 
 namespace tc {
@@ -47,16 +48,18 @@ TimerReading readTimerFile(std::string_view text) {
             continue;
         }
         const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key != "ticks" && key != "deaths" && key != "stopped" && key != "best") continue;
+        if (key != "ticks" && key != "deaths" && key != "stopped" && key != "best" && key != "marks") continue;
         const auto n = count(value);
-        if (!n || (key == "stopped" && *n > 1)) {
-            refuse(key == "stopped" ? "needs 0 or 1" : "needs a whole number from 0 to " +
-                                                           std::to_string(std::numeric_limits<long>::max()));
+        if (!n || (key == "stopped" && *n > 1) || (key == "marks" && *n > long(kAllRunMarks))) {
+            refuse(key == "stopped" ? "needs 0 or 1"
+                   : key == "marks" ? "needs a whole number from 0 to " + std::to_string(kAllRunMarks)
+                                    : "needs a whole number from 0 to " + std::to_string(std::numeric_limits<long>::max()));
             continue;
         }
         if (key == "ticks") t.ticks = *n;
         else if (key == "deaths") t.deaths = *n;
         else if (key == "stopped") t.stopped = *n == 1;
+        else if (key == "marks") t.marks = unsigned(*n);
         else {
             t.best = *n;
             r.best = *n;
@@ -72,6 +75,7 @@ TimerReading readTimerFile(std::string_view text) {
 std::string timerFileText(const TimerFile& t) {
     std::string s = "ticks=" + std::to_string(t.ticks) + "\ndeaths=" + std::to_string(t.deaths) +
                     "\nstopped=" + (t.stopped ? "1" : "0") + "\n";
+    if (t.marks) s += "marks=" + std::to_string(t.marks) + "\n";
     if (t.best) s += "best=" + std::to_string(*t.best) + "\n";
     return s;
 }

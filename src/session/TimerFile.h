@@ -3,7 +3,10 @@
 //   ticks=12345
 //   deaths=7
 //   stopped=0
+//   marks=1
 //   best=12590
+// `marks` holds the run's RunMark bits (what keeps it from counting as clean), written only
+// when there is one; a game that predates marks leaves the line alone.
 // The best time is what a player races for, so a file that does not read back exactly is
 // refused whole and kept aside, never taken for zeros and overwritten.
 #pragma once
@@ -18,6 +21,7 @@ struct TimerFile {
     long ticks = 0;
     long deaths = 0;
     bool stopped = false;
+    unsigned marks = 0;
     std::optional<long> best;
     bool operator==(const TimerFile&) const = default;
 };

@@ -45,9 +45,9 @@
 #include "NumberOption.h"
 #include "RouteCheck.h"
 #include "headless/LevelMap.h"
+#include "headless/RecordRun.h"
 #include "headless/Verify.h"
 #include "render/PageLayers.h"
-#include "runmode/ReplayWriter.h"
 
 namespace {
 
@@ -303,41 +303,6 @@ private:
     bool fullRun_ = false;
 };
 
-// A run's events written as the game records a run: the header, then the events, each tick
-// played from them as a replay plays (so the state hashes are the replay's own), the hashes
-// where the game writes them, and the close after `ticks`.
-std::string recordedRun(const std::vector<ReplayEvent>& events, long ticks) {
-    std::string text;
-    ReplayWriter writer([&text](std::string_view t) {
-        text += t;
-        return true;
-    });
-    RecordingLayerSet layers;
-    HeadlessOptions options;
-    options.replay = events;
-    HeadlessRun run(options, layers);
-    writer.begin(ReplayWriter::headerOf(run.loop(), int(options.size.width), int(options.size.height), options.seed));
-    std::size_t next = 0;
-    double x = 0, y = 0;  // a plan's buttons act where the pointer last moved to
-    for (long t = 1; t <= ticks; ++t) {
-        for (; next < events.size() && events[next].tick <= t; ++next) {
-            ReplayEvent e = events[next];
-            if (e.kind == ReplayEvent::Move) {
-                x = e.x;
-                y = e.y;
-            } else if (e.kind == ReplayEvent::Press || e.kind == ReplayEvent::Release) {
-                e.x = x;
-                e.y = y;
-            }
-            writer.event(e);
-        }
-        run.run(1);
-        writer.afterTick(run.loop());
-    }
-    writer.close(ticks);
-    return text;
-}
-
 // What the command line asks for.
 struct Request {
     std::string planPath, outPrefix, mapPath, fullRunPath;
@@ -489,7 +454,7 @@ int makeFullRun(const Request& r) {
         std::ofstream out(r.fullRunPath, std::ios::binary);
         const long ticks = maker.ticksPlayed();
         out << "# Made by tools/route from " << r.planPath << " as one run, from the title to the end sign.\n"
-            << recordedRun(maker.segments().back(), ticks);
+            << recordRun(maker.segments().back(), ticks);
         out.close();
         if (!out) {
             std::cerr << "route: cannot write " << r.fullRunPath << "\n";

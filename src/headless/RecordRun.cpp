@@ -1,0 +1,51 @@
+#include "headless/RecordRun.h"
+
+#include "runmode/LayerSet.h"
+#include "runmode/ReplayWriter.h"
+
+namespace tc {
+
+std::string recordRun(HeadlessOptions options, long ticks) {
+    std::string text;
+    ReplayWriter writer([&text](std::string_view t) {
+        text += t;
+        return true;
+    });
+    // A plan's buttons act where the pointer last moved to: the run and the file both see
+    // them there.
+    double x = 0, y = 0;
+    for (ReplayEvent& e : options.replay) {
+        if (e.kind == ReplayEvent::Move) {
+            x = e.x;
+            y = e.y;
+        } else if (e.kind == ReplayEvent::Press || e.kind == ReplayEvent::Release) {
+            e.x = x;
+            e.y = y;
+        }
+    }
+    const std::vector<ReplayEvent> events = options.replay;
+    RecordingLayerSet layers(RecordingLayerSet::Keep::Nothing);
+    HeadlessRun run(options, layers);
+    writer.begin(ReplayWriter::headerOf(run.loop(), int(options.size.width), int(options.size.height), options.seed));
+    std::size_t next = 0;
+    for (long t = 1; t <= ticks; ++t) {
+        // The tick's events, written in the order the run takes them.
+        for (; next < events.size() && events[next].tick <= t; ++next) {
+            ReplayEvent e = events[next];
+            e.tick = t;
+            writer.event(e);
+        }
+        run.run(1);
+        writer.afterTick(run.loop());
+    }
+    writer.close(ticks);
+    return text;
+}
+
+std::string recordRun(const std::vector<ReplayEvent>& events, long ticks) {
+    HeadlessOptions options;
+    options.replay = events;
+    return recordRun(std::move(options), ticks);
+}
+
+}  // namespace tc

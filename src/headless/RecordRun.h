@@ -1,0 +1,20 @@
+// A run played headless from a list of events and written as the window records a run: the
+// header, every event at its tick, the state hashes where the game writes them and the close.
+// The route tool makes its one-replay runs with it, and the tests make the runs they verify.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "headless/HeadlessRun.h"
+
+namespace tc {
+
+// Plays `ticks` ticks of `options` (its `replay` events, its size and seed) and answers the
+// replay text. A plan's buttons act where the pointer last moved to: a press or release is
+// written at that place.
+std::string recordRun(HeadlessOptions options, long ticks);
+// The same, with the default options and these events.
+std::string recordRun(const std::vector<ReplayEvent>& events, long ticks);
+
+}  // namespace tc
