@@ -40,6 +40,9 @@ void checkMadeFor(const ReplayHeader& h, const FrameLoop& game) {
 // Plays one sitting to its close (or its last line) and adds what it came to.
 std::optional<HeadlessRun::Mismatch> playSitting(ReplayReader& reader, int sitting, Tally& tally) {
     const ReplayHeader& h = *reader.header();
+    if (h.version != gameVersion())
+        throw Refusal{"taken up by tumblecrag " + h.version + " in sitting " + std::to_string(sitting) + " (this is " +
+                      gameVersion() + ")"};
     HeadlessOptions o;
     o.size = WindowSize{double(h.width), double(h.height)};
     o.seed = h.seed;
@@ -93,10 +96,14 @@ int runVerify(const std::string& path, std::ostream& out, std::ostream& err) {
             return kNotVerified;
         }
         const ReplayHeader first = *reader.header();
+        // A run is proved by the game it was played with: another version may play the same
+        // level by other rules that no hash of ours reads.
+        if (first.version != gameVersion())
+            throw Refusal{"made with tumblecrag " + first.version + " (this is " + gameVersion() +
+                          "): verify it with that version"};
         out << "replay: " << path << "\n";
-        out << "made with: tumblecrag " << first.version;
-        if (first.version != gameVersion()) out << " (this is " << gameVersion() << ")";
-        out << "\nlevel: " << hashText(first.level) << "\n";
+        out << "made with: tumblecrag " << first.version << "\n";
+        out << "level: " << hashText(first.level) << "\n";
         do {
             ++sittings;
             if (auto m = playSitting(reader, sittings, tally)) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -490,6 +491,152 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
     fresh.startPlay();
     EXPECT_EQ(fresh.run.session().timer().ticks, 2);
     EXPECT_EQ(fresh.run.session().bestTicks(), 103);
+}
+
+// Brings the player's reference point to the end sign (no-clip, so nothing on the way counts).
+void walkToTheEnd(test::TestWorld& w) {
+    const Sign& end = w.game().map.sign->signs.at(0);
+    w.game().debug.noClip = true;
+    w.player().x = -(end.x + end.width / 2);
+    w.player().y = -(end.y + end.height / 2);
+    w.ticks(1);
+    w.game().debug.noClip = false;
+}
+
+// Only a run started fresh with W and played in one sitting sets the best time: a record
+// loaded with Ctrl + V, or a Continue after a quit, marks the run in the timer file and leaves
+// the best alone, and a clean run after them still sets it.
+TEST(RunTimer, AMarkedRunNeverSetsTheBestTime) {
+    struct Case {
+        const char* name;
+        unsigned mark;
+        std::function<void(const std::string& path)> playMarked;  // a whole run to the end sign
+    };
+    const Case cases[] = {
+        {"a record loaded", unsigned(RunMark::RecordLoaded),
+         [](const std::string& path) {
+             test::TestWorld w(withProgress(path));
+             w.startPlay();
+             w.ticks(10);
+             w.host().clipboard = recordText(w.loop().view().record());
+             w.down("ControlLeft");
+             w.down("KeyV");
+             w.ticks(3);
+             w.up("KeyV");
+             w.up("ControlLeft");
+             w.ticks(3);
+             walkToTheEnd(w);
+             ASSERT_TRUE(w.run.session().timer().stopped);
+             w.run.close();
+         }},
+        {"continued after a quit", unsigned(RunMark::Continued),
+         [](const std::string& path) {
+             {
+                 test::TestWorld before(withProgress(path));
+                 before.startPlay();
+                 before.ticks(10);
+                 before.run.close();
+             }
+             test::TestWorld again(withProgress(path));
+             ASSERT_TRUE(again.run.session().continueOffered());
+             pressC(again);
+             while (!again.run.session().playing()) again.ticks(1);
+             walkToTheEnd(again);
+             ASSERT_TRUE(again.run.session().timer().stopped);
+             again.run.close();
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = freshFolder() + "/progress.txt";
+        c.playMarked(path);
+        const TimerFile marked = readTimerFile(slurp(path + ".timer")).timer.value_or(TimerFile{});
+        EXPECT_TRUE(marked.stopped) << c.name;
+        EXPECT_EQ(marked.marks & c.mark, c.mark) << c.name;
+        EXPECT_FALSE(marked.best) << c.name << ": a marked run set the best time";
+        // A clean run after it does.
+        {
+            test::TestWorld w(withProgress(path));
+            w.startPlay();
+            walkToTheEnd(w);
+            EXPECT_EQ(w.run.session().timer().marks, 0u) << c.name;
+            w.run.close();
+        }
+        const TimerFile clean = readTimerFile(slurp(path + ".timer")).timer.value_or(TimerFile{});
+        EXPECT_TRUE(clean.best) << c.name;
+        EXPECT_EQ(clean.marks, 0u) << c.name;
+    }
+}
+
+TEST(RunTimer, MarksReadBackAndABadMarkIsRefused) {
+    TimerFile t;
+    t.ticks = 5;
+    t.marks = unsigned(RunMark::RecordLoaded) | unsigned(RunMark::Continued);
+    const TimerReading back = readTimerFile(timerFileText(t));
+    ASSERT_TRUE(back.timer);
+    EXPECT_EQ(*back.timer, t);
+    EXPECT_EQ(runMarksText(t.marks), "record loaded, continued after a quit");
+    EXPECT_EQ(runMarksText(0), "none");
+    for (const char* bad : {"marks=16\n", "marks=-1\n", "marks=x\n"})
+        EXPECT_FALSE(readTimerFile(std::string("ticks=1\n") + bad).timer) << bad;
+}
+
+// A split is the run's time when a checkpoint is first taken; taking it again adds none.
+TEST(RunTimer, ACheckpointSplitsTheRunOnceWhenFirstTaken) {
+    test::TestWorld w;
+    w.startPlay();
+    w.ticks(20);
+    const Hitbox first = w.game().map.checkpoint->hitboxes.all().at(0);
+    standIn(w.player(), first);
+    w.ticks(1);
+    const RunTimer& t = w.run.session().timer();
+    ASSERT_EQ(t.splits.size(), 1u);
+    EXPECT_EQ(t.splits[0], (Split{0, t.ticks}));
+    // Out of it and back in: taken again, no second split.
+    w.player().x += 400;
+    w.ticks(2);
+    standIn(w.player(), first);
+    w.ticks(1);
+    EXPECT_TRUE(w.loop().report().checkpointTaken(0));
+    EXPECT_EQ(t.splits.size(), 1u);
+}
+
+// A game killed mid-run keeps every death it had: the counts are written at each death, not
+// only with the next record.
+TEST(RunTimer, AKillMidRunKeepsTheDeaths) {
+    const std::string path = freshFolder() + "/progress.txt";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        test::TestWorld w(withProgress(path));
+        w.startPlay();
+        w.ticks(20);
+        standIn(w.player(), w.game().map.checkpoint->hitboxes.all().at(0));
+        w.ticks(40);  // the checkpoint's record is written: the files are this run's
+        for (int death = 0; death < 3; ++death) {
+            w.down("KeyR");
+            w.ticks(1);
+            w.up("KeyR");
+            w.ticks(60);  // the respawn comes after half a second
+        }
+        const char deaths = char('0' + w.run.session().timer().deaths);
+        if (::write(ready[1], &deaths, 1) != 1) ::_exit(1);
+        for (;;) w.ticks(1);  // plays on until killed
+    }
+    ::close(ready[1]);
+    char deaths = 0;
+    const bool heard = ::read(ready[0], &deaths, 1) == 1;
+    ::close(ready[0]);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(heard) << "the game did not get as far as its deaths";
+    ASSERT_EQ(deaths, '3');
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const TimerFile kept = readTimerFile(slurp(path + ".timer")).timer.value_or(TimerFile{});
+    EXPECT_EQ(kept.deaths, 3);
+    EXPECT_GT(kept.ticks, 0);
 }
 
 TEST(RunTimer, DrawnOnlyWhenShown) {
