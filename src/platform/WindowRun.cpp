@@ -27,6 +27,8 @@
 #include "runmode/Replay.h"
 #include "runmode/ReplayRecorder.h"
 #include "runmode/TickClock.h"
+#include "files/FileWrite.h"
+#include "session/RunRecord.h"
 
 #include "platform/render/SdlLayers.h"
 
@@ -102,6 +104,12 @@ public:
           delivery_(loop_.input()),
           quitAfterMs_(options.quitAfterMs) {
         host_.attach(loop_.scheduler());
+        // Every run is kept beside the progress record, unless progress is not kept at all.
+        if (!session_.play().recordPath().empty()) {
+            const std::string data = folderOf(session_.play().recordPath());
+            runRecord_ = std::make_unique<RunRecord>(data + "/runs", data, [this](std::string_view l) { host_.log(l); });
+            recorder_.copyTo([this](std::string_view t) { runRecord_->put(t); });
+        }
         host_.onClipboardRead([this](const std::optional<std::string>& text) {
             ReplayEvent e{text ? ReplayEvent::Clipboard : ReplayEvent::NoClipboard, loop_.acceptedTicks + 1};
             if (text) e.text = *text;
@@ -117,6 +125,8 @@ public:
         recordWindowSize();
         clock_.restart();
     }
+    // The --record file outlives the window: it no longer copies into this window's run.
+    ~WindowGame() { recorder_.copyTo({}); }
 
 
     void run() {
@@ -157,6 +167,7 @@ public:
             playTick(periods);
         }
         recorder_.writer().close(loop_.acceptedTicks);
+        if (runRecord_) runRecord_->sync();
         session_.close();
     }
 
@@ -185,7 +196,13 @@ private:
         }
         loop_.tick(now);
         session_.afterTick();
+        if (runRecord_) {
+            if (const auto start = loop_.report().started())
+                session_.play().setRunFile(runRecord_->playBegan(*start == PlayStart::Continue ? session_.play().runFile() : ""));
+        }
         recorder_.writer().afterTick(loop_);
+        if (runRecord_ && session_.play().takeNewBest()) 
+            session_.play().setRunFile(runRecord_->keepAsBest(folderOf(session_.play().recordPath()) + "/best.replay"));
         // What the clipboard gave a read in this tick, kept for the tick it reaches the game.
         for (const ReplayEvent& ev : clipboardReads_) recorder_.writer().event(ev);
         clipboardReads_.clear();
@@ -314,6 +331,7 @@ private:
     std::vector<ReplayEvent> clipboardReads_;  // what the clipboard gave in this tick
     int heardWidth_ = 0, heardHeight_ = 0;
     bool continueWritten_ = false;
+    std::unique_ptr<RunRecord> runRecord_;  // this window's runs, kept in the runs folder
     double quitAfterMs_;
     bool running_ = true;
     bool pointerInside_ = true;

@@ -57,6 +57,7 @@ public:
     void afterTick();
     void close() { play_.close(); }
     const PlaySession& play() const { return play_; }
+    PlaySession& play() { return play_; }
 
     bool quitChosen() const { return quit_; }
     const Settings& settings() const { return settings_.settings(); }

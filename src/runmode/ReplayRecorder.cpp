@@ -14,6 +14,7 @@ ReplayRecorder::ReplayRecorder(const std::string& path)
 }
 
 bool ReplayRecorder::put(std::string_view text) {
+    if (copy_) copy_(text);
     if (!out_.is_open()) return true;
     out_.write(text.data(), std::streamsize(text.size()));
     out_.flush();  // a crash or a kill keeps what was played

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "runmode/ReplayWriter.h"
@@ -23,6 +24,9 @@ public:
 
     // What the replay takes, as ReplayWriter says.
     ReplayWriter& writer() { return writer_; }
+    // The same lines also go to `copy` (the run kept in the player's runs folder), which
+    // answers for its own failures: it never stops the --record file.
+    void copyTo(std::function<void(std::string_view)> copy) { copy_ = std::move(copy); }
 
     // Flushes and closes the file: true when everything written reached it.
     bool finish();
@@ -34,6 +38,7 @@ private:
     std::string problem_;
     std::ofstream out_;
     ReplayWriter writer_;
+    std::function<void(std::string_view)> copy_;
 };
 
 }  // namespace tc

@@ -108,7 +108,10 @@ void PlaySession::afterTick() {
     if (finished) {
         stopSeen_ = true;
         // Only a clean run, fresh with W and played in one sitting, sets the best time.
-        if (timer_.clean() && (!timerFile_.best || timer_.ticks < *timerFile_.best)) timerFile_.best = timer_.ticks;
+        if (timer_.clean() && (!timerFile_.best || timer_.ticks < *timerFile_.best)) {
+            timerFile_.best = timer_.ticks;
+            newBest_ = true;
+        }
     }
     if (report.saved()) {
         // The player's own save: the file holds exactly what the clipboard got.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "session/ProgressFiles.h"
 #include "render/DrawUtils.h"
@@ -66,6 +67,12 @@ public:
     // A Continue has begun and play has not yet (the title fades), and the record it lands.
     bool continuing() const { return continuing_; }
     const std::string& keptRecord() const { return recordText_; }
+    // The run's replay file in the runs folder, kept in the timer file so a Continue goes on
+    // writing it: the one the kept run names, then the one the window tells.
+    const std::string& runFile() const { return timerFile_.run; }
+    void setRunFile(std::string name) { timerFile_.run = std::move(name); }
+    // True once, after the tick in which a clean run set a new best time.
+    bool takeNewBest() { return std::exchange(newBest_, false); }
     // Records written so far (for the tests and the log).
     int writes() const { return writes_; }
 
@@ -101,6 +108,7 @@ private:
     long lastWriteTick_ = 0;
     long lastTimerWriteTick_ = 0;
     bool filesOfThisRun_ = false;
+    bool newBest_ = false;
     bool stopSeen_ = false;
     int writes_ = 0;
 };

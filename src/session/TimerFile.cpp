@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/LogText.h"
+#include "session/RunRecord.h"
 #include "session/RunTimer.h"
 #include "storage/Record.h"
 
@@ -48,6 +49,10 @@ TimerReading readTimerFile(std::string_view text) {
             continue;
         }
         const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "run") {
+            if (RunRecord::isRunName(value)) t.run = std::string(value);
+            continue;
+        }
         if (key != "ticks" && key != "deaths" && key != "stopped" && key != "best" && key != "marks") continue;
         const auto n = count(value);
         if (!n || (key == "stopped" && *n > 1) || (key == "marks" && *n > long(kAllRunMarks))) {
@@ -76,6 +81,7 @@ std::string timerFileText(const TimerFile& t) {
     std::string s = "ticks=" + std::to_string(t.ticks) + "\ndeaths=" + std::to_string(t.deaths) +
                     "\nstopped=" + (t.stopped ? "1" : "0") + "\n";
     if (t.marks) s += "marks=" + std::to_string(t.marks) + "\n";
+    if (!t.run.empty()) s += "run=" + t.run + "\n";
     if (t.best) s += "best=" + std::to_string(*t.best) + "\n";
     return s;
 }

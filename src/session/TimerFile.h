@@ -4,9 +4,12 @@
 //   deaths=7
 //   stopped=0
 //   marks=1
+//   run=run-20261215-203000.replay
 //   best=12590
 // `marks` holds the run's RunMark bits (what keeps it from counting as clean), written only
-// when there is one; a game that predates marks leaves the line alone.
+// when there is one; a game that predates marks leaves the line alone. `run` names the run's
+// replay in the runs folder (RunRecord), which a Continue goes on writing; a name that is not
+// one of the folder's is passed over.
 // The best time is what a player races for, so a file that does not read back exactly is
 // refused whole and kept aside, never taken for zeros and overwritten.
 #pragma once
@@ -22,6 +25,7 @@ struct TimerFile {
     long deaths = 0;
     bool stopped = false;
     unsigned marks = 0;
+    std::string run;
     std::optional<long> best;
     bool operator==(const TimerFile&) const = default;
 };
