@@ -157,6 +157,7 @@ int runHeadless(const tc::CommandLine& c) {
     o.shorts = c.shorts;
     o.progressPath = c.progressPath;
     o.settingsPath = c.settingsPath;
+    o.eventsPath = c.eventsPath;
     std::optional<tc::ReplayHeader> header;
     if (!c.replayPath.empty()) {
         header = checkReplayFile(c.replayPath);
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
             case tc::CommandLine::Window: {
                 tc::WindowOptions w;
                 w.recordPath = c.recordPath;
+                w.eventsPath = c.eventsPath;
                 w.soundFolder = c.soundDir;
                 if (w.soundFolder.empty())
                     if (const char* env = std::getenv("TUMBLECRAG_SOUND_DIR")) w.soundFolder = env;

@@ -26,16 +26,17 @@ long wholeNumber(const std::string& opt, const std::string& v, long min) {
 std::string usageText() {
     return "usage:\n"
            "  tumblecrag [--record FILE] [--sound-dir DIR] [--seed N] [--fullscreen]\n"
-           "             [--progress FILE | --no-progress] [--settings FILE]\n"
+           "             [--progress FILE | --no-progress] [--settings FILE] [--events FILE]\n"
            "      play in a window; --record writes what the player does as a replay,\n"
            "      --sound-dir plays sounds from a folder instead of the built-in store,\n"
            "      --seed fixes the random numbers (the song order),\n"
            "      --progress and --settings use other files than the ones in the XDG folders,\n"
-           "      --no-progress neither reads nor writes progress\n"
+           "      --no-progress neither reads nor writes progress,\n"
+           "      --events writes the run's moments (start, splits, deaths, finish) as JSON lines\n"
            "  tumblecrag --headless --ticks N [--replay FILE] [--size WxH] [--seed N]\n"
            "             [--clipboard FILE] [--state FILE|-] [--trace FILE] [--screenshot FILE.png]\n"
            "             [--render] [--dump-level FILE|-] [--level-map FILE.png] [--shorts]\n"
-           "             [--progress FILE] [--settings FILE]\n"
+           "             [--progress FILE] [--settings FILE] [--events FILE]\n"
            "      run N ticks on a virtual clock with no window and no audio device;\n"
            "      --size is at most " + std::to_string(kLargestWindowSide) + " on each side (an 8K screen's width: what a frame\n"
            "      is drawn at in the memory of an ordinary machine), and so is the window;\n"
@@ -98,6 +99,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--seed") {
             c.seed = static_cast<std::uint64_t>(wholeNumber(a, value(), 0));
             c.seedGiven = true;
+        } else if (a == "--events") {
+            c.eventsPath = value();
+            if (c.eventsPath.empty()) throw std::invalid_argument("--events needs a file name");
         } else if (a == "--record") {
             c.recordPath = value();
         } else if (a == "--sound-dir") {

@@ -40,6 +40,8 @@ struct CommandLine {
     std::string assetPath;
     // Verify
     std::string verifyPath;
+    // Both run modes: the run's moments as JSON lines
+    std::string eventsPath;
 };
 
 // Reads the arguments (without the program name). Throws std::invalid_argument with a

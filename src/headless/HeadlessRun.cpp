@@ -10,6 +10,7 @@
 #include "headless/LevelMap.h"
 #include "headless/State.h"
 #include "runmode/TickClock.h"
+#include "session/EventStream.h"
 #include "session/PlaySession.h"
 
 namespace tc {
@@ -41,6 +42,10 @@ PlaySession& HeadlessRun::session() {
     if (session_) return *session_;
     auto log = [this](std::string_view line) { host_.log(line); };
     session_ = std::make_unique<PlaySession>(*loop_, layers_.layers(), options_.progressPath, log);
+    if (!options_.eventsPath.empty()) {
+        events_ = std::make_unique<EventStream>(options_.eventsPath, [this](std::string_view l) { host_.log(l); });
+        session_->streamTo(events_.get());
+    }
     if (!options_.settingsPath.empty()) {
         // Read only: a headless run never changes the player's options.
         const Settings settings = readSettingsFile(options_.settingsPath, log);
@@ -50,7 +55,10 @@ PlaySession& HeadlessRun::session() {
     return *session_;
 }
 
-void HeadlessRun::close() { session().close(); }
+void HeadlessRun::close() {
+    session().close();
+    if (events_) events_->reset(loop_->acceptedTicks);
+}
 
 HeadlessRun::~HeadlessRun() = default;
 

@@ -19,6 +19,7 @@
 
 namespace tc {
 
+class EventStream;
 class FrameLoop;
 class PlaySession;
 
@@ -31,6 +32,7 @@ struct HeadlessOptions {
     // Or a replay read by its owner, one sitting per run (--verify plays every sitting).
     ReplayReader* replayReader = nullptr;
     std::string clipboard;
+    std::string eventsPath;      // --events: the run's moments as JSON lines
     std::string statePath;       // "-" for standard output
     std::string tracePath;
     std::string screenshotPath;
@@ -102,6 +104,7 @@ private:
     ReplayReader* replayReader_ = nullptr;
     std::optional<ReplayEvent> fileEvent_;  // the file's next event, read ahead
     std::unique_ptr<EventDelivery> delivery_;
+    std::unique_ptr<EventStream> events_;
     bool fromFile_ = false;                 // due() answered the file's event
     std::vector<ReplayEvent> checks_;       // this tick's hash and close lines
     std::optional<Mismatch> mismatch_;

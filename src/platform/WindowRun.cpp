@@ -28,6 +28,7 @@
 #include "runmode/ReplayRecorder.h"
 #include "runmode/TickClock.h"
 #include "files/FileWrite.h"
+#include "session/EventStream.h"
 #include "session/RunRecord.h"
 
 #include "platform/render/SdlLayers.h"
@@ -110,6 +111,10 @@ public:
             runRecord_ = std::make_unique<RunRecord>(data + "/runs", data, [this](std::string_view l) { host_.log(l); });
             recorder_.copyTo([this](std::string_view t) { runRecord_->put(t); });
         }
+        if (!options.eventsPath.empty()) {
+            events_ = std::make_unique<EventStream>(options.eventsPath, [this](std::string_view l) { host_.log(l); });
+            session_.streamTo(events_.get());
+        }
         host_.onClipboardRead([this](const std::optional<std::string>& text) {
             ReplayEvent e{text ? ReplayEvent::Clipboard : ReplayEvent::NoClipboard, loop_.acceptedTicks + 1};
             if (text) e.text = *text;
@@ -169,6 +174,7 @@ public:
         recorder_.writer().close(loop_.acceptedTicks);
         if (runRecord_) runRecord_->sync();
         session_.close();
+        if (events_) events_->reset(loop_.acceptedTicks);
     }
 
 private:
@@ -332,6 +338,7 @@ private:
     int heardWidth_ = 0, heardHeight_ = 0;
     bool continueWritten_ = false;
     std::unique_ptr<RunRecord> runRecord_;  // this window's runs, kept in the runs folder
+    std::unique_ptr<EventStream> events_;   // --events
     double quitAfterMs_;
     bool running_ = true;
     bool pointerInside_ = true;

@@ -10,6 +10,7 @@ namespace tc {
 
 struct WindowOptions {
     std::string recordPath;   // write what the player does as a replay
+    std::string eventsPath;   // --events: the run's moments as JSON lines
     std::string soundFolder;  // play sounds from this folder instead of the asset store
     std::optional<std::uint64_t> seed;
     double quitAfterMs = -1;  // close the window by itself after this long (for tests)

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "session/EventStream.h"
+
 #include "FrameLoop.h"
 #include "platform/KeyNames.h"
 #include "platform/SdlHost.h"
@@ -83,6 +85,7 @@ void WindowSession::toggleFullscreen() {
 void WindowSession::pause(double windowNow) {
     if (paused_) return;
     paused_ = true;
+    if (events_) events_->pause(loop_.acceptedTicks);
     pauseBegan_ = windowNow;
     host_.pauseSounds(true);
     host_.pointerOverLayers(false);  // the pointer is needed on the panel
@@ -104,6 +107,7 @@ void WindowSession::notePointerAtRest() {
 void WindowSession::resume(double windowNow) {
     if (!paused_) return;
     paused_ = false;
+    if (events_) events_->resume(loop_.acceptedTicks);
     pausedMs_ += windowNow - pauseBegan_;
     host_.pauseSounds(false);
 }

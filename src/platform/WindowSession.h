@@ -58,6 +58,11 @@ public:
     void close() { play_.close(); }
     const PlaySession& play() const { return play_; }
     PlaySession& play() { return play_; }
+    // Where the run's moments go (--events): the session's, and the pauses.
+    void streamTo(EventStream* events) {
+        events_ = events;
+        play_.streamTo(events);
+    }
 
     bool quitChosen() const { return quit_; }
     const Settings& settings() const { return settings_.settings(); }
@@ -80,6 +85,7 @@ private:
     PageLayers layers_;
     SettingsFile settings_;
     PlaySession play_;
+    EventStream* events_ = nullptr;
     ControlsPanel controls_;
     std::function<void(const Bindings&)> bindingsChanged_;
     PauseMenu menu_;

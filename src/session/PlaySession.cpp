@@ -1,5 +1,7 @@
 #include "session/PlaySession.h"
 
+#include "session/EventStream.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -72,6 +74,17 @@ void PlaySession::continueWith(std::string recordText) {
 void PlaySession::takeUpRun(const RunTimer& run) { carried_ = run; }
 
 void PlaySession::afterTick() {
+    const std::size_t splitsBefore = timer_.splits.size();
+    const bool stoppedBefore = timer_.stopped;
+    countAndKeep();
+    if (!events_ || !playing_) return;
+    const TickReport& report = loop_.report();
+    // The start of play takes up a run's splits without making them anew.
+    events_->tick(report, timer_, report.started() ? timer_.splits.size() : splitsBefore,
+                  report.endSignReached() && !stoppedBefore && timer_.stopped);
+}
+
+void PlaySession::countAndKeep() {
     const GameView game = loop_.view();
     const TickReport& report = loop_.report();
     if (report.started()) {

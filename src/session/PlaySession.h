@@ -22,6 +22,7 @@
 
 namespace tc {
 
+class EventStream;
 class FrameLoop;
 
 class PlaySession {
@@ -73,6 +74,8 @@ public:
     void setRunFile(std::string name) { timerFile_.run = std::move(name); }
     // True once, after the tick in which a clean run set a new best time.
     bool takeNewBest() { return std::exchange(newBest_, false); }
+    // Where the run's moments go as they happen (--events), or nowhere.
+    void streamTo(EventStream* events) { events_ = events; }
     // Records written so far (for the tests and the log).
     int writes() const { return writes_; }
 
@@ -87,6 +90,8 @@ private:
     SaveRecord atCheckpoint() const;
     void drawTimer();
     void writeTimer();
+    // afterTick's work: the timer counted, the files written when the game gave cause.
+    void countAndKeep();
 
     FrameLoop& loop_;
     PageLayers layers_;
@@ -109,6 +114,7 @@ private:
     long lastTimerWriteTick_ = 0;
     bool filesOfThisRun_ = false;
     bool newBest_ = false;
+    EventStream* events_ = nullptr;
     bool stopSeen_ = false;
     int writes_ = 0;
 };

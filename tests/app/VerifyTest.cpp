@@ -5,6 +5,7 @@
 // version, a run cut short) does not verify and says why in one line; a run that loaded a record
 // verifies as marked.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <regex>
@@ -238,6 +239,57 @@ TEST_F(Verify, ARunThatLoadedARecordVerifiesMarked) {
     EXPECT_NE(r.out.find("\nverified: a marked run (record loaded)\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("end sign: reached at tick"), std::string::npos) << r.out;
     fs::remove(path);
+}
+
+// The events of the whole run, read from a FIFO to the end as the game writes them: the start,
+// a split at every checkpoint (the same as --verify finds), the finish, in order, then the reset.
+// A FIFO nobody reads does not stall the run.
+TEST_F(Verify, TheEventsOfAWholeRunComeInOrderAndNoReaderStallsNothing) {
+    const std::string fifo = tempPath("events.fifo"), out = tempPath("events.json");
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto r = runProcess({"sh", "-c",
+                               "cat '" + fifo + "' > '" + out + "' & '" + kExe + "' --headless --ticks 7400 --replay '" +
+                                   *fullRun_ + "' --events '" + fifo + "' >/dev/null; s=$?; wait; exit $s"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = linesOf(slurp(out));
+    ASSERT_GE(lines.size(), 3u);
+    const std::string verified = verify(*fullRun_).out;
+    std::smatch m;
+    std::regex_search(verified, m, std::regex("end sign: reached at tick ([0-9]+)"));
+    const std::string endTick = m[1];
+    EXPECT_EQ(lines.front().rfind("{\"event\":\"start\",", 0), 0u) << lines.front();
+    EXPECT_EQ(lines.back().rfind("{\"event\":\"reset\",", 0), 0u) << lines.back();
+    const std::string& finish = lines[lines.size() - 2];
+    EXPECT_EQ(finish.rfind("{\"event\":\"finish\",\"tick\":" + endTick + ",", 0), 0u) << finish;
+    long last = 0;
+    std::size_t splits = 0;
+    const std::regex tick("\"tick\":([0-9]+)");
+    for (const std::string& l : lines) {
+        ASSERT_TRUE(std::regex_search(l, m, tick)) << l;
+        EXPECT_GE(std::stol(m[1]), last) << l;
+        last = std::stol(m[1]);
+        if (l.find("\"event\":\"split\"") == std::string::npos) continue;
+        ++splits;
+        // The same split --verify prints: its checkpoint and its time.
+        std::smatch sm;
+        ASSERT_TRUE(std::regex_search(l, sm, std::regex("\"checkpoint\":([0-9]+),\"ticks\":([0-9]+),\"time\":\"([0-9:.]+)\"")));
+        EXPECT_NE(verified.find("split " + std::to_string(splits) + ": checkpoint " + sm[1].str() + " at " + sm[3].str() +
+                                " (" + sm[2].str() + " ticks)"),
+                  std::string::npos)
+            << l;
+    }
+    EXPECT_GT(splits, 0u);
+    std::size_t verifiedSplits = 0;
+    for (std::size_t at = verified.find("\nsplit "); at != std::string::npos; at = verified.find("\nsplit ", at + 1))
+        ++verifiedSplits;
+    EXPECT_EQ(splits, verifiedSplits);
+    // Nobody reading: the run goes to its end all the same.
+    const auto alone = runProcess({"timeout", "60", kExe, "--headless", "--ticks", "7400", "--replay", *fullRun_,
+                                   "--events", fifo});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    fs::remove(fifo);
+    fs::remove(out);
 }
 
 }  // namespace
