@@ -77,6 +77,15 @@ void PlaySession::afterTick() {
     const std::size_t splitsBefore = timer_.splits.size();
     const bool stoppedBefore = timer_.stopped;
     countAndKeep();
+    // A checkpoint split: how it compares with the best run's split there, for a few seconds.
+    if (playing_ && !loop_.report().started() && timer_.splits.size() > splitsBefore) {
+        const Split& now = timer_.splits.back();
+        for (const Split& best : timerFile_.bestSplits)
+            if (best.checkpoint == now.checkpoint) {
+                splitShown_ = SplitShown{now.ticks - best.ticks, loop_.acceptedTicks + kSplitShownTicks};
+                break;
+            }
+    }
     if (!events_ || !playing_) return;
     const TickReport& report = loop_.report();
     // The start of play takes up a run's splits without making them anew.
@@ -123,6 +132,7 @@ void PlaySession::countAndKeep() {
         // Only a clean run, fresh with W and played in one sitting, sets the best time.
         if (timer_.clean() && (!timerFile_.best || timer_.ticks < *timerFile_.best)) {
             timerFile_.best = timer_.ticks;
+            timerFile_.bestSplits = timer_.splits;
             newBest_ = true;
         }
     }
@@ -228,6 +238,8 @@ void PlaySession::drawTimer() {
     const RunTimer& t = timer_;
     std::string lines[3] = {runTimeText(t.ticks), std::to_string(t.deaths) + (t.deaths == 1 ? " death" : " deaths"),
                             {}};
+    // A marked run says so beside its time: it cannot set the best.
+    if (!t.clean()) lines[0] += " marked";
     if (t.stopped && timerFile_.best) lines[2] = "best " + runTimeText(*timerFile_.best);
     const int shown = lines[2].empty() ? 2 : 3;
     double widest = 0;
@@ -237,6 +249,16 @@ void PlaySession::drawTimer() {
     c.fillRect(kRight - widest - 30, kTop - 80, widest + 60, kStep * (shown - 1) + 115);
     for (int i = 0; i < shown; ++i)
         draw_.Text(lines[i], kRight - textWidth(lines[i]), kTop + kStep * i, "black", "white", &c);
+    if (splitShown_ && loop_.acceptedTicks < splitShown_->until) {
+        // The split against the best, on a plate of its own dark enough that the green and
+        // the red read over any sky: green ahead, red behind.
+        const long d = splitShown_->difference;
+        const std::string text = (d < 0 ? "-" : "+") + runTimeText(d < 0 ? -d : d);
+        const double top = kTop + kStep * shown;
+        c.setFillStyle("rgba(0, 0, 0, 0.85)");
+        c.fillRect(kRight - textWidth(text) - 30, top - 65, textWidth(text) + 60, 100);  // under the plate above
+        draw_.Text(text, kRight - textWidth(text), top, "black", d <= 0 ? "rgb(110, 240, 110)" : "rgb(255, 120, 120)", &c);
+    }
     c.setScale(zoomed);
 }
 

@@ -32,6 +32,8 @@ public:
     static constexpr long kRespawnWriteGap = 30;
     // The timer's counts are written at every death and at least this often in play.
     static constexpr long kTimerWriteGap = 300;
+    // How long a split's difference against the best run shows (with the timer on).
+    static constexpr long kSplitShownTicks = 180;
 
     // `progressPath` empty: no record is read or written. Reads the record at once: a
     // readable one offers Continue; one that is refused is moved aside as "<file>.bad"
@@ -115,6 +117,11 @@ private:
     bool filesOfThisRun_ = false;
     bool newBest_ = false;
     EventStream* events_ = nullptr;
+    struct SplitShown {
+        long difference;  // ticks: negative ahead of the best run
+        long until;       // the first accepted tick it no longer shows in
+    };
+    std::optional<SplitShown> splitShown_;
     bool stopSeen_ = false;
     int writes_ = 0;
 };

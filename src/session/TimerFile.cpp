@@ -11,6 +11,27 @@
 namespace tc {
 namespace {
 
+// "0:294,1:742": checkpoint:ticks pairs; nothing when any of it does not read.
+std::vector<Split> readSplits(std::string_view text) {
+    std::vector<Split> out;
+    while (!text.empty()) {
+        const auto comma = text.find(',');
+        const std::string_view pair = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        const auto colon = pair.find(':');
+        if (colon == std::string_view::npos) return {};
+        Split s;
+        const auto a = std::from_chars(pair.data(), pair.data() + colon, s.checkpoint);
+        const auto b = std::from_chars(pair.data() + colon + 1, pair.data() + pair.size(), s.ticks);
+        if (a.ec != std::errc() || a.ptr != pair.data() + colon || b.ec != std::errc() ||
+            b.ptr != pair.data() + pair.size() || s.checkpoint < 0 || s.checkpoint >= 64 || s.ticks < 0 ||
+            out.size() >= 64)
+            return {};
+        out.push_back(s);
+    }
+    return out;
+}
+
 // A count as written: digits only, no sign, within a long (the game's counts stop there).
 std::optional<long> count(std::string_view v) {
     if (v.empty() || v.front() < '0' || v.front() > '9') return std::nullopt;
@@ -49,6 +70,10 @@ TimerReading readTimerFile(std::string_view text) {
             continue;
         }
         const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "bestsplits") {
+            t.bestSplits = readSplits(value);
+            continue;
+        }
         if (key == "run") {
             if (RunRecord::isRunName(value)) t.run = std::string(value);
             continue;
@@ -83,6 +108,12 @@ std::string timerFileText(const TimerFile& t) {
     if (t.marks) s += "marks=" + std::to_string(t.marks) + "\n";
     if (!t.run.empty()) s += "run=" + t.run + "\n";
     if (t.best) s += "best=" + std::to_string(*t.best) + "\n";
+    if (!t.bestSplits.empty()) {
+        s += "bestsplits=";
+        for (std::size_t i = 0; i < t.bestSplits.size(); ++i)
+            s += (i ? "," : "") + std::to_string(t.bestSplits[i].checkpoint) + ":" + std::to_string(t.bestSplits[i].ticks);
+        s += "\n";
+    }
     return s;
 }
 

@@ -676,6 +676,65 @@ TEST(RunTimer, ReadableOverEveryPartOfTheLevel) {
     EXPECT_EQ(texts, 2 * int(std::size(grounds)));  // the time and the deaths, over each ground
 }
 
+// With the timer on, taking a checkpoint shows the split against the best run's split there
+// for a few seconds, ahead with a minus, behind with a plus, readable over every ground; a
+// checkpoint the best run has no split for shows nothing.
+TEST(RunTimer, ASplitShowsItsDifferenceAgainstTheBestRun) {
+    struct Case {
+        const char* bestSplits;
+        std::string shown;  // the start of the text, empty for none
+    };
+    const Case cases[] = {{"0:100000", "-"}, {"0:1", "+"}, {"3:5", ""}};
+    const Color grounds[] = {{0, 0, 0}, {255, 255, 255}, {167, 199, 216}, {85, 85, 255}, {255, 0, 0}, {128, 128, 128}};
+    for (const Case& c : cases) {
+        const std::string folder = freshFolder();
+        spit(folder + "/settings.ini", "show_timer=on\n");
+        spit(folder + "/progress.txt.timer", std::string("ticks=0\ndeaths=0\nstopped=0\nbest=200000\nbestsplits=") +
+                                                 c.bestSplits + "\n");
+        HeadlessOptions o = withProgress(folder + "/progress.txt");
+        o.settingsPath = folder + "/settings.ini";
+        test::TestWorld w(o);
+        w.startPlay();
+        w.ticks(20);
+        standIn(w.player(), w.game().map.checkpoint->hitboxes.all().at(0));
+        w.ticks(1);
+        auto splitTexts = [&](const Color& ground) {
+            std::vector<test::TextReading> out;
+            for (const auto& r : test::readTexts(w.layers.ui.ops, ground))
+                if (!r.text.empty() && (r.text[0] == '-' || r.text[0] == '+')) out.push_back(r);
+            return out;
+        };
+        if (c.shown.empty()) {
+            EXPECT_TRUE(splitTexts(grounds[0]).empty()) << c.bestSplits;
+            continue;
+        }
+        const long ticks = w.run.session().timer().ticks;
+        const long best = c.shown == "-" ? 100000 : 1;
+        for (const Color& ground : grounds) {
+            const auto texts = splitTexts(ground);
+            ASSERT_EQ(texts.size(), 1u) << c.bestSplits;
+            EXPECT_EQ(texts[0].text, c.shown + runTimeText(std::abs(ticks - best))) << c.bestSplits;
+            EXPECT_GE(texts[0].againstGround, 4.5) << texts[0].text;
+            EXPECT_GE(texts[0].againstOutline, 4.5) << texts[0].text;
+        }
+        w.ticks(PlaySession::kSplitShownTicks);
+        EXPECT_TRUE(splitTexts(grounds[0]).empty()) << c.bestSplits << ": still shown";
+    }
+}
+
+// A clean best keeps its splits beside the time, and they read back.
+TEST(RunTimer, TheBestRunsSplitsAreKept) {
+    TimerFile t;
+    t.best = 500;
+    t.bestSplits = {{0, 100}, {4, 250}, {1, 400}};
+    EXPECT_EQ(readTimerFile(timerFileText(t)).timer, t);
+    // A splits line that does not read is passed over; the rest of the file stands.
+    const TimerReading r = readTimerFile("best=5\nbestsplits=0:1,x\n");
+    ASSERT_TRUE(r.timer);
+    EXPECT_TRUE(r.timer->bestSplits.empty());
+    EXPECT_EQ(r.timer->best, 5);
+}
+
 // --- The pause panel -------------------------------------------------------------------
 
 TEST(PauseMenu, KeysMoveChangeAndChoose) {
