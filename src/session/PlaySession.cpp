@@ -109,6 +109,8 @@ void PlaySession::countAndKeep() {
             } else {
                 timer_.resume(timerFile_.ticks, timerFile_.deaths, timerFile_.stopped);
                 timer_.marks = timerFile_.marks;
+                timer_.splits = timerFile_.splits;
+                for (const Split& split : timer_.splits) timer_.checkpointsSplit |= std::uint64_t(1) << split.checkpoint;
             }
             timer_.mark(RunMark::Continued);
         } else {
@@ -169,6 +171,7 @@ void PlaySession::writeTimer() {
     timerFile_.deaths = timer_.deaths;
     timerFile_.stopped = timer_.stopped;
     timerFile_.marks = timer_.marks;
+    timerFile_.splits = timer_.splits;
     files_.writeTimer(timerFile_);
 }
 
@@ -192,6 +195,7 @@ void PlaySession::writeRecord(const SaveRecord& record, bool playersSave) {
     timerFile_.deaths = timer_.deaths;
     timerFile_.stopped = timer_.stopped;
     timerFile_.marks = timer_.marks;
+    timerFile_.splits = timer_.splits;
     if (files_.write(recordText(*written_), timerFile_)) ++writes_;
 }
 

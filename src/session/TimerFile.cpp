@@ -70,8 +70,8 @@ TimerReading readTimerFile(std::string_view text) {
             continue;
         }
         const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key == "bestsplits") {
-            t.bestSplits = readSplits(value);
+        if (key == "bestsplits" || key == "splits") {
+            (key == "splits" ? t.splits : t.bestSplits) = readSplits(value);
             continue;
         }
         if (key == "run") {
@@ -108,12 +108,15 @@ std::string timerFileText(const TimerFile& t) {
     if (t.marks) s += "marks=" + std::to_string(t.marks) + "\n";
     if (!t.run.empty()) s += "run=" + t.run + "\n";
     if (t.best) s += "best=" + std::to_string(*t.best) + "\n";
-    if (!t.bestSplits.empty()) {
-        s += "bestsplits=";
-        for (std::size_t i = 0; i < t.bestSplits.size(); ++i)
-            s += (i ? "," : "") + std::to_string(t.bestSplits[i].checkpoint) + ":" + std::to_string(t.bestSplits[i].ticks);
+    auto splitsLine = [&s](const char* key, const std::vector<Split>& splits) {
+        if (splits.empty()) return;
+        s += key;
+        for (std::size_t i = 0; i < splits.size(); ++i)
+            s += (i ? "," : "=") + std::to_string(splits[i].checkpoint) + ":" + std::to_string(splits[i].ticks);
         s += "\n";
-    }
+    };
+    splitsLine("splits", t.splits);
+    splitsLine("bestsplits", t.bestSplits);
     return s;
 }
 

@@ -6,11 +6,13 @@
 //   marks=1
 //   run=run-20261215-203000.replay
 //   best=12590
+//   splits=0:301,1:760
 //   bestsplits=0:294,1:742,4:1190
 // `marks` holds the run's RunMark bits (what keeps it from counting as clean), written only
 // when there is one; a game that predates marks leaves the line alone. `run` names the run's
 // replay in the runs folder (RunRecord), which a Continue goes on writing; a name that is not
-// one of the folder's is passed over. `bestsplits` are the best run's splits (checkpoint:ticks),
+// one of the folder's is passed over. `splits` are the run's splits so far (checkpoint:ticks,
+// taken up by a Continue), `bestsplits` the best run's,
 // which the timer compares each split with; a line that does not read is passed over.
 // The best time is what a player races for, so a file that does not read back exactly is
 // refused whole and kept aside, never taken for zeros and overwritten.
@@ -32,6 +34,7 @@ struct TimerFile {
     unsigned marks = 0;
     std::string run;
     std::optional<long> best;
+    std::vector<Split> splits;
     std::vector<Split> bestSplits;
     bool operator==(const TimerFile&) const = default;
 };

@@ -600,6 +600,31 @@ TEST(RunTimer, ACheckpointSplitsTheRunOnceWhenFirstTaken) {
     EXPECT_EQ(t.splits.size(), 1u);
 }
 
+// Continue takes up the run's splits: a checkpoint split before the quit does not split again.
+TEST(RunTimer, ContinueTakesUpTheSplits) {
+    const std::string path = freshFolder() + "/progress.txt";
+    std::vector<Split> before;
+    {
+        test::TestWorld w(withProgress(path));
+        w.startPlay();
+        w.ticks(20);
+        standIn(w.player(), w.game().map.checkpoint->hitboxes.all().at(0));
+        w.ticks(40);
+        before = w.run.session().timer().splits;
+        w.run.close();
+    }
+    ASSERT_EQ(before.size(), 1u);
+    test::TestWorld w(withProgress(path));
+    pressC(w);
+    while (!w.run.session().playing()) w.ticks(1);
+    EXPECT_EQ(w.run.session().timer().splits, before);
+    w.player().x += 400;
+    w.ticks(2);
+    standIn(w.player(), w.game().map.checkpoint->hitboxes.all().at(0));
+    w.ticks(1);
+    EXPECT_EQ(w.run.session().timer().splits, before);
+}
+
 // A game killed mid-run keeps every death it had: the counts are written at each death, not
 // only with the next record.
 TEST(RunTimer, AKillMidRunKeepsTheDeaths) {
@@ -726,6 +751,7 @@ TEST(RunTimer, ASplitShowsItsDifferenceAgainstTheBestRun) {
 TEST(RunTimer, TheBestRunsSplitsAreKept) {
     TimerFile t;
     t.best = 500;
+    t.splits = {{0, 90}};
     t.bestSplits = {{0, 100}, {4, 250}, {1, 400}};
     EXPECT_EQ(readTimerFile(timerFileText(t)).timer, t);
     // A splits line that does not read is passed over; the rest of the file stands.
