@@ -261,13 +261,13 @@ private:
                 advance();
             }
             waitTicks(1);
+        } else if (fullRun_ && verb == "load") {
+            fail("a full run loads no record");
         } else if (verb == "save" || verb == "load") {
             need(0);
             chord(verb == "save" ? "KeyC" : "KeyV");
         } else if (fullRun_ && (verb == "segment" || verb == "cut")) {
             need(0);
-        } else if (fullRun_ && verb == "load") {
-            fail("a full run loads no record");
         } else if (verb == "segment") {
             need(0);
             options_.clipboard = run_->host().clipboard;
