@@ -73,6 +73,44 @@ TEST_F(PlatformWindow, SighupEndsTheGameWithItsClosingSaveLikeSigterm) {
     }
 }
 
+// Every window run is kept in the runs folder, and --verify plays it again to the same count
+// of ticks the timer kept, every state hash matching (a run cut short of the end sign does not
+// verify, and says so). A second sitting taken up with Continue goes on in the same file.
+TEST_F(PlatformWindow, EveryRunIsKeptAndVerifiesToTheTimersCount) {
+    std::string home = std::string(::testing::TempDir()) + "/runs-home.XXXXXX";
+    ASSERT_TRUE(::mkdtemp(home.data()));
+    const std::string data = home + "/data/tumblecrag";
+    const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                                          "XDG_DATA_HOME=" + home + "/data"};
+    for (const char* key : {"w", "c"}) {
+        SCOPED_TRACE(key);
+        auto r = underX("'" + kExe + "' & game=$!; sleep 2.5; '" + std::string(TUMBLECRAG_PRESS_KEY) + "' " + key +
+                            "; echo \"key $?\"; sleep 2.5; kill -TERM $game; wait $game; echo \"status $?\"",
+                        env);
+        ASSERT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+        if (r.out.find("key 0") == std::string::npos) {
+            std::filesystem::remove_all(home);
+            GTEST_SKIP() << "no key could be pressed on the display (XTEST): " << r.out;
+        }
+    }
+    std::vector<std::string> runs;
+    for (const auto& e : std::filesystem::directory_iterator(data + "/runs")) runs.push_back(e.path().string());
+    ASSERT_EQ(runs.size(), 1u) << "the Continue goes on in the first sitting's file";
+    const std::string timer = tc::test::slurp(data + "/progress.txt.timer");
+    EXPECT_NE(timer.find("run=" + std::filesystem::path(runs[0]).filename().string() + "\n"), std::string::npos) << timer;
+    const auto at = timer.find("ticks=");
+    ASSERT_NE(at, std::string::npos);
+    const long ticks = std::stol(timer.substr(at + 6));
+    auto v = runProcess({kExe, "--verify", runs[0]});
+    EXPECT_EQ(v.status, 1) << v.out << v.err;
+    EXPECT_NE(v.out.find("\nsittings: 2\n"), std::string::npos) << v.out;
+    EXPECT_NE(v.out.find("(" + std::to_string(ticks) + " ticks of play)"), std::string::npos) << v.out << timer;
+    EXPECT_NE(v.out.find(", every one matched\n"), std::string::npos) << v.out;
+    EXPECT_NE(v.out.find("\nmarks: continued after a quit\n"), std::string::npos) << v.out;
+    EXPECT_NE(v.out.find("did not verify: the run never reached the end sign"), std::string::npos) << v.out;
+    std::filesystem::remove_all(home);
+}
+
 TEST_F(PlatformWindow, StartsInFullscreen) {
     auto r = underX("'" + kExe + "' --fullscreen --no-progress --quit-after-ms 1000", {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.status, 0) << r.err;
