@@ -213,8 +213,10 @@ private:
         for (const auto& ev : input_.fromWindow(e, loop_.acceptedTicks + 1)) hear(ev);
     }
 
-    // One event of the game's own input: recorded, then delivered.
+    // One event of the game's own input: recorded, then delivered, unless the title's
+    // question before a fresh start takes it.
     void hear(const ReplayEvent& ev) {
+        if (session_.asksFirst(ev)) return;
         session_.heard(ev);
         recorder_.write(ev);
         delivery_.deliver(ev);
@@ -240,7 +242,7 @@ private:
                 session_.padGone(clock_.now());
                 continue;
             }
-            if (p.kind == PadEvent::Pause || (p.kind == PadEvent::Down && session_.paused())) {
+            if (p.kind == PadEvent::Pause || (p.kind == PadEvent::Down && session_.takesPad(p.input))) {
                 session_.padInput(p.kind == PadEvent::Pause ? "start" : p.input, clock_.now());
                 continue;
             }

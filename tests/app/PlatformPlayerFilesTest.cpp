@@ -110,8 +110,8 @@ TEST(PlatformPlayerFiles, TheWindowStartsWhateverItsFilesHoldAndEndsOnSigterm) {
 // first has gone, the files are kept again.
 TEST(PlatformPlayerFiles, TwoCopiesAtOnceOnlyTheFirstWrites) {
     PlayerHome home;
-    const std::string data = home.root + "/data/tumblecrag", replay = home.root + "/w.replay";
-    writeText(replay, "1 down KeyW\n3 up KeyW\n");
+    const std::string data = home.root + "/data/tumblecrag", replay = home.root + "/c.replay";
+    writeText(replay, "1 down KeyC\n3 up KeyC\n");  // continues the kept record
     const std::string second = "'" + kExe + "' --headless --ticks 120 --replay '" + replay + "' --progress '" +
                                home.progress() + "'";
     // The first copy plays on (a long run), the second starts once the first holds the folder
@@ -125,14 +125,18 @@ TEST(PlatformPlayerFiles, TwoCopiesAtOnceOnlyTheFirstWrites) {
     EXPECT_NE(r.out.find("second 0"), std::string::npos) << r.out << r.err;
     const std::string line = "tumblecrag: another copy of the game is running with the files in " + data +
                              ": this one plays on but keeps neither progress nor options\n";
-    EXPECT_EQ(r.err, line);
+    // Continue's load says on the developer log what it landed, as a clipboard load does.
+    const std::string landed = "-5190\\n-512\\ntrue\\nfalse\\n167\\n167\\n167\\n-5190\\n-512\\n50\\n1000\\n\n"
+                               "[\"-5190\", \"-512\", \"true\", \"false\", \"167\", \"167\", \"167\", \"-5190\", "
+                               "\"-512\", \"50\", \"1000\"]\n";
+    EXPECT_EQ(r.err, line + landed);
     EXPECT_EQ(slurp(home.progress()), kRecord);  // not written by the second copy
     EXPECT_TRUE(tc::test::readBytes(home.progress() + ".timer").empty());
 
     // Alone, the same run keeps its progress at the close.
     r = runProcess({"sh", "-c", second}, home.env());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, landed);
     EXPECT_FALSE(tc::test::readBytes(home.progress() + ".timer").empty());
 }
 
