@@ -67,6 +67,7 @@ endforeach()
 # ---- The manual page: its synopsis and options are the executable's own --help, its
 # controls the README's key table; it is written again whenever either changes.
 tumblecrag_asset_tool(man_page ${CMAKE_SOURCE_DIR}/tools/man_page.cpp)
+target_include_directories(man_page PRIVATE ${CMAKE_SOURCE_DIR}/src/game)
 set(_tc_man ${CMAKE_BINARY_DIR}/man/tumblecrag.6)
 add_custom_command(
   OUTPUT ${_tc_man}.gz

@@ -10,7 +10,7 @@ pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
 # --- The asset store ----------------------------------------------------------------------
 # Two roots, both mirroring the store's keys: the committed files under assets/ (the text
 # face and its licence) and the pictures and sounds our generators make at build time.
-include(${CMAKE_SOURCE_DIR}/cmake/Assets.cmake OPTIONAL)
+include(${CMAKE_SOURCE_DIR}/cmake/Assets.cmake)
 
 add_executable(pack_assets tools/pack_assets.cpp)
 target_link_libraries(pack_assets PRIVATE PkgConfig::BROTLI)
@@ -42,11 +42,9 @@ file(GLOB_RECURSE COMMITTED_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/
 foreach(f ${COMMITTED_ASSETS})
   tumblecrag_pack_file(${CMAKE_SOURCE_DIR}/assets ${f})
 endforeach()
-if(DEFINED TUMBLECRAG_GENERATED_ASSET_DIR AND DEFINED TUMBLECRAG_GENERATED_ASSET_FILES)
-  foreach(f ${TUMBLECRAG_GENERATED_ASSET_FILES})
-    tumblecrag_pack_file(${TUMBLECRAG_GENERATED_ASSET_DIR} ${f})
-  endforeach()
-endif()
+foreach(f ${TUMBLECRAG_GENERATED_ASSET_FILES})
+  tumblecrag_pack_file(${TUMBLECRAG_GENERATED_ASSET_DIR} ${f})
+endforeach()
 
 file(CONFIGURE OUTPUT ${ASSET_PACK_DIR}/entries.txt CONTENT "${ASSET_LIST}")
 set(ASSET_STORE ${ASSET_PACK_DIR}/assets.bin)
@@ -79,26 +77,14 @@ add_custom_command(
   VERBATIM)
 
 # --- The platform library and the executable ----------------------------------------------
-# The drawing backend (src/platform/render/) joins the library once it exists; without it the
-# window shows black and the headless driver has no pictures.
-option(TUMBLECRAG_SDL_LAYERS "Draw the game with the SDL layer backend when it is present" ON)
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
-set(HAVE_SDL_LAYERS OFF)
-if(TUMBLECRAG_SDL_LAYERS AND EXISTS ${CMAKE_SOURCE_DIR}/src/platform/render/SdlLayers.h)
-  set(HAVE_SDL_LAYERS ON)
-else()
-  list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/render/")
-endif()
 add_library(tumblecrag_platform STATIC ${PLATFORM_SOURCES} ${ASSET_BLOB_O})
-if(HAVE_SDL_LAYERS)
-  target_compile_definitions(tumblecrag_platform PUBLIC TUMBLECRAG_HAVE_SDL_LAYERS=1)
-endif()
 target_include_directories(tumblecrag_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # The window shares the run modes' parts and the session with the headless driver, but
 # never includes the headless driver itself.
 find_package(Threads REQUIRED)
 target_link_libraries(tumblecrag_platform PUBLIC
-  tumblecrag_runmode tumblecrag_session Threads::Threads
+  tumblecrag_runmode tumblecrag_session tumblecrag_png Threads::Threads
   PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::SDL2_MIXER PkgConfig::BROTLI)
 
 add_executable(tumblecrag src/app/main.cpp)

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/LogText.h"
 #include "storage/Record.h"
 
 namespace {

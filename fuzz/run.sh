@@ -35,7 +35,7 @@ flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 mkdir -p "$out"
 
 declare -A sources=(
-  [record]="$here/record_fuzz.cpp $root/src/game/storage/Record.cpp $root/src/game/core/NumberText.cpp"
+  [record]="$here/record_fuzz.cpp $root/src/game/storage/Record.cpp $root/src/game/core/NumberText.cpp $root/src/game/core/LogText.cpp"
   [color]="$here/color_fuzz.cpp $root/src/game/render/Color.cpp"
 )
 declare -A dicts=([record]="$here/record.dict" [color]="$here/color.dict")

@@ -33,28 +33,31 @@ constexpr double kPi = 3.14159265358979323846;
 
 // ---------------------------------------------------------------- keycaps
 
+const Colour kCapRim = hex(0xc4c8d0);
 const Colour kCapEdge = hex(0x101114);
 const Colour kCapSide = hex(0x2a2c32);
 const Colour kCapTopHigh = hex(0x4a4d55);
 const Colour kCapTopLow = hex(0x3a3c43);
 const Colour kLegend = hex(0xeceef1);
 
-// A keycap whose outer edge is the box; answers the top face, where the legend goes.
-Box keycap(Image& img, Box outer) {
-    const double r = 14;
+// A keycap whose outer edge is the box; answers the top face, where the legend goes. A light
+// rim runs round the cap: the hints are painted on near-black rock, and a dark cap alone
+// would melt into it, leaving the legend floating.
+Box keycap(Image& img, Box outer, double r = 14) {
     img.fill(roundRect(outer.x0 + 1, outer.y0 + 3, outer.x1 + 1, outer.y1 + 2, r), {0, 0, 0, 0.35});
-    img.fill(roundRect(outer.x0, outer.y0, outer.x1, outer.y1, r), kCapEdge);
-    const Box side{outer.x0 + 2.5, outer.y0 + 2.5, outer.x1 - 2.5, outer.y1 - 2.5};
-    img.paint(roundRect(side.x0, side.y0, side.x1, side.y1, r - 2.5), [&](Vec p) {
+    img.fill(roundRect(outer.x0, outer.y0, outer.x1, outer.y1, r), kCapRim);
+    img.fill(roundRect(outer.x0 + 2.5, outer.y0 + 2.5, outer.x1 - 2.5, outer.y1 - 2.5, r - 2.5), kCapEdge);
+    const Box side{outer.x0 + 4, outer.y0 + 4, outer.x1 - 4, outer.y1 - 4};
+    img.paint(roundRect(side.x0, side.y0, side.x1, side.y1, r - 4), [&](Vec p) {
         return mix(kCapSide, hex(0x1f2025), std::clamp((p.y - side.y0) / (side.y1 - side.y0), 0.0, 1.0));
     });
-    const Box top{side.x0 + 5.5, side.y0 + 2.5, side.x1 - 5.5, side.y1 - 12};
-    img.fill(roundRect(top.x0, top.y0, top.x1, top.y1 + 1.5, 10), hex(0x17181c, 0.6));
-    img.paint(roundRect(top.x0, top.y0, top.x1, top.y1, 10), [&](Vec p) {
+    const Box top{side.x0 + 5, side.y0 + 1.5, side.x1 - 5, side.y1 - 11};
+    img.fill(roundRect(top.x0, top.y0, top.x1, top.y1 + 1.5, r - 4), hex(0x17181c, 0.6));
+    img.paint(roundRect(top.x0, top.y0, top.x1, top.y1, r - 4), [&](Vec p) {
         return mix(kCapTopHigh, kCapTopLow, std::clamp((p.y - top.y0) / (top.y1 - top.y0), 0.0, 1.0));
     });
     // A faint light rim along the upper edge of the face.
-    img.fill(intersect(outline(roundRect(top.x0 + 1, top.y0 + 1, top.x1 - 1, top.y1 - 1, 9), 1.5),
+    img.fill(intersect(outline(roundRect(top.x0 + 1, top.y0 + 1, top.x1 - 1, top.y1 - 1, r - 5), 1.5),
                        rect(top.x0, top.y0, top.x1, top.y0 + 14)),
              hex(0x6a6e78, 0.7));
     return top;
@@ -117,14 +120,12 @@ void shiftArrowKey(Image& img) {
     img.fill(outline(upArrow(c, 40), 5), kLegend);
 }
 
+// The space bar: a wide, low cap in the lower half of its picture. The jump hint draws it half
+// a picture below the W, so the upper half stays clear and the W above it is seen whole.
 void spaceKey(Image& img, Lettering& font) {
-    const Box top = squareCap(img);
+    const Box top = keycap(img, {2, 52, 98, 97}, 11);
     const Vec c = centreOf(top);
-    font.centred(img, "Space", {c.x, c.y - 10}, 22, top.x1 - top.x0 - 16, 24, kLegend);
-    img.fill(unite(unite(capsule({c.x - 27, c.y + 16}, {c.x + 27, c.y + 16}, 5),
-                         capsule({c.x - 27, c.y + 8}, {c.x - 27, c.y + 16}, 5)),
-                   capsule({c.x + 27, c.y + 8}, {c.x + 27, c.y + 16}, 5)),
-             kLegend);
+    font.centred(img, "Space", {c.x, c.y - 1}, 22, top.x1 - top.x0 - 16, top.y1 - top.y0 - 6, kLegend);
 }
 
 void winKey(Image& img) {
@@ -146,8 +147,10 @@ void mouse(Image& img, Lit lit, bool wheel) {
     const Colour glowHigh = hex(0xffd27a), glowLow = hex(0xf5a623);
     const Box b{22, 6, 78, 95};
     img.fill(roundRect(b.x0 + 1, b.y0 + 3, b.x1 + 1, b.y1 + 2, 28), {0, 0, 0, 0.35});
-    img.fill(roundRect(b.x0, b.y0, b.x1, b.y1, 28), edge);
-    const Shape inner = roundRect(b.x0 + 3, b.y0 + 3, b.x1 - 3, b.y1 - 3, 25);
+    // The same light rim as the keycaps, so the mouse stands out from the rock.
+    img.fill(roundRect(b.x0, b.y0, b.x1, b.y1, 28), kCapRim);
+    img.fill(roundRect(b.x0 + 2.5, b.y0 + 2.5, b.x1 - 2.5, b.y1 - 2.5, 25.5), edge);
+    const Shape inner = roundRect(b.x0 + 4, b.y0 + 4, b.x1 - 4, b.y1 - 4, 24);
     img.paint(inner, [&](Vec p) { return mix(body, hex(0x25272c), std::clamp((p.y - 50) / 45, 0.0, 1.0)); });
     const double split = 47;
     auto buttonFace = [&](bool leftSide) {
@@ -244,22 +247,26 @@ Colour steelAt(Vec p, Vec lightFrom) {
     return mix(hex(0xe3e8ef), hex(0x78808d), t);
 }
 
+// A crane hook: an eye for the rope, a straight shank, and a bend that sweeps round and up
+// into a barbed point, open to one side, so it reads as a hook and not as an anchor.
 Shape hookShape() {
-    Shape ring = outline(circle({500, 205}, 78), 46);
-    Shape shank = capsule({500, 285}, {500, 700}, 66);
-    Shape arc = intersect(outline(circle({500, 520}, 240), 62), rect(0, 520, 1000, 1000));
-    Shape leftBarb = polygon({{229, 545}, {291, 545}, {300, 512}, {226, 392}}, 4);
-    Shape rightBarb = polygon({{771, 545}, {709, 545}, {700, 512}, {774, 392}}, 4);
-    Shape tip = polygon({{462, 770}, {538, 770}, {500, 872}}, 4);
-    return unite(unite(unite(ring, shank), unite(arc, tip)), unite(leftBarb, rightBarb));
+    const Vec bend{640, 610};
+    const double r = 170, w = 70;
+    Shape eye = outline(circle({470, 190}, 74), 46);
+    Shape shank = capsule({470, 262}, {470, bend.y}, w);
+    Shape arc = intersect(outline(circle(bend, r), w), rect(0, bend.y, 1000, 1000));
+    Shape rise = capsule({bend.x + r, bend.y}, {bend.x + r, 470}, w);
+    Shape point = polygon({{bend.x + r - 44, 480}, {bend.x + r + 35, 480}, {bend.x + r + 8, 330}}, 4);
+    Shape barb = polygon({{bend.x + r - 30, 500}, {bend.x + r - 30, 430}, {bend.x + r - 110, 545}}, 4);
+    return unite(unite(unite(eye, shank), unite(arc, rise)), unite(point, barb));
 }
 
 Shape ropeShape() {
-    Shape rope = capsule({560, 150}, {600, 110}, 30);
-    Vec prev{560, 150};
+    Shape rope = capsule({530, 150}, {570, 110}, 30);
+    Vec prev{530, 150};
     for (int i = 1; i <= 24; ++i) {
         const double t = i / 24.0;
-        const Vec p{560 + 380 * t, 150 - 110 * t + 45 * std::sin(t * kPi * 2.0)};
+        const Vec p{530 + 410 * t, 150 - 110 * t + 45 * std::sin(t * kPi * 2.0)};
         rope = unite(std::move(rope), capsule(prev, p, 30));
         prev = p;
     }
@@ -274,7 +281,7 @@ void drawHook(Image& img) {
     img.fill(offset(hook, 18), kInk);
     img.paint(hook, [](Vec p) { return steelAt(p, {300, 150}); });
     // A highlight down the shank.
-    img.fill(capsule({486, 310}, {486, 650}, 14), {1, 1, 1, 0.35});
+    img.fill(capsule({456, 300}, {456, 590}, 16), {1, 1, 1, 0.35});
 }
 
 Shape pickaxeHead() {
@@ -296,24 +303,23 @@ void drawPickaxe(Image& img) {
     img.fill(rotate(rect(462, 290, 538, 304), pivot, 35 * kPi / 180), {1, 1, 1, 0.25});
 }
 
-// A picture turned grey and dimmed, as a tool the player has not found yet.
-void dim(Image& img) {
-    Image grey(img.width(), img.height());
+// A tool the player has not found yet: its light silhouette, faintly shaded, that still
+// shows on the dark rock, crossed out by a thin red cross that leaves the tool readable.
+void silhouette(Image& img) {
+    Image light(img.width(), img.height());
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const double a = img.byteAt(x, y, 3) / 255.0;
             if (a <= 0) continue;
             const Colour c{img.byteAt(x, y, 0) / 255.0, img.byteAt(x, y, 1) / 255.0, img.byteAt(x, y, 2) / 255.0, 1};
-            Colour g = greyOf(c);
-            g = mix(g, hex(0x2c2e33), 0.35);
-            grey.blend(x, y, g, a);
+            light.blend(x, y, mix(hex(0xeef1f5), greyOf(c), 0.15), a);
         }
-    img = grey;
+    img = light;
 }
 
 void redCross(Image& img) {
-    const Shape cross = unite(capsule({170, 170}, {830, 830}, 96), capsule({830, 170}, {170, 830}, 96));
-    img.fill(offset(cross, 22), hex(0x3f0907));
+    const Shape cross = unite(capsule({190, 190}, {810, 810}, 50), capsule({810, 190}, {190, 810}, 50));
+    img.fill(offset(cross, 12), hex(0x3f0907));
     img.paint(cross, [](Vec p) { return mix(hex(0xff5a44), hex(0xc21d14), std::clamp((p.y - 150) / 700, 0.0, 1.0)); });
 }
 
@@ -526,7 +532,7 @@ int main(int argc, char** argv) {
             Image on(1000, 1000);
             drawHook(on);
             save(on, images / "hookEnabled.png");
-            dim(on);
+            silhouette(on);
             redCross(on);
             save(on, images / "hookDisabled.png");
         }
@@ -534,7 +540,7 @@ int main(int argc, char** argv) {
             Image on(1000, 1000);
             drawPickaxe(on);
             save(on, images / "pickaxeEnabled.png");
-            dim(on);
+            silhouette(on);
             redCross(on);
             save(on, images / "pickaxeDisabled.png");
         }

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/Trim.h"
+
 namespace {
 
 struct Failure {
@@ -42,11 +44,6 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-std::string trim(const std::string& s) {
-    const auto a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
 
 std::size_t indent(const std::string& s) {
     const auto a = s.find_first_not_of(' ');
@@ -96,7 +93,7 @@ struct Entry {
 std::vector<Entry> readHelp(const std::string& help) {
     std::vector<Entry> entries;
     for (const std::string& raw : lines(help)) {
-        const std::string l = trim(raw);
+        const std::string l(tc::trim(raw));
         if (l.empty()) continue;
         const std::size_t in = indent(raw);
         const auto gap = l.find("  ");
@@ -107,7 +104,7 @@ std::vector<Entry> readHelp(const std::string& help) {
             entries.push_back({"", l, {}});
         } else if (l[0] == '-' && (in <= 2 || gap != std::string::npos)) {
             Entry e{"", l.substr(0, gap), {}};
-            if (gap != std::string::npos) e.text.push_back(trim(l.substr(gap)));
+            if (gap != std::string::npos) e.text.emplace_back(tc::trim(l.substr(gap)));
             entries.push_back(e);
         } else if (last && last->text.empty() && l[0] == '[') {
             last->tag += " " + l;
@@ -128,7 +125,7 @@ std::string synopsis(const std::vector<Entry>& entries) {
     for (const Entry& e : entries) {
         if (e.tag.rfind("tumblecrag", 0) != 0) continue;
         out += ".SY tumblecrag\n";
-        const std::string rest = trim(e.tag.substr(10));
+        const std::string rest(tc::trim(e.tag.substr(10)));
         if (!rest.empty()) out += markUp(rest) + "\n";
         out += ".YS\n";
     }
@@ -155,7 +152,7 @@ std::string controls(const std::string& readme) {
     std::string out;
     bool inSection = false, inTable = false;
     for (const std::string& raw : lines(readme)) {
-        const std::string l = trim(raw);
+        const std::string l(tc::trim(raw));
         if (l.rfind("## ", 0) == 0) {
             if (inSection) break;
             inSection = l == "## How to play";
@@ -173,7 +170,7 @@ std::string controls(const std::string& readme) {
         std::string cell;
         for (std::size_t i = 1; i < l.size(); ++i) {
             if (l[i] == '|' && l[i - 1] != '\\') {
-                cells.push_back(trim(replaceAll(replaceAll(cell, "`", ""), "\\|", "|")));
+                cells.emplace_back(tc::trim(replaceAll(replaceAll(cell, "`", ""), "\\|", "|")));
                 cell.clear();
             } else {
                 cell += l[i];
@@ -213,7 +210,7 @@ int main(int argc, char** argv) {
                                                                          {"@VERSION@", argv[5]},
                                                                          {"@DATE@", argv[6]}};
         for (const auto& [key, value] : fills) {
-            if (page.find(key) == std::string::npos) throw Failure{std::string(argv[2]) + " has no " + trim(key)};
+            if (page.find(key) == std::string::npos) throw Failure{std::string(argv[2]) + " has no " + std::string(tc::trim(key))};
             page = replaceAll(page, key, value);
         }
         std::ofstream out(argv[4], std::ios::binary);

@@ -19,9 +19,7 @@
 #include "files/FileRead.h"
 #include "runmode/Replay.h"
 
-#ifdef TUMBLECRAG_HAVE_SDL_LAYERS
 #include "platform/render/SdlLayers.h"
-#endif
 
 namespace {
 
@@ -146,11 +144,7 @@ int runHeadless(const tc::CommandLine& c) {
 
     std::unique_ptr<tc::LayerSet> layers;
     if (c.render || !c.screenshotPath.empty()) {
-#ifdef TUMBLECRAG_HAVE_SDL_LAYERS
         layers = tc::makeSoftwareLayerSet([](std::string_view key) { return tc::assetBytes(key); });
-#else
-        throw UsageError("pictures are not available in this build (no drawing backend)");
-#endif
     } else {
         layers = std::make_unique<tc::RecordingLayerSet>(tc::RecordingLayerSet::Keep::Nothing,
                                                              "no pictures without --render");

@@ -51,8 +51,11 @@ void FrameLoop::continueFrom(std::string recordText) {
 
 void FrameLoop::startInShaft() {
     // The shaft's start point is world (438, 459); the player's position is kept negated.
+    // The main map's key hints belong to its rock, not to the shaft: the shorts switch leaves
+    // them out too.
     Game& g = *game_;
     g.map.shorts();
+    g.debug.shortsMap = true;
     g.player.forgetCheckpoints();
     g.player.x = g.player.respawnX = -438;
     g.player.y = g.player.respawnY = -459;

@@ -44,8 +44,7 @@ public:
     // The on-screen rectangle of the game_screen layer: its bitmap, centred in the window.
     Rect layerRect() const;
 
-    // The arrow pointer replaces the hidden one, for the rest of the run.
-    void showPointer() { pointer.show(); }
+    // Whether the arrow pointer has replaced the hidden one (it stays for the rest of the run).
     bool pointerShown() const { return pointer.shown(); }
 
     // What every enemy of this world is given: the player it chases and the world it moves in.

@@ -58,7 +58,6 @@ public:
     void pauseSounds(bool paused);
 
     bool audioOpen() const { return audioOpen_; }
-    std::size_t livePlaybacks() const { return playbacks_.size(); }
     // The mixer volume (0..128) a playback is sounding at, or -1 while it is not sounding.
     int soundingVolume(int playback) const;
 

@@ -42,10 +42,12 @@ std::unique_ptr<WindowPresenter> WindowPresenter::open(SDL_Window* window, std::
         if (p->renderer_) {
             SDL_RendererInfo info{};
             SDL_GetRendererInfo(p->renderer_, &info);
-            p->rendererName_ = info.name ? info.name : "";
-            if (p->rendererName_.rfind("opengl", 0) == 0) p->rendererName_ += ": " + glRendererString();
+            // What the accelerated renderer turned out to be, e.g. "opengl: llvmpipe (LLVM 15.0.6,
+            // 256 bits)": a software rasteriser behind it is slower than our own drawing.
+            std::string name = info.name ? info.name : "";
+            if (name.rfind("opengl", 0) == 0) name += ": " + glRendererString();
             p->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-            if (want == "renderer" || !isSoftwareRasteriser(p->rendererName_)) return p;
+            if (want == "renderer" || !isSoftwareRasteriser(name)) return p;
             p->dropRenderer();
         }
     }
@@ -55,7 +57,6 @@ std::unique_ptr<WindowPresenter> WindowPresenter::open(SDL_Window* window, std::
     p->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!p->renderer_) return nullptr;
     p->path_ = Path::Renderer;
-    p->rendererName_ = "software";
     error.clear();
     return p;
 }

@@ -34,8 +34,6 @@ public:
 
     Path path() const { return path_; }
     bool vsync() const { return vsync_; }
-    // What the accelerated renderer turned out to be, e.g. "opengl: llvmpipe (LLVM 15.0.6, 256 bits)".
-    const std::string& rendererName() const { return rendererName_; }
 
     // Told the renderer (and, on the window-surface path, the surface it draws into) that
     // frames are drawn with, at once and again whenever they change (the window's surface is
@@ -54,7 +52,6 @@ private:
     SDL_Window* window_;
     Path path_ = Path::Renderer;
     bool vsync_ = false;
-    std::string rendererName_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's surface the renderer was made for
     int surfaceW_ = 0, surfaceH_ = 0;

@@ -27,11 +27,7 @@
 #include "runmode/Replay.h"
 #include "runmode/ReplayRecorder.h"
 
-#ifdef TUMBLECRAG_HAVE_SDL_LAYERS
 #include "platform/render/SdlLayers.h"
-#else
-#include "runmode/LayerSet.h"
-#endif
 
 namespace tc {
 namespace {
@@ -51,7 +47,6 @@ void endOnHangup() {
 // What the window shows: the game's four layers and how they reach the screen.
 class Screen {
 public:
-#ifdef TUMBLECRAG_HAVE_SDL_LAYERS
     explicit Screen(WindowPresenter& p)
         : presenter_(p), layers_(nullptr, [](std::string_view key) { return assetBytes(key); }) {
         presenter_.setTargetListener([this](SDL_Renderer* r, SDL_Surface* s) { layers_.setRenderer(r, s); });
@@ -66,29 +61,10 @@ public:
         layers_.composite(w, h);
         presenter_.present();
     }
-#else
-    // Without the drawing backend the game still runs; the window shows black.
-    explicit Screen(WindowPresenter& p) : presenter_(p) {
-        presenter_.setTargetListener([this](SDL_Renderer* r, SDL_Surface*) { renderer_ = r; });
-    }
-    ~Screen() { presenter_.setTargetListener(nullptr); }
-    PageLayers layers() { return layers_.layers(); }
-    void draw(int, int) {
-        if (!presenter_.prepare() || !renderer_) return;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        presenter_.present();
-    }
-#endif
 
 private:
     WindowPresenter& presenter_;
-#ifdef TUMBLECRAG_HAVE_SDL_LAYERS
     SdlLayers layers_;
-#else
-    SDL_Renderer* renderer_ = nullptr;
-    RecordingLayerSet layers_;
-#endif
 };
 
 // Milliseconds since the loop began, with the sub-millisecond part the pacing gate needs.

@@ -25,7 +25,6 @@ public:
     explicit RecordingCanvas(bool record = true) : record_(record) {}
     std::vector<DrawOp> ops;
     void clear() { ops.clear(); }
-    void setRecording(bool on) { record_ = on; }
 
 protected:
     void onResize(int w, int h) override {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "core/NumberText.h"
-#include "storage/Record.h"
+#include "core/LogText.h"
 
 namespace tc {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/Trim.h"
 #include "session/KeyNames.h"
 
 namespace tc {
@@ -27,12 +28,6 @@ constexpr std::string_view kOldSecondJump = "jump2";
 
 bool printableAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
 }
 
 std::vector<std::string> words(std::string_view s) {

@@ -2,9 +2,10 @@
 
 #include <charconv>
 
+#include "core/LogText.h"
+#include "core/Trim.h"
 #include "files/FileRead.h"
 #include "files/PlayerFolders.h"
-#include "storage/Record.h"
 
 namespace tc {
 namespace {
@@ -12,12 +13,6 @@ namespace {
 constexpr int kLoggedBadLines = 5;
 // A settings file is a few hundred bytes: a larger one is not ours.
 constexpr std::size_t kLargestSettingsFile = 64 * 1024;
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 // Why a value does not fit its entry, or empty when it was stored.
 std::string store(const SettingEntry& e, std::string_view value, Settings& s) {
@@ -78,7 +73,7 @@ SettingsReading readSettings(std::string_view text, const LogLine& log) {
         const std::string_view raw = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         ++lineNo;
-        const std::string_view line = trimmed(raw);
+        const std::string_view line = trim(raw);
         if (line.empty() || line.front() == '#') continue;
         if (isBindingLine(line)) {
             if (const auto why = bindings.read(raw)) bad(raw, "binding " + *why);
@@ -89,13 +84,13 @@ SettingsReading readSettings(std::string_view text, const LogLine& log) {
             bad(raw, "not key=value");
             continue;
         }
-        const std::string_view key = trimmed(line.substr(0, eq));
+        const std::string_view key = trim(line.substr(0, eq));
         const SettingEntry* e = settingEntry(key);
         if (!e) {
             bad(raw, "unknown key");
             continue;
         }
-        const std::string why = store(*e, trimmed(line.substr(eq + 1)), r.settings);
+        const std::string why = store(*e, trim(line.substr(eq + 1)), r.settings);
         if (!why.empty()) bad(raw, std::string(e->key) + " " + why);
     }
     r.settings.controls = bindings.finish();

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "core/LogText.h"
 #include "storage/Record.h"
 
 namespace tc {

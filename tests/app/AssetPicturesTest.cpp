@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -180,6 +181,90 @@ TEST(AssetPictures, DisabledToolsAreCrossedInRedAndEnabledOnesAreNot) {
         for (std::size_t i = 3; i < on.rgba.size(); i += 4) opaque += on.rgba[i] == 255;
         EXPECT_GT(opaque, 60000) << "the tool itself is drawn";
     }
+}
+
+// Contrast of a colour against the near-black rock (#0f0f0f) the hints are painted on, as
+// the ratio of relative luminances used for text on a background.
+double contrastOnRock(const unsigned char* c) {
+    auto lin = [](double v) {
+        v /= 255;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double l = 0.2126 * lin(c[0]) + 0.7152 * lin(c[1]) + 0.0722 * lin(c[2]);
+    const double rock = lin(15);
+    return (l + 0.05) / (rock + 0.05);
+}
+
+// A hint's outline stands out from the rock: walking in from either side along a line
+// through the picture, the first solid pixel is part of a light rim.
+TEST(AssetPictures, KeycapsAndMiceHaveALightRimAgainstTheRock) {
+    struct Case {
+        const char* name;
+        int row;  // a line through the cap's body
+    };
+    for (const Case c : {Case{"D", 50}, Case{"W", 50}, Case{"S", 50}, Case{"E", 50}, Case{"Space", 75},
+                         Case{"Mouse_Left", 60}, Case{"Mouse_Right", 60}}) {
+        SCOPED_TRACE(c.name);
+        const Picture p = loadKey(c.name);
+        ASSERT_EQ(p.width, 100);
+        for (const int step : {1, -1}) {
+            int x = step > 0 ? 0 : 99;
+            while (x >= 0 && x < 100 && p.at(x, c.row)[3] < 250) x += step;
+            ASSERT_TRUE(x >= 0 && x < 100) << "no solid pixel on row " << c.row;
+            EXPECT_GE(contrastOnRock(p.at(x, c.row)), 4.5) << "edge pixel " << x << " on row " << c.row;
+        }
+    }
+}
+
+// The jump hint draws the space bar half a picture below the W: the bar is a wide, low cap
+// in the lower half of its picture, and nothing of it reaches the upper half, where the W is.
+TEST(AssetPictures, SpaceBarIsAWideLowCapThatLeavesTheUpperHalfClear) {
+    const Picture p = loadKey("Space");
+    ASSERT_EQ(p.width, 100);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x) ASSERT_EQ(p.at(x, y)[3], 0) << x << "," << y;
+    int wide = 0;
+    for (int x = 0; x < 100; ++x) wide += p.at(x, 75)[3] == 255;
+    EXPECT_GE(wide, 90) << "the bar spans nearly the whole picture";
+}
+
+// A tool not yet found is a light silhouette that shows on the rock, crossed out by a thin
+// cross that leaves most of the tool to be seen.
+TEST(AssetPictures, DisabledToolsAreLightSilhouettesUnderAThinCross) {
+    for (const char* tool : {"hook", "pickaxe"}) {
+        SCOPED_TRACE(tool);
+        const Picture off = load(kGenerated / "assets/images" / (std::string(tool) + "Disabled.png"));
+        ASSERT_EQ(off.width, 1000);
+        int light = 0, red = redPixels(off);
+        for (int y = 0; y < 1000; ++y)
+            for (int x = 0; x < 1000; ++x) {
+                const unsigned char* c = off.at(x, y);
+                if (c[3] > 200 && std::min({c[0], c[1], c[2]}) > 190) ++light;
+            }
+        EXPECT_GT(light, 40000) << "the silhouette is light";
+        EXPECT_GT(light, red) << "the cross covers less than the tool shows";
+    }
+}
+
+// The hook is drawn as a hook: eye, shank and one bend rising into a point on one side. An
+// anchor, with its arms alike on both sides, would be its own mirror image.
+TEST(AssetPictures, HookIsOpenToOneSideUnlikeAnAnchor) {
+    const Picture on = load(kGenerated / "assets/images/hookEnabled.png");
+    ASSERT_EQ(on.width, 1000);
+    // The steel alone: the rope is the warm pixels.
+    auto steel = [&](int x, int y) {
+        const unsigned char* c = on.at(x, y);
+        return c[3] > 200 && std::abs(int(c[0]) - int(c[2])) < 40;
+    };
+    int solid = 0, unmatched = 0;
+    for (int y = 300; y < 1000; ++y)
+        for (int x = 0; x < 1000; ++x) {
+            if (!steel(x, y)) continue;
+            ++solid;
+            unmatched += !steel(999 - x, y);
+        }
+    ASSERT_GT(solid, 20000);
+    EXPECT_GT(unmatched, solid / 3);
 }
 
 TEST(AssetPictures, WarningIsRedAndItsGreyFormHasNoColour) {

@@ -329,9 +329,11 @@ PadPlay playOnPad(const std::vector<ReplayEvent>& route, const std::string& clip
     return out;
 }
 
+// The events as replay lines; the window's size a replay starts with is no input a pad makes.
 std::string lines(const std::vector<ReplayEvent>& events) {
     std::string out;
-    for (const auto& e : events) out += replayLine(e) + "\n";
+    for (const auto& e : events)
+        if (e.kind != ReplayEvent::Size) out += replayLine(e) + "\n";
     return out;
 }
 

@@ -18,7 +18,9 @@
 #include "platform/render/Painter.h"
 #include "platform/render/Raster.h"
 #include "platform/render/SdlLayers.h"
+#include "platform/render/Seams.h"
 #include "runmode/Replay.h"
+#include "world/Map.h"
 
 namespace tc {
 namespace {
@@ -482,6 +484,147 @@ TEST(RenderGame, DirectFillsGiveTheSameFramesAsSdl) {
                                            << run.loop().acceptedTicks;
             }
         }
+    }
+}
+
+// Where rows of rock meet, the rock is whole: every pixel that lies inside the level's ground
+// (with half a pixel to spare around it) has the rock's own colour, never a lighter line of
+// the sky between two rows, at a table of window sizes, zooms and places along the route.
+TEST(RenderGame, NoSeamWhereRowsOfRockMeet) {
+    const Map map;
+    const auto& rows = map.ground->hitboxes;
+    struct View {
+        const char* where;
+        double x, y;  // world point at the centre of the view
+    };
+    const View views[] = {{"start", 438, 509},          {"rows 15 and 23", 9800, -1450}, {"end walk", 15000, -1200},
+                          {"high corridor", 8000, -7100}, {"hall", -6000, -5000},         {"underground", 6500, 8000}};
+    const std::pair<int, int> sizes[] = {{800, 600}, {1280, 720}, {1366, 768}, {1920, 1080}};
+    const double zooms[] = {0.7, 1, 1.3};
+    for (const auto& [W, H] : sizes) {
+        Scene scene(W, H);
+        scene.live = false;
+        // The layers as the game fits them to the window.
+        const double A = 2514.0 / 1377;
+        int lw = W, lh = int(std::floor(W / A));
+        double s = W / 2514.0;
+        if (lh >= H) lh = H, lw = int(std::floor(H * A)), s = H / 1377.0;
+        const int ox = (W - lw) / 2, oy = (H - lh) / 2;
+        for (const double zoom : zooms)
+            for (const View& v : views) {
+                scene.fit(lw, lh);
+                PageLayers L = scene.layers();
+                for (Canvas* c : {&L.gameScreen, &L.balls, &L.postProcessing, &L.ui}) c->setScale(s * zoom);
+                const double camX = 1257 / zoom - v.x, camY = 688.5 / zoom - v.y;
+                L.gameScreen.setFillStyle("rgb(167, 199, 216)");
+                L.gameScreen.fillRect(0, 0, 100000, 10000);
+                map.ground->drawLayer(L.gameScreen, camX, camY);
+                scene.composite();
+
+                // Rock at sample points half a pixel apart, from half a pixel outside the
+                // window's pixels to half a pixel past them.
+                const double k = s * zoom;
+                const int gw = 2 * lw + 3, gh = 2 * lh + 3;
+                std::vector<std::uint8_t> rock(std::size_t(gw) * gh, 0);
+                for (const Hitbox& r : rows) {
+                    // Sample point (i, j) lies at layer pixel (i / 2 - 0.5, j / 2 - 0.5).
+                    const double x0 = (r.x + camX) * k, x1 = (r.x + r.width + camX) * k;
+                    const double y0 = (r.y + camY) * k, y1 = (r.y + r.height + camY) * k;
+                    const int i0 = std::max(0, int(std::ceil((x0 + 0.5) * 2))), i1 = std::min(gw - 1, int(std::floor((x1 + 0.5) * 2)));
+                    const int j0 = std::max(0, int(std::ceil((y0 + 0.5) * 2))), j1 = std::min(gh - 1, int(std::floor((y1 + 0.5) * 2)));
+                    for (int j = j0; j <= j1; ++j)
+                        for (int i = i0; i <= i1; ++i) rock[std::size_t(j) * gw + i] = 1;
+                }
+                int seams = 0, deep = 0;
+                std::string first;
+                for (int py = 0; py < lh; ++py)
+                    for (int px = 0; px < lw; ++px) {
+                        bool inside = true;
+                        for (int dj = 0; dj <= 4 && inside; dj += 2)
+                            for (int di = 0; di <= 4 && inside; di += 2)
+                                inside = rock[std::size_t(2 * py + dj) * gw + 2 * px + di];
+                        if (!inside) continue;
+                        ++deep;
+                        const Rgb p = scene.at(ox + px, oy + py);
+                        // Rock over rock's anti-aliased edges may come out a level or two darker
+                        // from the blend's rounding; any sky between them would be lighter.
+                        if (p.r <= 15 && p.r == p.g && p.g == p.b) continue;
+                        if (++seams == 1)
+                            first = std::to_string(px) + "," + std::to_string(py) + " is " + std::to_string(p.r) + " " +
+                                    std::to_string(p.g) + " " + std::to_string(p.b);
+                    }
+                EXPECT_GT(deep, 0) << v.where;
+                EXPECT_EQ(seams, 0) << v.where << " at " << W << "x" << H << ", zoom " << zoom << ": first at " << first;
+            }
+    }
+}
+
+// Which edges the joint-closing moves, and where to: both sides of a joint end on one pixel
+// line (or overlap), whatever rounding noise lies between them; boxes of other colours, boxes
+// whose sides do not face each other, and edges that meet nothing stay as they are.
+TEST(RenderRaster, JointsAreLaidOnOnePixelLine) {
+    struct Case {
+        const char* name;
+        SolidBox a, b;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"side by side", {2.5, 0, 10.4, 5}, {10.4, 0, 20, 5}, true},
+        {"on a half pixel, with rounding noise", {2.5, 0, 10.5 - 1e-12, 5}, {10.5, 0, 20, 5}, true},
+        {"overlapping by less than a pixel", {2.5, 0, 10.7, 5}, {10.2, 0, 20, 5}, true},
+        {"one above the other", {0, 2.5, 5, 10.6}, {0, 10.6, 5, 20}, true},
+        {"another colour", {2.5, 0, 10.4, 5, 0x111111}, {10.4, 0, 20, 5, 0x222222}, false},
+        {"beside without facing", {2.5, 0, 10.4, 5}, {10.4, 5.5, 20, 9}, false},
+        {"apart by a pixel and more", {2.5, 0, 10.4, 5}, {11.5, 0, 20, 5}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<SolidBox> boxes{c.a, c.b};
+        closeSeams(boxes);
+        const SolidBox &a = boxes[0], &b = boxes[1];
+        if (!c.joined) {
+            EXPECT_TRUE(a.x0 == c.a.x0 && a.x1 == c.a.x1 && a.y0 == c.a.y0 && a.y1 == c.a.y1) << c.name;
+            EXPECT_TRUE(b.x0 == c.b.x0 && b.x1 == c.b.x1 && b.y0 == c.b.y0 && b.y1 == c.b.y1) << c.name;
+            continue;
+        }
+        const bool sideBySide = c.a.x1 <= c.b.x0 + 1;
+        const double far = sideBySide ? a.x1 : a.y1, nearEdge = sideBySide ? b.x0 : b.y0;
+        EXPECT_EQ(far, std::round(far)) << c.name;
+        EXPECT_EQ(nearEdge, std::round(nearEdge)) << c.name;
+        EXPECT_LE(nearEdge, far) << c.name << ": the joint is closed";
+        // The outer edges keep their fractions.
+        EXPECT_EQ(sideBySide ? a.x0 : a.y0, 2.5) << c.name;
+    }
+    // A bar thinner than a pixel caught between two joints keeps its own edges.
+    std::vector<SolidBox> thin{{0, 0, 10.3, 5}, {10.3, 0, 10.4, 5}, {10.4, 0, 20, 5}};
+    closeSeams(thin);
+    EXPECT_EQ(thin[1].x0, 10.3);
+    EXPECT_EQ(thin[1].x1, 10.4);
+    EXPECT_LE(thin[2].x0, thin[0].x1) << "its neighbours still meet";
+}
+
+// Bars of one colour laid end to end under the scenery's veils meet without a line between
+// them, wherever the joint falls within a pixel; an edge that meets nothing keeps its
+// anti-aliasing.
+TEST(RenderScene, BarsOfOneColourMeetWithoutASeam) {
+    for (const double joint : {10.0, 10.25, 10.5, 10.75}) {
+        Scene scene(40, 20);
+        scene.fit(40, 20);
+        PageLayers L = scene.layers();
+        L.gameScreen.setFillStyle("rgb(167, 199, 216)");
+        L.gameScreen.fillRect(0, 0, 100000, 10000);
+        L.gameScreen.setFillStyle("#5f5f5f");
+        L.gameScreen.fillRect(2.5, 5, joint - 2.5, 10);
+        L.gameScreen.fillRect(joint, 5, 20, 10);
+        L.gameScreen.setFillStyle("rgba(167, 199, 216, 0.3)");
+        L.gameScreen.fillRect(0, 0, 100000, 10000);
+        scene.composite();
+        const Rgb bar = scene.at(20, 10);
+        for (int x = 3; x < 30; ++x) {
+            const Rgb p = scene.at(x, 10);
+            EXPECT_TRUE(p.r == bar.r && p.g == bar.g && p.b == bar.b) << "joint at " << joint << ", pixel " << x;
+        }
+        EXPECT_NE(scene.at(2, 10).r, bar.r) << "the outer edge stays anti-aliased";
+        EXPECT_NE(scene.at(2, 10).r, scene.at(1, 10).r);
     }
 }
 

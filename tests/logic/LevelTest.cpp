@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "LevelCracks.h"
 #include "TestWorld.h"
 #include "headless/LevelMap.h"
 
@@ -100,6 +102,53 @@ TEST(Level, EveryRowIsARealRectangleInsideTheLevel) {
     const auto& g = m.ground->hitboxes;
     for (std::size_t i = 0; i < 196; ++i)
         for (std::size_t j = i + 1; j < 196; ++j) EXPECT_FALSE(g[i] == g[j]) << "rows " << i << " and " << j;
+}
+
+// What the crack search sees, in a few rectangles: a thin slit between two floors, a pocket
+// shut in on every side, a notch that opens onto a passage, and a ceiling of teeth whose
+// gaps are no deeper than the figure is wide.
+TEST(LevelCracks, FindsSlitsPocketsAndNotchesButNotTheGapsBetweenTeeth) {
+    struct Case {
+        const char* name;
+        std::vector<Hitbox> rows;
+        std::size_t cracks;
+    };
+    std::vector<Hitbox> teeth{Hitbox(0, 0, 1000, 100)};
+    for (double x = 0; x < 1000; x += 45) teeth.emplace_back(x, 100, 30, 20 + std::fmod(x, 20));
+    const Case cases[] = {
+        {"a 6-unit slit between two floors", {Hitbox(0, 0, 1000, 100), Hitbox(0, 106, 1000, 100),
+                                              Hitbox(-100, -100, 100, 400)}, 1},
+        {"floors that touch", {Hitbox(0, 0, 1000, 100), Hitbox(0, 100, 1000, 100)}, 0},
+        {"a 41-unit pocket", {Hitbox(0, 0, 100, 1000), Hitbox(141, 0, 100, 1000), Hitbox(0, -50, 241, 50),
+                              Hitbox(0, 1000, 241, 50)}, 1},
+        {"a 17-unit notch onto a passage", {Hitbox(0, 0, 500, 100), Hitbox(0, 117, 150, 400), Hitbox(-100, 0, 100, 600)},
+         1},
+        {"a notch no deeper than the figure", {Hitbox(0, 0, 500, 100), Hitbox(0, 117, 45, 400),
+                                               Hitbox(-100, 0, 100, 600)}, 0},
+        {"a passage exactly a figure wide", {Hitbox(0, 0, 1000, 100), Hitbox(0, 150, 1000, 100),
+                                             Hitbox(-100, -100, 100, 400)}, 0},
+        {"a ceiling of teeth", teeth, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(test::findCracks(c.rows).size(), c.cracks) << c.name;
+    const auto slit = test::findCracks(cases[0].rows);
+    ASSERT_EQ(slit.size(), 1u);
+    EXPECT_EQ(slit[0].narrowest, 6);
+    EXPECT_FALSE(slit[0].vertical);
+    EXPECT_EQ(slit[0].x1, 1000);
+}
+
+// No sky shows through the rock: between any two solid rows (ground, the lava that is
+// drawn, the teleport) there is either rock or a gap the figure fits through.
+TEST(Level, NoCrackNarrowerThanTheFigureBetweenSolidRows) {
+    TestWorld w;
+    const Map& m = w.game().map;
+    std::vector<Hitbox> solid = m.ground->hitboxes;
+    for (const Hitbox& r : m.lava->hitboxes)
+        if (!r.hidden) solid.push_back(r);
+    for (const Hitbox& r : m.teleport->hitboxes) solid.push_back(r);
+    for (const test::Crack& c : test::findCracks(solid))
+        ADD_FAILURE() << "crack at x " << c.x0 << ".." << c.x1 << ", y " << c.y0 << ".." << c.y1 << ", "
+                      << c.narrowest << " units across";
 }
 
 TEST(Level, EveryKeyHintAndToolIconIsPaintedOnRock) {

@@ -221,6 +221,28 @@ TEST(SignPanel, SlidesUpWhileOpenAndBackWhenClosed) {
     EXPECT_EQ(d.signText[6], "1");
 }
 
+// The pause draws the panel again under its own: where the last frame left it, on the top
+// layer refitted to the window as it is now, and the slide does not move.
+TEST(SignPanel, DrawnAgainWhereItStandsWithoutMoving) {
+    Arena a;
+    a.g.map.sign->signs = {Sign(5000, 5000, {"one", "two", "three", "four", "five", "six"})};
+    auto& d = a.g.gameDisplayer;
+    auto& ui = a.w.layers.ui;
+    a.g.map.sign->signs[0].interact = true;
+    for (int i = 0; i < 3; ++i) d.signDraw();  // part of the way up
+    const double pos = d.signDisplayPos, textPos = d.signTextPos;
+    a.w.host().size = WindowSize{1200, 500};
+    ui.clear();
+    a.w.loop().drawSignPanel();
+    EXPECT_EQ(d.signDisplayPos, pos);
+    EXPECT_EQ(d.signTextPos, textPos);
+    const auto rects = opsOf(ui, DrawOp::Rect);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_NEAR(rects[0].y, 675 + pos, 1e-9);
+    EXPECT_EQ(textsOf(ui).front(), "one");
+    EXPECT_EQ(ui.height(), 500);  // refitted to the window as it is now
+}
+
 TEST(DebugOverlay, LabelsPositionAndFrameCount) {
     Arena a;
     a.ground() = {Hitbox(-25, 40, 10, 10)};

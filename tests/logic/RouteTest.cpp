@@ -79,11 +79,41 @@ TEST(Route, GoalsCountOnlyInOrder) {
     EXPECT_EQ(w.checkpoints, 0b111u);
 }
 
+// Every segment says the window size its pointer positions belong to, so it plays the same in
+// a run of any other size: each segment, chained as made but in a window of another size,
+// leaves the very record it leaves at the size it was made at.
+TEST(Route, SegmentsCarryTheirWindowSizeAndPlayTheSameAtAnyOther) {
+#ifdef TUMBLECRAG_SLOW_UNDER_SANITIZER
+    GTEST_SKIP() << "the whole route twice takes too long under the sanitizer";
+#endif
+    const auto segments = routeSegments();
+    const route::SegmentCheck chain(segments);
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        ASSERT_FALSE(segments[k].empty());
+        const ReplayEvent& first = segments[k].front();
+        EXPECT_EQ(first.kind, ReplayEvent::Size) << "segment " << k + 1;
+        EXPECT_EQ(first.tick, 1) << "segment " << k + 1;
+        for (WindowSize other : {WindowSize{1920, 1080}, WindowSize{1280, 1024}}) {
+            RecordingLayerSet layers;
+            HeadlessOptions options;
+            options.replay = segments[k];
+            options.clipboard = chain.clipboardBefore(k);
+            options.size = other;
+            HeadlessRun run(options, layers);
+            run.run(chain.plain[k].ticks);
+            EXPECT_EQ(run.host().clipboard, chain.plain[k].clipboard)
+                << "segment " << k + 1 << " at " << other.width << "x" << other.height;
+        }
+    }
+}
+
 TEST(Route, JitterMovesEveryEventByAtMostTwoTicksAndKeepsTickOrder) {
     const auto events = routeSegments().at(1);
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
         const auto moved = route::jitter(events, seed);
         ASSERT_EQ(moved.size(), events.size());
+        EXPECT_EQ(moved.front().kind, ReplayEvent::Size) << "the window's size stays first, at tick 1";
+        EXPECT_EQ(moved.front().tick, 1);
         long shifted = 0;
         for (std::size_t i = 1; i < moved.size(); ++i) EXPECT_LE(moved[i - 1].tick, moved[i].tick);
         long sumBefore = 0, sumAfter = 0;

@@ -157,5 +157,17 @@ TEST(KeyHints, ShortsMapHidesThemAll) {
     for (const auto& p : pictures(w)) EXPECT_EQ(p.find("/assets/images/keys/") == 0 && p.find("E_Key") == std::string::npos, false) << p;
 }
 
+// A run on the shorts shaft shows none of the main map's hints: the D under the start would
+// otherwise hang in the shaft's floor.
+TEST(KeyHints, TheShortsShaftShowsNoneOfTheMainMapsHints) {
+    HeadlessOptions o;
+    o.shorts = true;
+    TestWorld w(o);
+    w.startPlay();
+    w.ticks(1);
+    for (const char* hint : {Keys::keyD, Keys::keyW, Keys::keySpace, Keys::hookDisabled, Keys::warnLava})
+        EXPECT_EQ(count(pictures(w), hint), 0) << hint;
+}
+
 }  // namespace
 }  // namespace tc

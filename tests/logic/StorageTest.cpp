@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "TestWorld.h"
+#include "core/LogText.h"
 #include "storage/Record.h"
 
 namespace tc {

@@ -144,10 +144,12 @@ private:
 };
 
 // Moves every event by its own random whole number of ticks in [-spread, spread], as an
-// unsteady human hand would, and puts them back in tick order.
+// unsteady human hand would, and puts them back in tick order. The window's size is no hand's
+// doing: it stays where it is.
 inline std::vector<ReplayEvent> jitter(std::vector<ReplayEvent> events, std::uint64_t seed, int spread = 2) {
     SplitMix rng(seed);
     for (auto& e : events) {
+        if (e.kind == ReplayEvent::Size) continue;
         const long shift = long(rng.next() % std::uint64_t(2 * spread + 1)) - spread;
         e.tick = std::max(1L, e.tick + shift);
     }

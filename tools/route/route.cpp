@@ -328,12 +328,17 @@ std::optional<Request> readRequest(const std::vector<std::string>& args) {
 }
 
 // Writes the made segments as OUTPREFIX-1.replay, ... and removes the segments left over from
-// a longer route of an earlier run, which would otherwise join the chain.
+// a longer route of an earlier run, which would otherwise join the chain. Each segment starts
+// with the window's size it was made at: its pointer positions are that window's pixels, and
+// a run at any other size is taken to it, so the segment plays the same there.
 void writeSegments(const Request& r, const std::vector<std::vector<ReplayEvent>>& made) {
+    const WindowSize played = HeadlessOptions{}.size;
+    const ReplayEvent size{ReplayEvent::Size, 1, {}, 0, played.width, played.height};
     for (std::size_t k = 0; k < made.size(); ++k) {
         std::ofstream out(route::segmentPath(r.outPrefix, int(k + 1)));
         out << "# Made by tools/route from " << r.planPath << "; segment " << k + 1 << " of " << made.size()
             << (k == 0 ? ", played from a fresh start.\n" : ", loads the record the segment before it saved.\n");
+        out << replayLine(size) << "\n";
         for (const auto& e : made[k]) out << replayLine(e) << "\n";
     }
     for (int k = int(made.size()) + 1; std::remove(route::segmentPath(r.outPrefix, k).c_str()) == 0; ++k) {

@@ -11,6 +11,7 @@
 
 #include "core/Scheduler.h"
 #include "input/KeyManager.h"
+#include "render/DesignSize.h"
 #include "world/Hitbox.h"
 
 namespace tc {
@@ -68,7 +69,7 @@ public:
     bool anchored = false;
     double currentX = 0, currentY = 0;
     std::optional<Rect> rect;
-    KeyManager::Shape canvasShape{2514, 1377};
+    KeyManager::Shape canvasShape{kDesignWidth, kDesignHeight};
     // Entries 0 to hitNum - 1 are committed; entry hitNum, when present, is being drawn.
     std::vector<Hitbox> tempHitboxes;
     std::size_t hitNum = 0;

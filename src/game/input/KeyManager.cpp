@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/LogText.h"
 #include "input/WindowEvents.h"
-#include "storage/Record.h"
 
 namespace tc {
 

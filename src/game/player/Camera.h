@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "render/DesignSize.h"
+
 namespace tc {
 
 class Canvas;
@@ -39,8 +41,8 @@ public:
     double velX = 0, velY = 0;
     double playerSetVelX = 0, playerSetVelY = 0;
     double speed = 10;
-    double midX = 2514.0 / 2, midY = 1377.0 / 2;
-    double omidX = 2514.0 / 2, omidY = 1377.0 / 2;
+    double midX = kDesignWidth / 2, midY = kDesignHeight / 2;
+    double omidX = kDesignWidth / 2, omidY = kDesignHeight / 2;
     double zoom = 1;
 
 private:

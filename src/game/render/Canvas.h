@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/Color.h"
+#include "render/DesignSize.h"
 
 namespace tc {
 
@@ -83,8 +84,8 @@ protected:
 private:
     const Color* solidFill() const { return std::get_if<Color>(&fill_); }
 
-    int width_ = 2514;
-    int height_ = 1377;
+    int width_ = int(kDesignWidth);
+    int height_ = int(kDesignHeight);
     double scale_ = 1;
     Paint fill_ = Color{0, 0, 0, 1};
     Color stroke_{0, 0, 0, 1};

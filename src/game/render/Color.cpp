@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/Trim.h"
+
 namespace tc {
 namespace {
 
@@ -36,12 +38,6 @@ std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
 }
 
 int hexDigit(char c) {

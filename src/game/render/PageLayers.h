@@ -3,6 +3,7 @@
 
 #include "core/Host.h"
 #include "render/Canvas.h"
+#include "render/DesignSize.h"
 
 namespace tc {
 
@@ -16,10 +17,6 @@ struct PageLayers {
     Canvas& postProcessing;  // the vignette, shown through a 30 px blur
     Canvas& ui;              // the sign panel
 };
-
-// The design surface every layer is drawn in: 2514 x 1377 units.
-inline constexpr double kDesignWidth = 2514;
-inline constexpr double kDesignHeight = 1377;
 
 // The on-screen rectangle of the game_screen layer: its bitmap, centred in the window.
 inline Rect layerRect(const Host& host, const Canvas& gameScreen) {

@@ -4,19 +4,14 @@
 #include <cmath>
 #include <system_error>
 
+#include "core/LogText.h"
 #include "core/NumberText.h"
+#include "core/Trim.h"
 
 namespace tc {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 std::size_t digitsAt(std::string_view s, std::size_t i) {
     std::size_t n = 0;
@@ -163,33 +158,6 @@ RecordReading readRecord(std::string_view text) {
     r.hook = readTruthLine(lines[2]);
     r.hookII = readTruthLine(lines[3]);
     out.record = r;
-    return out;
-}
-
-std::string logExcerpt(std::string_view text, std::size_t limit) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    const std::size_t n = std::min(limit, text.size());
-    out.reserve(n + 32);
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\\') {
-            out += "\\\\";
-        } else if (c < 0x20 || c >= 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (text.size() > limit) out += "... (" + std::to_string(text.size()) + " bytes)";
     return out;
 }
 

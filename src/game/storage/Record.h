@@ -56,8 +56,4 @@ struct RecordReading {
 // the renderer's easing starts again from its target).
 RecordReading readRecord(std::string_view text);
 
-// A piece of clipboard text fit for one log line: at most `limit` bytes, control and
-// non-ASCII bytes escaped, and the full length noted when cut.
-std::string logExcerpt(std::string_view text, std::size_t limit = 300);
-
 }  // namespace tc

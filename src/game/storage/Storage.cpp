@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Host.h"
+#include "core/LogText.h"
 #include "input/KeyManager.h"
 #include "player/Player.h"
 #include "render/BackdropTarget.h"

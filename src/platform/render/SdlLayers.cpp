@@ -8,6 +8,7 @@
 #include "platform/render/DisplayList.h"
 #include "platform/render/Painter.h"
 #include "platform/render/Raster.h"
+#include "platform/render/Seams.h"
 #include "platform/render/SecondCore.h"
 
 namespace tc {
@@ -44,6 +45,10 @@ struct SdlLayers::Impl {
     BlurredLayer blur;
     // Builds the vignette while this thread draws the scenery, and blends half of it.
     SecondCore helper;
+
+    // Where each solid rectangle of the layer is drawn once its joints are closed.
+    std::vector<SolidBox> solid;
+    std::vector<std::size_t> solidOf;
 
     void replay(LayerCanvas& layer, bool opaqueBase);
     void drawOp(const RenderOp& op, const Tint& tint);
@@ -101,8 +106,30 @@ void SdlLayers::Impl::replay(LayerCanvas& layer, bool opaqueBase) {
     // The scenery's veils become tints of what lies under them, and whatever an opaque fill
     // of the whole layer hides is not drawn at all.
     const ReplayPlan plan = planReplay(ops, w, h);
+
+    // Opaque rectangles of one colour that meet (the rock's rows, the scenery's pipes) are
+    // laid on whole pixels where they meet, so no line of what lies beneath shows between.
+    constexpr std::size_t none = std::size_t(-1);
+    solid.clear();
+    solidOf.assign(ops.size(), none);
+    for (std::size_t i = plan.first; i < ops.size(); ++i) {
+        const RenderOp& op = *ops[i];
+        if (plan.folded[i] || op.kind != RenderOp::Rect || op.outside(w, h)) continue;
+        const Color c = plan.tint[i].apply(op.color);
+        if (c.a < 1) continue;
+        auto ch = [](double v) { return std::uint32_t(std::clamp(std::lround(v), 0L, 255L)); };
+        solidOf[i] = solid.size();
+        solid.push_back({op.x, op.y, op.x + op.w, op.y + op.h, ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b)});
+    }
+    closeSeams(solid);
+
     for (std::size_t i = plan.first; i < ops.size(); ++i) {
         if (plan.folded[i] || ops[i]->outside(w, h)) continue;
+        if (solidOf[i] != none) {
+            const SolidBox& b = solid[solidOf[i]];
+            painter.rect(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, plan.tint[i].apply(ops[i]->color));
+            continue;
+        }
         drawOp(*ops[i], plan.tint[i]);
     }
     painter.flush();

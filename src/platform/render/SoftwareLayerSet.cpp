@@ -1,11 +1,11 @@
 // Headless pictures: the game's layers composited by SDL's software renderer into a surface
 // of the run's window size. No display, no SDL_Init(VIDEO): a software renderer on a plain
-// surface needs neither.
-#include <SDL_image.h>
-
+// surface needs neither. A screenshot goes out through the program's one PNG writer.
 #include <cmath>
+#include <cstdint>
 
 #include "platform/render/SdlLayers.h"
+#include "runmode/PngFile.h"
 
 namespace tc {
 
@@ -34,18 +34,20 @@ public:
         }
         layers_.composite(surface_->w, surface_->h);
         SDL_RenderFlush(renderer_);
-        // The file is closed here, not by the encoder, so that a failed final write (a full
-        // disk) is reported rather than lost.
-        SDL_RWops* out = SDL_RWFromFile(path.c_str(), "wb");
-        if (!out) {
-            error = SDL_GetError();
-            return false;
-        }
-        const bool encoded = IMG_SavePNG_RW(surface_, out, 0) == 0;
-        if (!encoded) error = SDL_GetError();
-        const bool closed = SDL_RWclose(out) == 0;
-        if (encoded && !closed) error = "the file could not be written whole";
-        return encoded && closed;
+        // The surface holds one 32-bit 0x00RRGGBB word per pixel; the picture is its red,
+        // green and blue.
+        const SDL_Surface* s = surface_;
+        const png::PngRows row = [s](int y, std::uint8_t* out) {
+            const auto* px = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                                    std::size_t(y) * std::size_t(s->pitch));
+            for (int x = 0; x < s->w; ++x) {
+                out[3 * x] = std::uint8_t(px[x] >> 16);
+                out[3 * x + 1] = std::uint8_t(px[x] >> 8);
+                out[3 * x + 2] = std::uint8_t(px[x]);
+            }
+            return static_cast<const std::uint8_t*>(out);
+        };
+        return png::writePng(path, png::PngLayout{s->w, s->h}, row, error);
     }
 
 private:
