@@ -64,7 +64,7 @@ void FrameLoop::startInShaft() {
 
 void FrameLoop::showFrameCounter(bool shown) { game_->debug.FPS = shown; }
 
-void FrameLoop::showArrowPointer() { game_->showPointer(); }
+void FrameLoop::showArrowPointer() { game_->pointer.show(); }
 
 void FrameLoop::drawSignPanel() {
     GameDisplayer& d = game_->gameDisplayer;

@@ -109,6 +109,11 @@ void PlaySession::afterTick() {
         guardingKept_ = !(finished || report.checkpointsTaken() || report.granted(PowerUp::Hook) ||
                           report.granted(PowerUp::HookII) || report.loaded(RecordSource::Clipboard));
         if (guardingKept_) return;
+        // The file still holds the kept record: this game's own takes its place at once.
+        if (!report.saved()) {
+            writeRecord(atCheckpoint());
+            return;
+        }
     }
     if (report.saved()) {
         // The player's own save: the file holds exactly what the clipboard got.
