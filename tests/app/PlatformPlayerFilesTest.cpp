@@ -66,6 +66,31 @@ TEST(PlatformPlayerFiles, HeadlessLeavesThePlayersFilesAloneUnlessNamed) {
     EXPECT_TRUE(tc::test::readBytes(home.progress() + ".timer").size() > 0);
 }
 
+// A fresh game over kept progress, as the program runs it: W and a little play short of any
+// checkpoint leave the kept record and its timer alone; with nothing kept, a game begun and
+// closed at once keeps only the start, which the next run does not offer to continue.
+TEST(PlatformPlayerFiles, HeadlessAFreshGameLeavesKeptProgressAndTheStartIsNothingToContinue) {
+    PlayerHome home;
+    const std::string w = home.root + "/w.replay", c = home.root + "/c.replay", state = home.root + "/state.json";
+    writeText(w, "1 down KeyW\n3 up KeyW\n40 down KeyD\n100 up KeyD\n");
+    writeText(c, "1 down KeyC\n3 up KeyC\n");
+    const auto play = [&](const std::string& replay) {
+        auto r = runProcess({kExe, "--headless", "--ticks", "150", "--replay", replay, "--state", state,
+                             "--progress", home.progress()},
+                            home.env());
+        EXPECT_EQ(r.status, 0) << r.err;
+    };
+    play(w);
+    EXPECT_EQ(slurp(home.progress()), kRecord);
+    EXPECT_FALSE(std::filesystem::exists(home.progress() + ".timer"));
+
+    ::unlink(home.progress().c_str());
+    play(w);
+    EXPECT_EQ(slurp(home.progress()), "-438\n-509\nfalse\nfalse\n167\n167\n167\n-438\n-509\n50\n1000\n");
+    play(c);
+    EXPECT_NE(slurp(state).find("\"checkDos\": false"), std::string::npos);  // C began nothing
+}
+
 TEST(PlatformPlayerFiles, CommandLineOptionsForTheFiles) {
     const std::vector<std::vector<std::string>> refused = {
         {"--headless", "--ticks", "1", "--no-progress"},

@@ -73,6 +73,38 @@ TEST_F(PlatformWindow, SighupEndsTheGameWithItsClosingSaveLikeSigterm) {
     }
 }
 
+// Over kept progress one W only asks: the game neither starts nor records it, and the
+// kept record stays. W again starts a fresh game, which the recording holds once, and
+// closing before its first checkpoint still leaves the kept record.
+TEST_F(PlatformWindow, OverKeptProgressOneKeyLosesNothing) {
+    const std::string kept = "-9000\n-700\ntrue\ntrue\n167\n167\n167\n-9000\n-700\n50\n1000\n";
+    for (const int presses : {1, 2}) {
+        SCOPED_TRACE(presses == 1 ? "W once" : "W twice");
+        std::string home = std::string(::testing::TempDir()) + "/kept-home.XXXXXX";
+        ASSERT_TRUE(::mkdtemp(home.data()));
+        const std::string progress = home + "/progress.txt", replay = home + "/played.replay";
+        tc::test::writeText(progress, kept);
+        std::string keys;
+        for (int i = 0; i < presses; ++i) keys += "'" + std::string(TUMBLECRAG_PRESS_KEY) + "' w; echo \"key $?\"; sleep 1; ";
+        auto r = underX("'" + kExe + "' --progress '" + progress + "' --record '" + replay +
+                            "' & game=$!; sleep 2.5; " + keys + "sleep 2; kill -TERM $game; wait $game; echo \"status $?\"",
+                        {"SDL_AUDIODRIVER=dummy", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                         "XDG_DATA_HOME=" + home + "/data"});
+        EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+        if (r.out.find("key 0") == std::string::npos) {
+            std::filesystem::remove_all(home);
+            GTEST_SKIP() << "no key could be pressed on the display (XTEST): " << r.out;
+        }
+        const std::string played = tc::test::slurp(replay);
+        std::size_t downs = 0;
+        for (std::size_t at = played.find(" down KeyW"); at != std::string::npos; at = played.find(" down KeyW", at + 1))
+            ++downs;
+        EXPECT_EQ(downs, std::size_t(presses - 1)) << played;
+        EXPECT_EQ(tc::test::slurp(progress), kept);
+        std::filesystem::remove_all(home);
+    }
+}
+
 TEST_F(PlatformWindow, StartsInFullscreen) {
     auto r = underX("'" + kExe + "' --fullscreen --no-progress --quit-after-ms 1000", {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(r.status, 0) << r.err;
