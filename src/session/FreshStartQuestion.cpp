@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/NumberText.h"
 #include "menu/Menu.h"
 
 namespace tc {
@@ -45,10 +46,12 @@ void FreshStartQuestion::draw(const TitleView& title) {
     constexpr double kLeft = 1560;
     Canvas& c = layers_.gameScreen;
     const double scale = c.scale();
+    // As bright as the title's lines, which fade in as the game opens.
+    const std::string alpha = shortestNumber(title.opacity);
     for (const Line& line : kLines) {
         c.setScale(scale * line.size);
-        draw_.Text(spacedTitle(line.text), kLeft / line.size, line.y / line.size, "rgba(70, 70, 70, 1)",
-                   "rgba(255, 255, 255, 1)");
+        draw_.Text(spacedTitle(line.text), kLeft / line.size, line.y / line.size, "rgba(70, 70, 70, " + alpha + ")",
+                   "rgba(255, 255, 255, " + alpha + ")");
     }
     c.setScale(scale);
 }

@@ -2,10 +2,11 @@
 // the progress record in the player's data folder (written at each checkpoint, power-up,
 // save chord and at the close; the save chord's record as the clipboard got it, the others
 // with the player at the respawn point; while a record worth continuing is kept, a fresh
-// game writes nothing before its first checkpoint), the title's "Press C To Continue" line that loads it (offered when the record
-// holds more than a fresh start), and the on-screen timer with its best time. The game's own step is not touched: the session
-// reads the report of every accepted tick, and Continue asks the game to land the record the
-// way the clipboard's load does.
+// game writes nothing until it has progress of its own), the title's "Press C To Continue"
+// line that loads it (offered when the record holds more than a fresh start), and the
+// on-screen timer with its best time. The game's own step is not touched: the session reads
+// the report of every accepted tick, and Continue asks the game to land the record the way
+// the clipboard's load does.
 #pragma once
 
 #include <optional>

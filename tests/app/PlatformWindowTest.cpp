@@ -85,9 +85,10 @@ TEST_F(PlatformWindow, OverKeptProgressOneKeyLosesNothing) {
         const std::string progress = home + "/progress.txt", replay = home + "/played.replay";
         tc::test::writeText(progress, kept);
         std::string keys;
-        for (int i = 0; i < presses; ++i) keys += "'" + std::string(TUMBLECRAG_PRESS_KEY) + "' w; echo \"key $?\"; sleep 1; ";
-        auto r = underX("'" + kExe + "' --progress '" + progress + "' --record '" + replay +
-                            "' & game=$!; sleep 2.5; " + keys + "sleep 2; kill -TERM $game; wait $game; echo \"status $?\"",
+        for (int i = 0; i < presses; ++i)
+            keys += "'" + std::string(TUMBLECRAG_PRESS_KEY) + "' w; echo \"key $?\"; sleep 1; ";
+        auto r = underX("'" + kExe + "' --progress '" + progress + "' --record '" + replay + "' & game=$!; sleep 2.5; " +
+                            keys + "sleep 2; kill -TERM $game; wait $game; echo \"status $?\"",
                         {"SDL_AUDIODRIVER=dummy", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
                          "XDG_DATA_HOME=" + home + "/data"});
         EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
@@ -97,8 +98,7 @@ TEST_F(PlatformWindow, OverKeptProgressOneKeyLosesNothing) {
         }
         const std::string played = tc::test::slurp(replay);
         std::size_t downs = 0;
-        for (std::size_t at = played.find(" down KeyW"); at != std::string::npos; at = played.find(" down KeyW", at + 1))
-            ++downs;
+        for (auto at = played.find(" down KeyW"); at != std::string::npos; at = played.find(" down KeyW", at + 1)) ++downs;
         EXPECT_EQ(downs, std::size_t(presses - 1)) << played;
         EXPECT_EQ(tc::test::slurp(progress), kept);
         std::filesystem::remove_all(home);

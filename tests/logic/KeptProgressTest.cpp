@@ -230,7 +230,8 @@ TEST(KeptProgress, ContinueIsOfferedOnlyForARecordThatHoldsMoreThanAFreshStart) 
         bool offered;
     } cases[] = {
         {"a fresh start", kFreshStart, false},
-        {"a fresh start written otherwise", "-438.0\r\n-509\r\nfalse\r\nfalse\r\n167\r\n1.67e2\r\n167\r\n-438\r\n-509\r\n50\r\n1000\r\n",
+        {"a fresh start written otherwise",
+         "-438.0\r\n-509\r\nfalse\r\nfalse\r\n167\r\n1.67e2\r\n167\r\n-438\r\n-509\r\n50\r\n1000\r\n",
          false},
         {"moved on", "-5190\n-509\nfalse\nfalse\n167\n167\n167\n-438\n-509\n50\n1000\n", true},
         {"a checkpoint", "-438\n-509\nfalse\nfalse\n167\n167\n167\n-5442\n-613\n50\n1000\n", true},
