@@ -34,6 +34,7 @@
 // With --jitter N each written segment (or the whole run) is also played N times with every
 // event moved by a random -2..+2 ticks, and the tool says how many of those trials do what the
 // segment (or the run) does.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -90,7 +91,10 @@ public:
             step(plan.steps[i], quiet);
         }
     }
-    const std::vector<std::vector<ReplayEvent>>& segments() const { return segments_; }
+    const std::vector<std::vector<ReplayEvent>>& segments() {
+        release();
+        return segments_;
+    }
     const std::vector<WorldPoint>& trace() const { return trace_; }
 
 private:
@@ -106,11 +110,40 @@ private:
 
     void emit(ReplayEvent e) {
         e.tick = tick() + 1;
+        if (whole_) {
+            hold(e);
+            return;
+        }
         run_->deliver(e);
         segments_.back().push_back(e);
     }
 
+    // A whole run holds the events of a tick back until the tick runs. A key let go in the very
+    // tick it went down (a step that waits for what already holds) was never held: both are
+    // left out, so that an unsteady hand cannot put the release first and leave the key held
+    // through the rest of the run, as no cut comes to let it go.
+    void hold(const ReplayEvent& e) {
+        if (e.kind == ReplayEvent::KeyUp) {
+            auto down = std::find_if(held_.begin(), held_.end(), [&](const ReplayEvent& h) {
+                return h.kind == ReplayEvent::KeyDown && h.code == e.code;
+            });
+            if (down != held_.end()) {
+                held_.erase(down);
+                return;
+            }
+        }
+        held_.push_back(e);
+    }
+    void release() {
+        for (const ReplayEvent& e : held_) {
+            run_->deliver(e);
+            segments_.back().push_back(e);
+        }
+        held_.clear();
+    }
+
     void advance() {
+        release();
         run_->run(1);
         watcher_.observe(run_->loop().report(), tick());
         while (reported_ < watcher_.reached) {
@@ -289,6 +322,7 @@ private:
     RecordingLayerSet layers_;
     std::unique_ptr<HeadlessRun> run_;
     std::vector<std::vector<ReplayEvent>> segments_;
+    std::vector<ReplayEvent> held_;  // a whole run's events of the coming tick
     std::vector<WorldPoint> trace_;
     int reported_ = 0;
     int line_ = 0;
