@@ -155,9 +155,15 @@ TEST(Route, TheWholeRunGoesFromTheTitleToTheEndSignWithoutARecordTakingEveryChec
     EXPECT_EQ(events.front().kind, ReplayEvent::Size) << "the window's size comes first, at tick 1";
     EXPECT_EQ(events.front().tick, 1);
     EXPECT_TRUE(pressed(events.at(1), "KeyW")) << "the run starts in the title with W";
-    for (const auto& e : events) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const ReplayEvent& e = events[i];
         EXPECT_FALSE(pressed(e, "Backslash")) << "tick " << e.tick;
         EXPECT_FALSE(pressed(e, "ControlLeft") || pressed(e, "ControlRight")) << "a chord at tick " << e.tick;
+        // A key let go in the tick it went down could be swapped by an unsteady hand and stay
+        // held for the rest of the run.
+        for (std::size_t j = i + 1; j < events.size() && events[j].tick == e.tick; ++j)
+            EXPECT_FALSE(e.kind == ReplayEvent::KeyDown && events[j].kind == ReplayEvent::KeyUp && events[j].code == e.code)
+                << e.code << " down and up at tick " << e.tick;
     }
 
     const route::RunOutcome run = route::playRun(events);
@@ -178,6 +184,27 @@ TEST(Route, TheWholeRunGoesFromTheTitleToTheEndSignWithoutARecordTakingEveryChec
         EXPECT_LT(run.splits[i - 1].tick, run.splits[i].tick) << "split " << i;
     EXPECT_LT(run.splits.back().tick, run.goalTick.back()) << "every split comes before the end sign";
     EXPECT_LE(run.goalTick.back(), route::lastTick(events) + 600);
+}
+
+// The whole run, played five times with each event moved by a random -2..+2 ticks, still
+// reaches the end sign without a death in at least four: its slips add up with no cut to start
+// again from, but no key is left held and no step hangs on a single frame.
+TEST(Route, TheWholeRunMostlySurvivesTwoTicksOfJitterOnEveryEvent) {
+#ifdef TUMBLECRAG_SLOW_UNDER_SANITIZER
+    GTEST_SKIP() << "five whole runs take too long under the sanitizer";
+#endif
+    const auto events = wholeRun();
+    int passed = 0;
+    std::string failures;
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        const route::RunOutcome run = route::playRun(route::jitter(events, seed));
+        std::string why;
+        if (route::finished(run, &why))
+            ++passed;
+        else
+            failures += " seed " + std::to_string(seed) + ": " + why + ";";
+    }
+    EXPECT_GE(passed, 4) << failures;
 }
 
 // What makes a run no whole run is read from the game's reports: the run's first seconds (up to
