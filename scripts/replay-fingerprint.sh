@@ -5,7 +5,8 @@
 #   scripts/replay-fingerprint.sh OLD_BINARY /tmp/old; scripts/replay-fingerprint.sh build/tumblecrag /tmp/new
 #   diff /tmp/old/SUMS /tmp/new/SUMS
 # The route's and the shaft's segments are chained as the route tool chains them: each starts
-# with the record the one before it left on the clipboard.
+# with the record the one before it left on the clipboard. The whole run plays alone, from an
+# empty clipboard.
 set -euo pipefail
 bin="$(realpath "$1")"; out="$2"
 cd "$(dirname "$0")/.."
@@ -37,4 +38,5 @@ chain route 21
 chain shorts 9 --shorts
 play pickup-hook replays/pickup-hook.replay ""
 play hang-from-hook replays/hang-from-hook.replay ""
+play full-run replays/full-run.replay ""
 echo "$(wc -l < "$out/SUMS") runs fingerprinted in $out/SUMS"

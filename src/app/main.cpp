@@ -14,6 +14,7 @@
 #include "files/PlayerFolders.h"
 #include "headless/CommandLine.h"
 #include "headless/HeadlessRun.h"
+#include "headless/RecordRun.h"
 #include "headless/Verify.h"
 #include "platform/WindowRun.h"
 #include "platform/assets/AssetStore.h"
@@ -179,6 +180,30 @@ int runHeadless(const tc::CommandLine& c) {
         tc::RecordingLayerSet probeLayers;
         tc::HeadlessRun probe(tc::HeadlessOptions{}, probeLayers);
         checkMadeForThisGame(c.replayPath, *header, probe.loop());
+    }
+    if (!c.recordPath.empty() && c.shorts)
+        throw UsageError("--record writes runs from the title, not from the foot of the shorts shaft");
+    if (!c.recordPath.empty()) {
+        // The replay written again as the window records a run: played on its own, touching
+        // no player file, before the run the other options ask for.
+        std::ifstream in(c.replayPath, std::ios::binary);
+        tc::HeadlessOptions again;
+        again.size = o.size;
+        again.seed = o.seed;
+        again.clipboard = o.clipboard;
+        again.shorts = o.shorts;
+        try {
+            again.replay = tc::parseReplay(in);
+        } catch (const tc::ReplayError& e) {
+            throw UsageError("the replay " + c.replayPath + ", " + e.message);
+        }
+        std::ofstream out(c.recordPath, std::ios::binary | std::ios::trunc);
+        out << tc::recordRun(std::move(again), c.ticks);
+        out.close();
+        if (!out) {
+            std::cerr << "tumblecrag: cannot write the replay " << c.recordPath << "\n";
+            return 1;
+        }
     }
     try {
         return tc::runHeadlessCommand(o, *layers, std::cerr);

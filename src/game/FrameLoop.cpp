@@ -88,6 +88,8 @@ void FrameLoop::startInShaft() {
 
 void FrameLoop::showFrameCounter(bool shown) { game_->debug.FPS = shown; }
 
+void FrameLoop::showArrowPointer() { game_->pointer.show(); }
+
 void FrameLoop::drawSignPanel() {
     GameDisplayer& d = game_->gameDisplayer;
     d.resizeCanvasForWindowSize(game_->layers.ui);
@@ -114,9 +116,9 @@ void FrameLoop::finishTick() {
             g.audio.playSound();
             g.audio.playSongLoop();
             lastFrameMenu = false;
-            g.gameDisplayer.targetR = 167;
-            g.gameDisplayer.targetG = 167;
-            g.gameDisplayer.targetB = 167;
+            g.gameDisplayer.targetR = GameDisplayer::kPlayGrey;
+            g.gameDisplayer.targetG = GameDisplayer::kPlayGrey;
+            g.gameDisplayer.targetB = GameDisplayer::kPlayGrey;
             g.report.noteStart(start_);
             playBegan = true;
         }

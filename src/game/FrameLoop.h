@@ -68,6 +68,9 @@ public:
     void startInShaft();
     // The frames-per-second counter in the corner, shown or not (the player's option).
     void showFrameCounter(bool shown);
+    // The arrow pointer replaces the hidden one over the layers for the rest of the run, as a
+    // hook's pickup shows it: a game continued with a hook in hand has something to aim.
+    void showArrowPointer();
     // The sign panel drawn again on the top layer, refitted to the window as it is now, where
     // the last frame left it: the pause shows it under its own panel. Nothing moves.
     void drawSignPanel();

@@ -79,4 +79,11 @@ bool GameView::keyJustPressed(KeyCode key) const { return g_.keyManager.wasKeyJu
 SaveRecord GameView::record() const { return g_.storage.setData(); }
 SaveRecord GameView::lastSaved() const { return g_.storage.Data; }
 
+SaveRecord GameView::freshStart() const {
+    // Nothing moves in the title but the backdrop's target, which play's first tick sets.
+    SaveRecord r = g_.storage.setData();
+    r.rC = r.gC = r.bC = GameDisplayer::kPlayGrey;
+    return r;
+}
+
 }  // namespace tc

@@ -132,6 +132,10 @@ public:
     SaveRecord record() const;
     // The record the last save chord took (what the clipboard was given).
     SaveRecord lastSaved() const;
+    // Asked in the title: the record a fresh start holds as play begins, the player where
+    // the title stands them, no hooks yet, the backdrop turning to play's grey. A kept record
+    // equal to it holds nothing to continue.
+    SaveRecord freshStart() const;
 
 private:
     const Game& g_;

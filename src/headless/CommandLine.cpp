@@ -36,12 +36,13 @@ std::string usageText() {
            "  tumblecrag --headless --ticks N [--replay FILE] [--size WxH] [--seed N]\n"
            "             [--clipboard FILE] [--state FILE|-] [--trace FILE] [--screenshot FILE.png]\n"
            "             [--render] [--dump-level FILE|-] [--level-map FILE.png] [--shorts]\n"
-           "             [--progress FILE] [--settings FILE] [--events FILE]\n"
+           "             [--progress FILE] [--settings FILE] [--events FILE] [--record FILE]\n"
            "      run N ticks on a virtual clock with no window and no audio device;\n"
            "      --size is at most " + std::to_string(kLargestWindowSide) + " on each side (an 8K screen's width: what a frame\n"
            "      is drawn at in the memory of an ordinary machine), and so is the window;\n"
            "      --clipboard takes a file of at most 1 MiB;\n"
-           "      --shorts puts the player at the foot of the shorts shaft instead of the main map\n"
+           "      --shorts puts the player at the foot of the shorts shaft instead of the main map;\n"
+           "      --record writes the replay again as the window records a run (header, state hashes)\n"
            "  tumblecrag --verify FILE.replay\n"
            "      play a recorded run again headless, touching no player file, and say whether it\n"
            "      still plays the same game, its time, deaths and splits (exit 0: a clean run,\n"
@@ -134,7 +135,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (c.mode != CommandLine::Window) throw std::invalid_argument("--headless cannot be combined with that option");
         c.mode = CommandLine::Headless;
         if (c.ticks < 0) throw std::invalid_argument("--headless needs --ticks N");
-        if (!c.recordPath.empty()) throw std::invalid_argument("--record belongs to the windowed game");
+        if (!c.recordPath.empty() && c.replayPath.empty())
+            throw std::invalid_argument("--record in a headless run writes a --replay again, with its header and state hashes");
         if (c.fullscreen) throw std::invalid_argument("--fullscreen belongs to the windowed game");
         if (c.noProgress) throw std::invalid_argument("--no-progress belongs to the windowed game (a headless run reads no progress unless given --progress)");
     } else if (c.mode == CommandLine::Window) {

@@ -265,8 +265,10 @@ private:
     }
 
     // One event of the game's own input: it reaches the game with the next tick, after the
-    // timed sequences due by then, as a replay's events do.
+    // timed sequences due by then, as a replay's events do; unless the title's question before
+    // a fresh start takes it.
     void hear(const ReplayEvent& ev) {
+        if (session_.asksFirst(ev)) return;
         session_.heard(ev);
         heard_.push_back(ev);
         if (ev.kind == ReplayEvent::Move) {
@@ -297,7 +299,7 @@ private:
                 session_.padGone(clock_.now());
                 continue;
             }
-            if (p.kind == PadEvent::Pause || (p.kind == PadEvent::Down && session_.paused())) {
+            if (p.kind == PadEvent::Pause || (p.kind == PadEvent::Down && session_.takesPad(p.input))) {
                 session_.padInput(p.kind == PadEvent::Pause ? "start" : p.input, clock_.now());
                 continue;
             }

@@ -27,6 +27,7 @@ WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop,
       layers_(layers),
       settings_(settingsPath, stderrLog()),
       play_(loop, layers, progressPath, stderrLog()),
+      question_(layers),
       controls_(layoutInputLabel) {
     Settings s = settings_.settings();
     controls_.setBindings(s.controls);
@@ -41,9 +42,16 @@ void WindowSession::onBindingsChanged(std::function<void(const Bindings&)> f) {
     if (bindingsChanged_) bindingsChanged_(controls_.bindings());
 }
 
+bool WindowSession::takesPad(std::string_view input) const { return paused_ || (question_.asking() && input == "b"); }
+
 void WindowSession::padInput(std::string_view input, double windowNow) {
     if (!paused_) {
-        if (input == "start") pause(windowNow);
+        // The pad's ways back, as B and start go back in the panel.
+        if (question_.asking() && (input == "b" || input == "start")) {
+            question_.goBack();
+        } else if (input == "start") {
+            pause(windowNow);
+        }
         return;
     }
     Settings s = settings_.settings();
@@ -183,7 +191,11 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
         if (!paused_) {
             if (sc != SDL_SCANCODE_ESCAPE) return false;
             keysSwallowed_.insert(code);
-            if (!e.key.repeat) pause(windowNow);
+            // Escape answers the title's question (back to the title) before it pauses.
+            if (!e.key.repeat && question_.asking())
+                question_.goBack();
+            else if (!e.key.repeat)
+                pause(windowNow);
             return true;
         }
         keysSwallowed_.insert(code);
@@ -221,6 +233,11 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
     }
 }
 
+bool WindowSession::asksFirst(const ReplayEvent& e) {
+    if (e.kind != ReplayEvent::KeyDown && e.kind != ReplayEvent::KeyUp) return false;
+    return question_.takesKey(e.kind == ReplayEvent::KeyDown, e.code, play_.continueOffered(), loop_.view().title());
+}
+
 void WindowSession::heard(const ReplayEvent& e) {
     switch (e.kind) {
         case ReplayEvent::KeyDown: keysHeld_.insert(e.code); break;
@@ -240,6 +257,7 @@ bool WindowSession::takeRedraw() {
 void WindowSession::drawPanel() {
     loop_.redrawFrame();
     play_.drawOverlays(settings_.settings().showTimer);
+    question_.draw(loop_.view().title());
     menu_.draw(layers_.ui, settings_.settings());
 }
 
@@ -250,6 +268,7 @@ void WindowSession::beforeTick(double gameNow) {
 void WindowSession::afterTick() {
     play_.afterTick();
     play_.drawOverlays(settings_.settings().showTimer);
+    question_.draw(loop_.view().title());
 }
 
 }  // namespace tc

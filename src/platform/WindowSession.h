@@ -11,6 +11,7 @@
 #include <string>
 
 #include "render/PageLayers.h"
+#include "session/FreshStartQuestion.h"
 #include "session/PlaySession.h"
 #include "session/Settings.h"
 #include "session/panel/ControlsPage.h"
@@ -35,7 +36,10 @@ public:
     // An event before the game hears it. Answers true when it was the window's own (the pause
     // keys, fullscreen, the panel's input) and the game must not hear it.
     bool take(const SDL_Event& e, double windowNow);
-    // A pad input that went down while paused (the panel's), or the pad's start at any time.
+    // Whether a pad input going down is the window's: the panel's while paused, the way back
+    // from the title's question while it asks. Those go to padInput, not to the game.
+    bool takesPad(std::string_view input) const;
+    // A pad input the window takes, or the pad's start at any time.
     void padInput(std::string_view input, double windowNow);
     // A pad was unplugged (what it held has been let go of already).
     void padGone(double windowNow);
@@ -43,6 +47,10 @@ public:
     void tell(std::string notice) { play_.tell(std::move(notice)); }
     // Called with the key bindings now and whenever the Controls page changes them.
     void onBindingsChanged(std::function<void(const Bindings&)> f);
+    // An event on its way to the game, after the bindings: answers true when the title's
+    // question before a fresh start takes it (the W that opens it, and that W's release), so
+    // the game neither hears nor records it.
+    bool asksFirst(const ReplayEvent& e);
     // An event the game heard: keeps count of the keys and buttons it holds down.
     void heard(const ReplayEvent& e);
 
@@ -86,6 +94,7 @@ private:
     SettingsFile settings_;
     PlaySession play_;
     EventStream* events_ = nullptr;
+    FreshStartQuestion question_;
     ControlsPanel controls_;
     std::function<void(const Bindings&)> bindingsChanged_;
     PauseMenu menu_;

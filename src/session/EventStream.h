@@ -3,11 +3,11 @@
 // the system as it is written, and never waits: a reader that stops reading never stalls or
 // slows the game, its lines are dropped instead (said once). Lines:
 //   {"event":"start","tick":134,"from":"fresh"}              play began ("fresh" or "continue")
-//   {"event":"split","tick":428,"checkpoint":0,"ticks":294,"time":"0:04.90"}
+//   {"event":"split","tick":375,"checkpoint":0,"ticks":354,"time":"0:05.90"}
 //   {"event":"death","tick":900,"deaths":1}
 //   {"event":"load","tick":950,"from":"clipboard"}           a record loaded (marks the run)
 //   {"event":"pause","tick":1000} / {"event":"resume","tick":1000}   (the window's pause)
-//   {"event":"finish","tick":7266,"ticks":7245,"time":"2:00.75","deaths":0,"marks":"none"}
+//   {"event":"finish","tick":8465,"ticks":8444,"time":"2:20.73","deaths":0,"marks":"none"}
 //   {"event":"reset","tick":7400}                            the game closes: the run is over
 // `tick` is the game's accepted tick, `ticks` the run's ticks of play (60 a second).
 #pragma once

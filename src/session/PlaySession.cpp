@@ -49,7 +49,9 @@ PlaySession::PlaySession(FrameLoop& loop, PageLayers layers, std::string progres
     timerFile_ = files_.timer();
     if (files_.record()) {
         recordText_ = *files_.record();
-        offered_ = true;
+        // A record that is exactly a fresh start (a game begun and closed at once) holds
+        // nothing to continue.
+        offered_ = readRecord(recordText_).record != loop_.view().freshStart();
     }
     // A second copy of the game plays on, and says on screen too why it keeps nothing.
     if (FolderLock::otherCopyFolder()) notice_ = "Another copy is running: this one keeps nothing";
@@ -99,10 +101,14 @@ void PlaySession::countAndKeep() {
     if (report.started()) {
         // The first tick of play: a Continue record has landed at its end, and the timer takes
         // up the counts the run left behind.
+        const bool continued = *report.started() == PlayStart::Continue;
+        // A game taken up again goes on with the kept record; a fresh one leaves a record
+        // worth continuing alone until it has progress of its own.
+        guardingKept_ = offered_ && !continued;
         playing_ = true;
         offered_ = false;
         continuing_ = false;
-        if (*report.started() == PlayStart::Continue) {
+        if (continued) {
             // Taken up after a quit: the run goes on, marked (it was not played in one sitting).
             if (carried_) {
                 timer_ = *carried_;
@@ -113,6 +119,10 @@ void PlaySession::countAndKeep() {
                 for (const Split& split : timer_.splits) timer_.checkpointsSplit |= std::uint64_t(1) << split.checkpoint;
             }
             timer_.mark(RunMark::Continued);
+            // The player aims the hooks the record gave back.
+            const SaveRecord back = game.record();
+            if (report.loaded(RecordSource::Progress) && (back.hook || back.hookII))
+                loop_.showArrowPointer();
         } else {
             timer_.count(report);
         }
@@ -136,6 +146,20 @@ void PlaySession::countAndKeep() {
             timerFile_.best = timer_.ticks;
             timerFile_.bestSplits = timer_.splits;
             newBest_ = true;
+        }
+    }
+    if (guardingKept_) {
+        // A fresh game begun with W (perhaps by mistake) must not cost the kept record: it is
+        // replaced once the new game takes a checkpoint, is granted a hook, loads a record
+        // from the clipboard or reaches the end. Until then the save chord's record goes to
+        // the clipboard alone.
+        guardingKept_ = !(finished || report.checkpointsTaken() || report.granted(PowerUp::Hook) ||
+                          report.granted(PowerUp::HookII) || report.loaded(RecordSource::Clipboard));
+        if (guardingKept_) return;
+        // The file still holds the kept record: this game's own takes its place at once.
+        if (!report.saved()) {
+            writeRecord(atCheckpoint());
+            return;
         }
     }
     if (report.saved()) {
@@ -200,7 +224,7 @@ void PlaySession::writeRecord(const SaveRecord& record, bool playersSave) {
 }
 
 void PlaySession::close() {
-    if (!playing_ || recordPath_.empty()) return;
+    if (!playing_ || guardingKept_ || recordPath_.empty()) return;
     // A save the player made and nothing has moved on since: it stays as saved (the timer's
     // counts are brought up to date).
     const SaveRecord now = loop_.view().record();

@@ -1,10 +1,12 @@
 // What a play session keeps around the game, for the window and the headless driver alike:
 // the progress record in the player's data folder (written at each checkpoint, power-up,
 // save chord and at the close; the save chord's record as the clipboard got it, the others
-// with the player at the respawn point), the title's "Press C To Continue" line that loads it, and
-// the on-screen timer with its best time. The game's own step is not touched: the session
-// reads the report of every accepted tick, and Continue asks the game to land the record the
-// way the clipboard's load does.
+// with the player at the respawn point; while a record worth continuing is kept, a fresh
+// game writes nothing until it has progress of its own), the title's "Press C To Continue"
+// line that loads it (offered when the record holds more than a fresh start), and the
+// on-screen timer with its best time. The game's own step is not touched: the session reads
+// the report of every accepted tick, and Continue asks the game to land the record the way
+// the clipboard's load does.
 #pragma once
 
 #include <optional>
@@ -56,8 +58,9 @@ public:
     void afterTick();
     // Draws the Continue line and the timer over the frame just drawn.
     void drawOverlays(bool showTimer);
-    // The game is closing: the record of the moment is written (once play has begun), unless
-    // it is the player's own save and nothing has changed since.
+    // The game is closing: the record of the moment is written (once play has begun, and
+    // for a fresh game over a kept record once it has progress of its own), unless it is the
+    // player's own save and nothing has changed since.
     void close();
 
     bool continueOffered() const { return offered_; }
@@ -109,6 +112,7 @@ private:
     bool offered_ = false;
     bool continuing_ = false;
     bool playing_ = false;
+    bool guardingKept_ = false;          // a fresh game that has not yet earned the kept record's place
     std::optional<SaveRecord> written_;  // what the file holds now
     bool lastWasSave_ = false;           // ... and it is the player's own save
     bool respawnPending_ = false;

@@ -66,6 +66,31 @@ TEST(PlatformPlayerFiles, HeadlessLeavesThePlayersFilesAloneUnlessNamed) {
     EXPECT_TRUE(tc::test::readBytes(home.progress() + ".timer").size() > 0);
 }
 
+// A fresh game over kept progress, as the program runs it: W and a little play short of any
+// checkpoint leave the kept record and its timer alone; with nothing kept, a game begun and
+// closed at once keeps only the start, which the next run does not offer to continue.
+TEST(PlatformPlayerFiles, HeadlessAFreshGameLeavesKeptProgressAndTheStartIsNothingToContinue) {
+    PlayerHome home;
+    const std::string w = home.root + "/w.replay", c = home.root + "/c.replay", state = home.root + "/state.json";
+    writeText(w, "1 down KeyW\n3 up KeyW\n40 down KeyD\n100 up KeyD\n");
+    writeText(c, "1 down KeyC\n3 up KeyC\n");
+    const auto play = [&](const std::string& replay) {
+        auto r = runProcess({kExe, "--headless", "--ticks", "150", "--replay", replay, "--state", state,
+                             "--progress", home.progress()},
+                            home.env());
+        EXPECT_EQ(r.status, 0) << r.err;
+    };
+    play(w);
+    EXPECT_EQ(slurp(home.progress()), kRecord);
+    EXPECT_FALSE(std::filesystem::exists(home.progress() + ".timer"));
+
+    ::unlink(home.progress().c_str());
+    play(w);
+    EXPECT_EQ(slurp(home.progress()), "-438\n-509\nfalse\nfalse\n167\n167\n167\n-438\n-509\n50\n1000\n");
+    play(c);
+    EXPECT_NE(slurp(state).find("\"checkDos\": false"), std::string::npos);  // C began nothing
+}
+
 TEST(PlatformPlayerFiles, CommandLineOptionsForTheFiles) {
     const std::vector<std::vector<std::string>> refused = {
         {"--headless", "--ticks", "1", "--no-progress"},
@@ -110,8 +135,8 @@ TEST(PlatformPlayerFiles, TheWindowStartsWhateverItsFilesHoldAndEndsOnSigterm) {
 // first has gone, the files are kept again.
 TEST(PlatformPlayerFiles, TwoCopiesAtOnceOnlyTheFirstWrites) {
     PlayerHome home;
-    const std::string data = home.root + "/data/tumblecrag", replay = home.root + "/w.replay";
-    writeText(replay, "1 down KeyW\n3 up KeyW\n");
+    const std::string data = home.root + "/data/tumblecrag", replay = home.root + "/c.replay";
+    writeText(replay, "1 down KeyC\n3 up KeyC\n");  // continues the kept record
     const std::string second = "'" + kExe + "' --headless --ticks 120 --replay '" + replay + "' --progress '" +
                                home.progress() + "'";
     // The first copy plays on (a long run), the second starts once the first holds the folder
@@ -125,14 +150,18 @@ TEST(PlatformPlayerFiles, TwoCopiesAtOnceOnlyTheFirstWrites) {
     EXPECT_NE(r.out.find("second 0"), std::string::npos) << r.out << r.err;
     const std::string line = "tumblecrag: another copy of the game is running with the files in " + data +
                              ": this one plays on but keeps neither progress nor options\n";
-    EXPECT_EQ(r.err, line);
+    // Continue's load says on the developer log what it landed, as a clipboard load does.
+    const std::string landed = "-5190\\n-512\\ntrue\\nfalse\\n167\\n167\\n167\\n-5190\\n-512\\n50\\n1000\\n\n"
+                               "[\"-5190\", \"-512\", \"true\", \"false\", \"167\", \"167\", \"167\", \"-5190\", "
+                               "\"-512\", \"50\", \"1000\"]\n";
+    EXPECT_EQ(r.err, line + landed);
     EXPECT_EQ(slurp(home.progress()), kRecord);  // not written by the second copy
     EXPECT_TRUE(tc::test::readBytes(home.progress() + ".timer").empty());
 
     // Alone, the same run keeps its progress at the close.
     r = runProcess({"sh", "-c", second}, home.env());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, landed);
     EXPECT_FALSE(tc::test::readBytes(home.progress() + ".timer").empty());
 }
 

@@ -75,14 +75,18 @@ TEST_F(PlatformWindow, SighupEndsTheGameWithItsClosingSaveLikeSigterm) {
 
 // Every window run is kept in the runs folder, and --verify plays it again to the same count
 // of ticks the timer kept, every state hash matching (a run cut short of the end sign does not
-// verify, and says so). A second sitting taken up with Continue goes on in the same file.
+// verify, and says so). A later sitting taken up with Continue goes on in the same file.
 TEST_F(PlatformWindow, EveryRunIsKeptAndVerifiesToTheTimersCount) {
     std::string home = std::string(::testing::TempDir()) + "/runs-home.XXXXXX";
     ASSERT_TRUE(::mkdtemp(home.data()));
     const std::string data = home + "/data/tumblecrag";
     const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
                                           "XDG_DATA_HOME=" + home + "/data"};
-    for (const char* key : {"w", "c"}) {
+    // Kept progress worth continuing, from before runs were kept: the first Continue begins the
+    // run's file, the second goes on in it.
+    std::filesystem::create_directories(data);
+    tc::test::writeText(data + "/progress.txt", "-9000\n-700\ntrue\ntrue\n167\n167\n167\n-9000\n-700\n50\n1000\n");
+    for (const char* key : {"c", "c"}) {
         SCOPED_TRACE(key);
         auto r = underX("'" + kExe + "' & game=$!; sleep 2.5; '" + std::string(TUMBLECRAG_PRESS_KEY) + "' " + key +
                             "; echo \"key $?\"; sleep 2.5; kill -TERM $game; wait $game; echo \"status $?\"",
@@ -109,6 +113,38 @@ TEST_F(PlatformWindow, EveryRunIsKeptAndVerifiesToTheTimersCount) {
     EXPECT_NE(v.out.find("\nmarks: continued after a quit\n"), std::string::npos) << v.out;
     EXPECT_NE(v.out.find("did not verify: the run never reached the end sign"), std::string::npos) << v.out;
     std::filesystem::remove_all(home);
+}
+
+// Over kept progress one W only asks: the game neither starts nor records it, and the
+// kept record stays. W again starts a fresh game, which the recording holds once, and
+// closing before its first checkpoint still leaves the kept record.
+TEST_F(PlatformWindow, OverKeptProgressOneKeyLosesNothing) {
+    const std::string kept = "-9000\n-700\ntrue\ntrue\n167\n167\n167\n-9000\n-700\n50\n1000\n";
+    for (const int presses : {1, 2}) {
+        SCOPED_TRACE(presses == 1 ? "W once" : "W twice");
+        std::string home = std::string(::testing::TempDir()) + "/kept-home.XXXXXX";
+        ASSERT_TRUE(::mkdtemp(home.data()));
+        const std::string progress = home + "/progress.txt", replay = home + "/played.replay";
+        tc::test::writeText(progress, kept);
+        std::string keys;
+        for (int i = 0; i < presses; ++i)
+            keys += "'" + std::string(TUMBLECRAG_PRESS_KEY) + "' w; echo \"key $?\"; sleep 1; ";
+        auto r = underX("'" + kExe + "' --progress '" + progress + "' --record '" + replay + "' & game=$!; sleep 2.5; " +
+                            keys + "sleep 2; kill -TERM $game; wait $game; echo \"status $?\"",
+                        {"SDL_AUDIODRIVER=dummy", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                         "XDG_DATA_HOME=" + home + "/data"});
+        EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+        if (r.out.find("key 0") == std::string::npos) {
+            std::filesystem::remove_all(home);
+            GTEST_SKIP() << "no key could be pressed on the display (XTEST): " << r.out;
+        }
+        const std::string played = tc::test::slurp(replay);
+        std::size_t downs = 0;
+        for (auto at = played.find(" down KeyW"); at != std::string::npos; at = played.find(" down KeyW", at + 1)) ++downs;
+        EXPECT_EQ(downs, std::size_t(presses - 1)) << played;
+        EXPECT_EQ(tc::test::slurp(progress), kept);
+        std::filesystem::remove_all(home);
+    }
 }
 
 TEST_F(PlatformWindow, StartsInFullscreen) {

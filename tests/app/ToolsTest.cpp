@@ -119,6 +119,40 @@ TEST(Tools, GoodNumbersAreTaken) {
     fs::remove(out);
 }
 
+// The committed whole run is what the route tool makes from its plan today, byte for byte, and
+// the tool finds that it finishes: the file cannot drift from the plan.
+TEST(Tools, TheCommittedWholeRunIsWhatTheRouteToolMakesFromThePlan) {
+    const fs::path out = test::tempPath("whole-run.replay");
+    fs::remove(out);
+    // From the source folder, so that the plan is named in the file as the committed one names it.
+    const test::ProcessResult p =
+        test::runProcess({"/bin/sh", "-c",
+                          "cd \"$1\" && exec \"$2\" tools/route/plans/route.plan --whole \"$3\" --quiet", "sh",
+                          TUMBLECRAG_SOURCE_DIR, TUMBLECRAG_ROUTE, out.string()});
+    EXPECT_EQ(p.status, 0) << p.err;
+    EXPECT_NE(p.err.find("whole run: "), std::string::npos) << p.err;
+    const std::string made = test::slurp(out.string()), committed = test::slurp(TUMBLECRAG_SOURCE_DIR "/replays/full-run.replay");
+    EXPECT_FALSE(made.empty());
+    EXPECT_TRUE(made == committed) << "replays/full-run.replay is not what the plan makes: remake it as the README says";
+    fs::remove(out);
+}
+
+// The tool makes segments or a whole run, not both at once.
+TEST(Tools, TheRouteToolRefusesSegmentsAndAWholeRunTogether) {
+    const fs::path out = test::tempPath("whole-and-segments");
+    const std::string plan = TUMBLECRAG_SOURCE_DIR "/tools/route/plans/shorts.plan";
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string>{TUMBLECRAG_ROUTE, plan, out.string(), "--whole", out.string() + ".replay"},
+          {TUMBLECRAG_ROUTE, plan, "--whole", out.string() + ".replay", "--show-trial", "1"},
+          {TUMBLECRAG_ROUTE, plan, "--whole"}}) {
+        const test::ProcessResult p = test::runProcess(argv);
+        EXPECT_EQ(p.status, tools::kUsageStatus) << argv.back();
+        EXPECT_EQ(p.err.rfind("usage: route PLAN", 0), 0u) << p.err;
+        EXPECT_FALSE(fs::exists(out.string() + ".replay"));
+        EXPECT_FALSE(fs::exists(out.string() + "-1.replay"));
+    }
+}
+
 #ifdef TUMBLECRAG_GEN_IMAGES
 // A full disk fails the picture generator instead of leaving a cut file behind a success: a
 // small picture fits in the file's buffer, so only the close finds out.

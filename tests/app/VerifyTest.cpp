@@ -1,5 +1,5 @@
-// Runs that prove themselves: the route tool plays its plan as one run from the title to the
-// end sign and writes it as the window records a run; `tumblecrag --verify` plays it again,
+// Runs that prove themselves: the committed whole run, from the title to the end sign, recorded
+// again headless (--record) as the window records a run; `tumblecrag --verify` plays it again,
 // touching no player file, and finds it clean with a split at every checkpoint. A copy that no
 // longer plays the same game (an input a tick late, a changed hash, another level, rules or
 // version, a run cut short) does not verify and says why in one line; a run that loaded a record
@@ -55,9 +55,10 @@ protected:
 #ifdef TUMBLECRAG_SLOW_UNDER_SANITIZER
         return;
 #endif
+        // The committed whole run, recorded again headless as the window records a run.
         fullRun_ = new std::string(tempPath("full-run.replay"));
-        made_ = runProcess({TUMBLECRAG_ROUTE, TUMBLECRAG_SOURCE_DIR "/tools/route/plans/route.plan", "--full-run",
-                            *fullRun_, "--quiet"});
+        made_ = runProcess({kExe, "--headless", "--ticks", "8600", "--replay", TUMBLECRAG_SOURCE_DIR "/replays/full-run.replay",
+                            "--record", *fullRun_});
     }
     static void TearDownTestSuite() {
         if (fullRun_) fs::remove(*fullRun_);
@@ -214,7 +215,7 @@ TEST_F(Verify, HeadlessRefusesAReplayOfAnotherLevel) {
     EXPECT_NE(r.err.find("was made for another level"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     // The run as made plays to its end headless, every hash matching.
-    const auto whole = runProcess({kExe, "--headless", "--ticks", "8000", "--replay", *fullRun_});
+    const auto whole = runProcess({kExe, "--headless", "--ticks", "8700", "--replay", *fullRun_});
     EXPECT_EQ(whole.status, 0) << whole.err;
     fs::remove(path);
 }
@@ -249,7 +250,7 @@ TEST_F(Verify, TheEventsOfAWholeRunComeInOrderAndNoReaderStallsNothing) {
     fs::remove(fifo);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto r = runProcess({"sh", "-c",
-                               "cat '" + fifo + "' > '" + out + "' & '" + kExe + "' --headless --ticks 7400 --replay '" +
+                               "cat '" + fifo + "' > '" + out + "' & '" + kExe + "' --headless --ticks 8700 --replay '" +
                                    *fullRun_ + "' --events '" + fifo + "' >/dev/null; s=$?; wait; exit $s"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = linesOf(slurp(out));
@@ -285,7 +286,7 @@ TEST_F(Verify, TheEventsOfAWholeRunComeInOrderAndNoReaderStallsNothing) {
         ++verifiedSplits;
     EXPECT_EQ(splits, verifiedSplits);
     // Nobody reading: the run goes to its end all the same.
-    const auto alone = runProcess({"timeout", "60", kExe, "--headless", "--ticks", "7400", "--replay", *fullRun_,
+    const auto alone = runProcess({"timeout", "60", kExe, "--headless", "--ticks", "8700", "--replay", *fullRun_,
                                    "--events", fifo});
     EXPECT_EQ(alone.status, 0) << alone.err;
     fs::remove(fifo);

@@ -74,11 +74,20 @@ HeadlessOptions withProgress(const std::string& path) {
     return o;
 }
 
-// A fresh game played for a moment and closed, as a player would: the progress (and the
-// timer's counts) are written at the close. Answers what was said.
+// A game played for a moment and closed, as a player would: taken up again with C when
+// there is progress to continue (a fresh game would leave that alone), a fresh one otherwise.
+// The progress (and the timer's counts) are written at the close. Answers what was said.
 std::vector<std::string> playAndClose(const std::string& progressPath, int* writes = nullptr) {
     test::TestWorld w(withProgress(progressPath));
-    w.startPlay();
+    if (w.run.session().continueOffered()) {
+        w.down("KeyC");
+        w.ticks(1);
+        w.up("KeyC");
+        while (!w.game().menu.check) w.ticks(1);
+        w.ticks(1);
+    } else {
+        w.startPlay();
+    }
     w.ticks(10);
     w.run.close();
     if (writes) *writes = w.run.session().writes();

@@ -1,8 +1,8 @@
 // Every committed replay, played headless as the fingerprint script plays it (the route's and
-// the shaft's segments chained through the clipboard, 240 ticks after the last event), must
-// give the trace, the state record and the player's progress writes it gave before: the tick
-// of every write of the progress record and the bytes it wrote. A change meant to keep the
-// game's behaviour moves none of them.
+// the shaft's segments chained through the clipboard, the whole run alone, 240 ticks after the
+// last event), must give the trace, the state record and the player's progress writes it gave
+// before: the tick of every write of the progress record and the bytes it wrote. A change
+// meant to keep the game's behaviour moves none of them.
 //
 // The expected values live in replay-fingerprints.txt beside this file. After a change that is
 // meant to alter what a replay does, write them anew with
@@ -101,6 +101,7 @@ std::vector<std::string> playAll() {
     chain("shorts", 9, true);
     lines.push_back(play("pickup-hook", "", false).line);
     lines.push_back(play("hang-from-hook", "", false).line);
+    lines.push_back(play("full-run", "", false).line);
     return lines;
 }
 

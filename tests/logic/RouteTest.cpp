@@ -2,7 +2,7 @@
 // one loading the record the one before it saved, never with no-clip, reaches checkpoint 0, the
 // first power-up's grant, the teleport, the second power-up's grant and the end sign, in that
 // order, passing every checkpoint on the way; and an unsteady hand still gets through every
-// segment.
+// segment. The same route played as one game, the whole run, gets there too without a record.
 #include <gtest/gtest.h>
 
 #include "../../tools/route/RouteCheck.h"
@@ -16,6 +16,8 @@ std::vector<std::vector<ReplayEvent>> routeSegments() {
 }
 
 bool pressed(const ReplayEvent& e, const char* code) { return e.kind == ReplayEvent::KeyDown && e.code == code; }
+
+std::vector<ReplayEvent> wholeRun() { return route::readReplay(TUMBLECRAG_SOURCE_DIR "/replays/full-run.replay"); }
 
 TEST(Route, SegmentsChainFromAFreshStartThroughEveryGoalInOrder) {
     const auto segments = routeSegments();
@@ -136,6 +138,111 @@ TEST(Route, EverySegmentSurvivesTwoTicksOfJitterOnEveryEvent) {
         std::string failures;
         EXPECT_GE(chain.trials(k, 5, &failures), 4) << "segment " << k + 1 << ":" << failures;
     }
+}
+
+// The whole run: one replay from the title (W) to the end sign, played with nothing on the
+// clipboard. It reaches every goal of the route in order without dying, never presses a save or
+// load chord nor loads a record (as the tick reports say, not as the records suggest), and
+// takes the checkpoints the segmented route takes, in the same order: a split at each, each at
+// its own later tick, checkpoint 0's split the very tick of the route's first goal, all before
+// the end sign.
+TEST(Route, TheWholeRunGoesFromTheTitleToTheEndSignWithoutARecordTakingEveryCheckpointInOrder) {
+#ifdef TUMBLECRAG_SLOW_UNDER_SANITIZER
+    GTEST_SKIP() << "the whole route twice takes too long under the sanitizer";
+#endif
+    const auto events = wholeRun();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front().kind, ReplayEvent::Size) << "the window's size comes first, at tick 1";
+    EXPECT_EQ(events.front().tick, 1);
+    EXPECT_TRUE(pressed(events.at(1), "KeyW")) << "the run starts in the title with W";
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const ReplayEvent& e = events[i];
+        EXPECT_FALSE(pressed(e, "Backslash")) << "tick " << e.tick;
+        EXPECT_FALSE(pressed(e, "ControlLeft") || pressed(e, "ControlRight")) << "a chord at tick " << e.tick;
+        // A key let go in the tick it went down could be swapped by an unsteady hand and stay
+        // held for the rest of the run.
+        for (std::size_t j = i + 1; j < events.size() && events[j].tick == e.tick; ++j)
+            EXPECT_FALSE(e.kind == ReplayEvent::KeyDown && events[j].kind == ReplayEvent::KeyUp && events[j].code == e.code)
+                << e.code << " down and up at tick " << e.tick;
+    }
+
+    const route::RunOutcome run = route::playRun(events);
+    std::string why;
+    EXPECT_TRUE(route::finished(run, &why)) << why << ", ends at " << run.x << ", " << run.y;
+    EXPECT_EQ(run.loads, 0);
+    EXPECT_EQ(run.saves, 0);
+    ASSERT_EQ(run.reached, route::Course::mainRoute().count());
+
+    const route::SegmentCheck chain(routeSegments());
+    std::vector<std::size_t> order;
+    for (const route::Split& s : run.splits) order.push_back(s.checkpoint);
+    EXPECT_EQ(order, chain.taken) << "the checkpoints the whole run takes, in order, against the route's";
+    ASSERT_FALSE(run.splits.empty());
+    EXPECT_EQ(run.splits.front().checkpoint, 0u);
+    EXPECT_EQ(run.splits.front().tick, run.goalTick.front()) << "checkpoint 0 is the route's first goal";
+    for (std::size_t i = 1; i < run.splits.size(); ++i)
+        EXPECT_LT(run.splits[i - 1].tick, run.splits[i].tick) << "split " << i;
+    EXPECT_LT(run.splits.back().tick, run.goalTick.back()) << "every split comes before the end sign";
+    EXPECT_LE(run.goalTick.back(), route::lastTick(events) + 600);
+}
+
+// The whole run, played five times with each event moved by a random -2..+2 ticks, still
+// reaches the end sign without a death in at least four: its slips add up with no cut to start
+// again from, but no key is left held and no step hangs on a single frame.
+TEST(Route, TheWholeRunMostlySurvivesTwoTicksOfJitterOnEveryEvent) {
+#ifdef TUMBLECRAG_SLOW_UNDER_SANITIZER
+    GTEST_SKIP() << "five whole runs take too long under the sanitizer";
+#endif
+    const auto events = wholeRun();
+    int passed = 0;
+    std::string failures;
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        const route::RunOutcome run = route::playRun(route::jitter(events, seed));
+        std::string why;
+        if (route::finished(run, &why))
+            ++passed;
+        else
+            failures += " seed " + std::to_string(seed) + ": " + why + ";";
+    }
+    EXPECT_GE(passed, 4) << failures;
+}
+
+// What makes a run no whole run is read from the game's reports: the run's first seconds (up to
+// where it lets go of D short of checkpoint 0), then R (a death), a save chord and a load
+// chord, stops short, and counts the death, the save and the load; had it reached the end
+// sign, the death and then the load would still fail it.
+TEST(Route, ARunThatStopsShortDiesOrLoadsARecordIsNotFinished) {
+    std::vector<ReplayEvent> events;
+    for (const auto& e : wholeRun()) {
+        events.push_back(e);
+        if (e.kind == ReplayEvent::KeyUp && e.code == "KeyD") break;
+    }
+    ASSERT_LT(events.back().tick, 320);
+    const std::pair<long, const char*> keys[] = {
+        {320, "KeyR"}, {400, "ControlLeft"}, {406, "KeyC"}, {450, "ControlLeft"}, {456, "KeyV"}};
+    for (const auto& [tick, code] : keys) {
+        events.push_back({ReplayEvent::KeyDown, tick, code});
+        events.push_back({ReplayEvent::KeyUp, tick + (code[0] == 'C' ? 12 : 4), code});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ReplayEvent& a, const ReplayEvent& b) { return a.tick < b.tick; });
+    route::RunOutcome run = route::playRun(events, 60);
+    EXPECT_EQ(run.deaths, 1);
+    EXPECT_EQ(run.saves, 1);
+    EXPECT_EQ(run.loads, 1);
+    std::string why;
+    EXPECT_FALSE(route::finished(run, &why));
+    EXPECT_EQ(why, std::string("stuck before ") + route::Course::mainRoute().nameOf(run.reached));
+    EXPECT_LT(run.reached, route::Course::mainRoute().count());
+
+    run.reached = route::Course::mainRoute().count();
+    EXPECT_FALSE(route::finished(run, &why));
+    EXPECT_EQ(why, "1 deaths");
+    run.deaths = 0;
+    EXPECT_FALSE(route::finished(run, &why));
+    EXPECT_EQ(why, "1 records loaded");
+    run.loads = 0;
+    EXPECT_TRUE(route::finished(run));
 }
 
 }  // namespace

@@ -466,7 +466,10 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
     {
         test::TestWorld w(withProgress(path));
         w.startPlay();
-        w.ticks(100);
+        w.ticks(99);
+        // A checkpoint on the way, so that the record holds more than a fresh start.
+        standIn(w.player(), w.game().map.checkpoint->hitboxes.at(3));
+        w.ticks(1);
         const Sign& end = w.game().map.sign->signs.at(0);
         w.game().debug.noClip = true;
         w.player().x = -(end.x + end.width / 2);
@@ -481,6 +484,7 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
     EXPECT_TRUE(t.stopped);
 
     test::TestWorld w(withProgress(path));
+    ASSERT_TRUE(w.run.session().continueOffered());
     pressC(w);
     while (!w.game().menu.check) w.ticks(1);
     w.ticks(1);
@@ -535,6 +539,9 @@ TEST(RunTimer, AMarkedRunNeverSetsTheBestTime) {
                  test::TestWorld before(withProgress(path));
                  before.startPlay();
                  before.ticks(10);
+                 // A record worth continuing: the first checkpoint taken.
+                 standIn(before.player(), before.game().map.checkpoint->hitboxes.all().at(0));
+                 before.ticks(40);
                  before.run.close();
              }
              test::TestWorld again(withProgress(path));

@@ -76,7 +76,20 @@ struct Outcome {
     std::uint64_t checkpoints = 0;  // the checkpoints that took the respawn point, bit by index
     double x = 0, y = 0;  // where the player ended, world position
     std::string clipboard;  // what the clipboard held at the end: the record the segment saved
+    std::vector<std::size_t> taken;  // the checkpoints taken, each at its first taking, in order
 };
+
+// Adds the checkpoints a report says were taken to `order`, each the first time only, lowest
+// index first within one tick; answers how many were new.
+inline int noteFirstTakes(const TickReport& r, std::vector<std::size_t>& order) {
+    int added = 0;
+    for (std::size_t i = 0; i < TickReport::kMostIndexed; ++i) {
+        if (!r.checkpointTaken(i) || std::find(order.begin(), order.end(), i) != order.end()) continue;
+        order.push_back(i);
+        ++added;
+    }
+    return added;
+}
 
 inline long lastTick(const std::vector<ReplayEvent>& events) { return events.empty() ? 0 : events.back().tick; }
 
@@ -100,6 +113,7 @@ inline Outcome playSegment(const std::vector<ReplayEvent>& events, const std::st
         const TickReport& r = run.loop().report();
         w.observe(r, r.tick());
         out.deaths += r.deaths();
+        noteFirstTakes(r, out.taken);
     }
     out.reached = w.reached;
     out.checkpoints = w.checkpoints;
@@ -201,6 +215,7 @@ struct SegmentCheck {
     std::vector<Outcome> plain;  // each segment played as made, in a chain from a fresh start
     std::vector<int> startGoal;
     std::uint64_t checkpoints = 0;  // every checkpoint the chain passed, bit by index
+    std::vector<std::size_t> taken;  // the checkpoints the chain took, each at its first taking
 
     explicit SegmentCheck(std::vector<std::vector<ReplayEvent>> s, Course c = Course::mainRoute())
         : segments(std::move(s)), course(std::move(c)) {
@@ -212,6 +227,8 @@ struct SegmentCheck {
             reached = plain.back().reached;
             clipboard = plain.back().clipboard;
             checkpoints |= plain.back().checkpoints;
+            for (std::size_t i : plain.back().taken)
+                if (std::find(taken.begin(), taken.end(), i) == taken.end()) taken.push_back(i);
         }
     }
     bool last(std::size_t k) const { return k + 1 == segments.size(); }
@@ -248,5 +265,70 @@ struct SegmentCheck {
         return false;
     }
 };
+
+// A whole run in one replay: from the title (W) to the end sign in one game, with nothing on
+// the clipboard and no record loaded on the way.
+struct Split {
+    std::size_t checkpoint;  // its index in the level's checkpoint list
+    long tick;               // the accepted tick it was first taken in
+};
+
+struct RunOutcome {
+    int reached = 0;             // the course's goals reached in order
+    std::vector<long> goalTick;  // the tick of each goal reached
+    std::vector<Split> splits;   // every checkpoint taken, at its first taking, in order
+    int deaths = 0;
+    long firstDeath = 0;  // the tick of the first death, 0 without one
+    int loads = 0;  // records loaded, from the clipboard or the progress record
+    int saves = 0;
+    long ticks = 0;
+    double x = 0, y = 0;  // where the player ended, world position
+};
+
+// Plays a whole run from a fresh start with an empty clipboard, until the course's last goal
+// or `slack` ticks after the last event, and notes its goals and splits as the tick reports
+// tell them.
+inline RunOutcome playRun(const std::vector<ReplayEvent>& events, long slack = 600,
+                          const Course& course = Course::mainRoute()) {
+    RecordingLayerSet layers;
+    HeadlessOptions options;
+    options.replay = events;
+    options.shorts = course.shorts;
+    HeadlessRun run(options, layers);
+    GoalWatcher w(course);
+    RunOutcome out;
+    std::vector<std::size_t> order;
+    const long limit = lastTick(events) + slack;
+    while (run.loop().acceptedTicks < limit && !w.done()) {
+        run.run(1);
+        const TickReport& r = run.loop().report();
+        w.observe(r, r.tick());
+        if (r.deaths() && !out.deaths) out.firstDeath = r.tick();
+        out.deaths += r.deaths();
+        out.loads += r.loaded(RecordSource::Clipboard) + r.loaded(RecordSource::Progress);
+        out.saves += r.saved();
+        for (int n = noteFirstTakes(r, order); n > 0; --n)
+            out.splits.push_back({order[order.size() - std::size_t(n)], r.tick()});
+    }
+    out.reached = w.reached;
+    out.goalTick.assign(w.tickOf.begin(), w.tickOf.begin() + w.reached);
+    const PlayerView p = run.loop().view().player();
+    out.x = -p.x;
+    out.y = -p.y;
+    out.ticks = run.loop().acceptedTicks;
+    return out;
+}
+
+// Whether a whole run did what it must: every goal in order, no death, no record loaded.
+inline bool finished(const RunOutcome& o, std::string* why = nullptr, const Course& course = Course::mainRoute()) {
+    auto fail = [&](const std::string& w) {
+        if (why) *why = w;
+        return false;
+    };
+    if (o.reached < course.count()) return fail(std::string("stuck before ") + course.nameOf(o.reached));
+    if (o.deaths) return fail(std::to_string(o.deaths) + " deaths");
+    if (o.loads) return fail(std::to_string(o.loads) + " records loaded");
+    return true;
+}
 
 }  // namespace tc::route

@@ -2,14 +2,14 @@
 // plan produced, with every event at the tick where the plan's condition came true.
 //
 //   route PLAN OUTPREFIX [--shorts] [--map MAP.png] [--jitter N] [--show-trial SEGMENT[:SEED]] [--quiet]
-//   route PLAN --full-run FILE [--quiet]
+//   route PLAN --whole FILE [--shorts] [--map MAP.png] [--jitter N] [--quiet]
 //
 // writes the segments OUTPREFIX-1.replay, OUTPREFIX-2.replay, ... The main route runs from the
 // start through checkpoint 0, both power-ups' grants, the teleport and the end sign; with --shorts
-// the route climbs the shorts shaft from its foot into the teleport at its top. With --full-run
-// the plan is played as one run from the title to the end sign, its segment and cut steps passed
-// over, and written as one replay with its header and state hashes, as the game records a run;
-// the tool then verifies it as `tumblecrag --verify` does and answers that status.
+// the route climbs the shorts shaft from its foot into the teleport at its top. With --whole the
+// same plan is played as one game from the title to its end, nothing saved or loaded on the way,
+// and written as the one replay FILE: each cut only lets the player settle where the segments
+// would save and load.
 //
 // A plan is a list of steps, one per line (# starts a comment):
 //   down KEY | up KEY          key down / up now
@@ -24,15 +24,17 @@
 //   save | load                the left Ctrl + C / left Ctrl + V chords, keys held apart far
 //                              enough that an unsteady hand cannot swap them
 //   segment                    end this segment here; the next one is a fresh game whose
-//                              clipboard holds what this one left there (nothing in a full run)
+//                              clipboard holds what this one left there
 //   cut                        save, segment, start, load, and wait a second for the camera
-//                              to settle on the loaded place: the player stands where it stood
-//                              (nothing in a full run, which plays on from where it is)
+//                              to settle on the loaded place: the player stands where it stood;
+//                              in a whole run, only the second's wait
 // Conditions: x, y (world position of the player's reference point), vx, vy (world velocity,
 // right and down positive), jump, tick, compared with <, <=, >, >= to a number; or one of
 // ground, air, dead, alive, hook, hookII, attached, attachedII, play.
-// With --jitter N each written segment is also played N times with every event moved by a
-// random -2..+2 ticks, and the tool says how many of those trials do what the segment does.
+// With --jitter N each written segment (or the whole run) is also played N times with every
+// event moved by a random -2..+2 ticks, and the tool says how many of those trials do what the
+// segment (or the run) does.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -45,8 +47,6 @@
 #include "NumberOption.h"
 #include "RouteCheck.h"
 #include "headless/LevelMap.h"
-#include "headless/RecordRun.h"
-#include "headless/Verify.h"
 #include "render/PageLayers.h"
 
 namespace {
@@ -79,16 +79,10 @@ Plan readPlan(const std::string& path) {
 
 class Maker {
 public:
-    // `fullRun`: one run from the title to the end, its segment and cut steps passed over.
-    Maker(const route::Course& course, bool fullRun) : watcher_(course), segments_(1), fullRun_(fullRun) {
+    // A whole run plays the plan as one game: its cuts neither save nor load.
+    Maker(const route::Course& course, bool whole) : watcher_(course), segments_(1), whole_(whole) {
         options_.shorts = course.shorts;
         run_ = std::make_unique<HeadlessRun>(options_, layers_);
-    }
-
-    // The ticks played so far, at least up to the last event given.
-    long ticksPlayed() {
-        if (!segments_.back().empty() && segments_.back().back().tick > tick()) advance();
-        return tick();
     }
 
     void execute(const Plan& plan, bool quiet) {
@@ -97,7 +91,10 @@ public:
             step(plan.steps[i], quiet);
         }
     }
-    const std::vector<std::vector<ReplayEvent>>& segments() const { return segments_; }
+    const std::vector<std::vector<ReplayEvent>>& segments() {
+        release();
+        return segments_;
+    }
     const std::vector<WorldPoint>& trace() const { return trace_; }
 
 private:
@@ -113,11 +110,40 @@ private:
 
     void emit(ReplayEvent e) {
         e.tick = tick() + 1;
+        if (whole_) {
+            hold(e);
+            return;
+        }
         run_->deliver(e);
         segments_.back().push_back(e);
     }
 
+    // A whole run holds the events of a tick back until the tick runs. A key let go in the very
+    // tick it went down (a step that waits for what already holds) was never held: both are
+    // left out, so that an unsteady hand cannot put the release first and leave the key held
+    // through the rest of the run, as no cut comes to let it go.
+    void hold(const ReplayEvent& e) {
+        if (e.kind == ReplayEvent::KeyUp) {
+            auto down = std::find_if(held_.begin(), held_.end(), [&](const ReplayEvent& h) {
+                return h.kind == ReplayEvent::KeyDown && h.code == e.code;
+            });
+            if (down != held_.end()) {
+                held_.erase(down);
+                return;
+            }
+        }
+        held_.push_back(e);
+    }
+    void release() {
+        for (const ReplayEvent& e : held_) {
+            run_->deliver(e);
+            segments_.back().push_back(e);
+        }
+        held_.clear();
+    }
+
     void advance() {
+        release();
         run_->run(1);
         watcher_.observe(run_->loop().report(), tick());
         while (reported_ < watcher_.reached) {
@@ -261,23 +287,22 @@ private:
                 advance();
             }
             waitTicks(1);
-        } else if (fullRun_ && verb == "load") {
-            fail("a full run loads no record");
         } else if (verb == "save" || verb == "load") {
             need(0);
+            if (whole_) fail("a whole run neither saves nor loads a record");
             chord(verb == "save" ? "KeyC" : "KeyV");
-        } else if (fullRun_ && (verb == "segment" || verb == "cut")) {
-            need(0);
         } else if (verb == "segment") {
             need(0);
+            if (whole_) fail("a whole run is one game: it has no segments");
             options_.clipboard = run_->host().clipboard;
             run_ = std::make_unique<HeadlessRun>(options_, layers_);
             segments_.emplace_back();
             if (!quiet) std::cerr << "  segment " << segments_.size() << " begins\n";
         } else if (verb == "cut") {
             need(0);
-            for (const char* part : {"save", "segment", "start", "load"}) step({part}, quiet);
-            waitTicks(60);
+            if (!whole_)
+                for (const char* part : {"save", "segment", "start", "load"}) step({part}, quiet);
+            waitTicks(kSettle);
         } else if (verb == "mark") {
             const PlayerView p = view().player();
             if (!quiet)
@@ -297,15 +322,19 @@ private:
     RecordingLayerSet layers_;
     std::unique_ptr<HeadlessRun> run_;
     std::vector<std::vector<ReplayEvent>> segments_;
+    std::vector<ReplayEvent> held_;  // a whole run's events of the coming tick
     std::vector<WorldPoint> trace_;
     int reported_ = 0;
     int line_ = 0;
-    bool fullRun_ = false;
+    bool whole_ = false;
+    // The ticks a cut waits after the load for the camera to settle on the loaded place.
+    static constexpr long kSettle = 60;
 };
 
 // What the command line asks for.
 struct Request {
-    std::string planPath, outPrefix, mapPath, fullRunPath;
+    std::string planPath, outPrefix, mapPath;
+    std::string wholePath;  // the whole run's replay, instead of segments
     long trials = 0;  // jittered trials per segment
     long showSegment = 0, showSeed = 0;
     bool quiet = false;
@@ -315,7 +344,7 @@ struct Request {
 const char* const kUsage =
     "usage: route PLAN OUTPREFIX [--shorts] [--map MAP.png] [--jitter N] [--show-trial SEGMENT[:SEED]] "
     "[--quiet]\n"
-    "       route PLAN --full-run FILE [--quiet]\n";
+    "       route PLAN --whole FILE [--shorts] [--map MAP.png] [--jitter N] [--quiet]\n";
 
 // The largest number of jittered trials and the largest seed a trial is asked for.
 constexpr long kMostTrials = 100000;
@@ -327,11 +356,11 @@ std::optional<Request> readRequest(const std::vector<std::string>& args) {
     Request r;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool valued = a == "--map" || a == "--jitter" || a == "--show-trial" || a == "--full-run";
+        const bool valued = a == "--map" || a == "--jitter" || a == "--show-trial" || a == "--whole";
         if (valued && i + 1 >= args.size()) return std::nullopt;
         if (a == "--map") r.mapPath = args[++i];
+        else if (a == "--whole") r.wholePath = args[++i];
         else if (a == "--jitter") r.trials = tools::wholeNumberOption(a, args[++i], 0, kMostTrials);
-        else if (a == "--full-run") r.fullRunPath = args[++i];
         else if (a == "--quiet") r.quiet = true;
         else if (a == "--shorts") r.course = route::Course::shortsShaft();
         else if (a == "--show-trial") {
@@ -344,31 +373,70 @@ std::optional<Request> readRequest(const std::vector<std::string>& args) {
         else if (r.outPrefix.empty()) r.outPrefix = a;
         else return std::nullopt;
     }
-    if (!r.fullRunPath.empty())
-        return r.planPath.empty() || !r.outPrefix.empty() || r.trials || r.showSegment || !r.mapPath.empty() ||
-                       r.course.shorts
-                   ? std::nullopt
-                   : std::optional<Request>(r);
-    if (r.planPath.empty() || r.outPrefix.empty()) return std::nullopt;
+    // Segments or a whole run, never both: a whole run has no trial of a segment to show.
+    if (r.planPath.empty() || r.outPrefix.empty() == r.wholePath.empty()) return std::nullopt;
+    if (!r.wholePath.empty() && r.showSegment) return std::nullopt;
     return r;
 }
 
-// Writes the made segments as OUTPREFIX-1.replay, ... and removes the segments left over from
-// a longer route of an earlier run, which would otherwise join the chain. Each segment starts
-// with the window's size it was made at: its pointer positions are that window's pixels, and
-// a run at any other size is taken to it, so the segment plays the same there.
-void writeSegments(const Request& r, const std::vector<std::vector<ReplayEvent>>& made) {
+// The first lines of every replay the tool writes: a comment that says where it comes from and
+// what it starts from, and the window's size it was made at. Its pointer positions are that
+// window's pixels, and a run at any other size is taken to it, so the replay plays the same
+// there.
+void beginReplay(std::ostream& out, const std::string& says) {
     const WindowSize played = HeadlessOptions{}.size;
-    const ReplayEvent size{ReplayEvent::Size, 1, {}, 0, played.width, played.height};
+    out << "# " << says << "\n";
+    out << replayLine(ReplayEvent{ReplayEvent::Size, 1, {}, 0, played.width, played.height}) << "\n";
+}
+
+// Writes the made segments as OUTPREFIX-1.replay, ... and removes the segments left over from
+// a longer route of an earlier run, which would otherwise join the chain.
+void writeSegments(const Request& r, const std::vector<std::vector<ReplayEvent>>& made) {
     for (std::size_t k = 0; k < made.size(); ++k) {
         std::ofstream out(route::segmentPath(r.outPrefix, int(k + 1)));
-        out << "# Made by tools/route from " << r.planPath << "; segment " << k + 1 << " of " << made.size()
-            << (k == 0 ? ", played from a fresh start.\n" : ", loads the record the segment before it saved.\n");
-        out << replayLine(size) << "\n";
+        beginReplay(out, "Made by tools/route from " + r.planPath + "; segment " + std::to_string(k + 1) + " of " +
+                             std::to_string(made.size()) +
+                             (k == 0 ? ", played from a fresh start." : ", loads the record the segment before it saved."));
         for (const auto& e : made[k]) out << replayLine(e) << "\n";
     }
     for (int k = int(made.size()) + 1; std::remove(route::segmentPath(r.outPrefix, k).c_str()) == 0; ++k) {
     }
+}
+
+// Writes the whole run as one replay.
+void writeWhole(const Request& r, const std::vector<ReplayEvent>& made) {
+    std::ofstream out(r.wholePath);
+    beginReplay(out, "Made by tools/route --whole from " + r.planPath +
+                         ": the whole run in one game, played from a fresh start, no record loaded.");
+    for (const auto& e : made) out << replayLine(e) << "\n";
+    if (!out.flush()) throw std::runtime_error("cannot write " + r.wholePath);
+}
+
+// Plays the whole run as written and says where it went: its goals and its splits, each with
+// its tick; then as many jittered trials as asked. Answers how many goals it reached.
+int checkWhole(const Request& r) {
+    const std::vector<ReplayEvent> events = route::readReplay(r.wholePath);
+    const route::RunOutcome o = route::playRun(events, 600, r.course);
+    for (const route::Split& s : o.splits)
+        std::cerr << "  split: checkpoint " << s.checkpoint << " at tick " << s.tick << "\n";
+    std::cerr << "whole run: " << events.size() << " events, " << route::lastTick(events) << " ticks, " << o.reached
+              << "/" << r.course.count() << " goals, " << o.splits.size() << " checkpoints, " << o.deaths << " deaths, "
+              << o.loads << " records loaded, ends at " << o.x << ", " << o.y << "\n";
+    int passed = 0;
+    for (long s = 1; s <= r.trials; ++s) {
+        std::string why;
+        const route::RunOutcome t = route::playRun(route::jitter(events, std::uint64_t(s)), 600, r.course);
+        const bool ok = route::finished(t, &why, r.course);
+        passed += ok;
+        if (ok) continue;
+        std::cerr << "    trial " << s << ": " << why << ", " << t.deaths << " deaths";
+        if (!t.splits.empty())
+            std::cerr << ", last checkpoint " << t.splits.back().checkpoint << " at tick " << t.splits.back().tick;
+        if (t.firstDeath) std::cerr << ", first death at tick " << t.firstDeath;
+        std::cerr << "; ends at " << t.x << ", " << t.y << "\n";
+    }
+    if (r.trials) std::cerr << "    jitter: " << passed << "/" << r.trials << " trials\n";
+    return route::finished(o, nullptr, r.course) ? o.reached : 0;
 }
 
 // Plays one jittered trial of segment k and prints where the player goes, then the trial's
@@ -441,29 +509,6 @@ int checkSegments(const Request& r) {
     return reached;
 }
 
-// Plays the plan as one run and writes it; then verifies it as the game would.
-int makeFullRun(const Request& r) {
-    Maker maker(r.course, true);
-    try {
-        maker.execute(readPlan(r.planPath), r.quiet);
-    } catch (const std::exception& e) {
-        std::cerr << "route: " << e.what() << "\n";
-        return 1;
-    }
-    {
-        std::ofstream out(r.fullRunPath, std::ios::binary);
-        const long ticks = maker.ticksPlayed();
-        out << "# Made by tools/route from " << r.planPath << " as one run, from the title to the end sign.\n"
-            << recordRun(maker.segments().back(), ticks);
-        out.close();
-        if (!out) {
-            std::cerr << "route: cannot write " << r.fullRunPath << "\n";
-            return 1;
-        }
-    }
-    return runVerify(r.fullRunPath, std::cerr, std::cerr);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -480,10 +525,9 @@ int main(int argc, char** argv) {
     }
     const Request& r = *request;
 
-    if (!r.fullRunPath.empty()) return makeFullRun(r);
-
     // Make the route: play the plan and write the segments it produced, and the map.
-    Maker maker(r.course, false);
+    const bool whole = !r.wholePath.empty();
+    Maker maker(r.course, whole);
     int status = 0;
     try {
         maker.execute(readPlan(r.planPath), r.quiet);
@@ -491,13 +535,21 @@ int main(int argc, char** argv) {
         std::cerr << "route: " << e.what() << "\n";
         status = 1;
     }
-    writeSegments(r, maker.segments());
+    try {
+        if (whole)
+            writeWhole(r, maker.segments().front());
+        else
+            writeSegments(r, maker.segments());
+    } catch (const std::exception& e) {
+        std::cerr << "route: " << e.what() << "\n";
+        return 1;
+    }
     if (!r.mapPath.empty()) {
         std::string why;
         if (!writeLevelMap(r.mapPath, why, maker.trace())) std::cerr << "route: " << why << "\n";
     }
     if (status) return status;
 
-    // Check them: the chain as written, then with an unsteady hand.
-    return checkSegments(r) == r.course.count() ? 0 : 3;
+    // Check them: the chain (or the whole run) as written, then with an unsteady hand.
+    return (whole ? checkWhole(r) : checkSegments(r)) == r.course.count() ? 0 : 3;
 }

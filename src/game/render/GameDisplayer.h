@@ -38,6 +38,9 @@ struct ShownParts {
 
 class GameDisplayer : public BackdropTarget {
 public:
+    // The grey the background turns toward as play begins.
+    static constexpr double kPlayGrey = 167;
+
     GameDisplayer(PageLayers layers, Host& host, Map& map, Camera& camera, Player& player, Debug& debug,
                   Background& background, ShownParts shown);
 

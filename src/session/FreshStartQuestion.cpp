@@ -1,0 +1,59 @@
+#include "session/FreshStartQuestion.h"
+
+#include <string>
+
+#include "core/NumberText.h"
+#include "menu/Menu.h"
+
+namespace tc {
+
+FreshStartQuestion::FreshStartQuestion(PageLayers layers) : layers_(layers), draw_(layers) {}
+
+bool FreshStartQuestion::takesKey(bool down, std::string_view code, bool progressKept, const TitleView& title) {
+    if (code == "KeyW" && !down && openingWHeld_) {
+        // The opening W's own release: the game never heard it go down.
+        openingWHeld_ = false;
+        return true;
+    }
+    if (!down) return false;
+    if (asking_) {
+        // W again starts afresh and C continues, both as the title always took them.
+        if (code == "KeyW" || code == "KeyC") asking_ = false;
+        return false;
+    }
+    if (code != "KeyW" || !progressKept || title.check || title.checkDos) return false;
+    asking_ = true;
+    openingWHeld_ = true;
+    return true;
+}
+
+void FreshStartQuestion::draw(const TitleView& title) {
+    if (!asking_ || title.check || title.checkDos) return;
+    // On the dark rock right of the title's lines, in the title's face and colours: the
+    // question level with "Press W To Start", what it means above it, the answers below.
+    struct Line {
+        const char* text;
+        double size;  // of the title's face
+        double y;
+    };
+    static const Line kLines[] = {
+        {"Your Kept Progress Stays", 0.6, 300},
+        {"Until Your First Checkpoint", 0.6, 375},
+        {"Start Afresh?", 1, 500},
+        {"Press W Again To Start Afresh", 0.6, 600},
+        {"Press Escape To Go Back", 0.6, 675},
+    };
+    constexpr double kLeft = 1560;
+    Canvas& c = layers_.gameScreen;
+    const double scale = c.scale();
+    // As bright as the title's lines, which fade in as the game opens.
+    const std::string alpha = shortestNumber(title.opacity);
+    for (const Line& line : kLines) {
+        c.setScale(scale * line.size);
+        draw_.Text(spacedTitle(line.text), kLeft / line.size, line.y / line.size, "rgba(70, 70, 70, " + alpha + ")",
+                   "rgba(255, 255, 255, " + alpha + ")");
+    }
+    c.setScale(scale);
+}
+
+}  // namespace tc

@@ -1,0 +1,39 @@
+// The title's question before a fresh start, when there is kept progress to lose: W (or
+// whatever the window turns into the game's W: a key bound to start, the pad's A) opens it
+// instead of starting, and then W again starts afresh, C continues and Escape (the pad's B or
+// start) goes back to the title as it was. It stands between the window and the game: the W
+// that opens it never reaches the game, so a recording holds only the W that started.
+#pragma once
+
+#include <string_view>
+
+#include "GameView.h"
+#include "render/DrawUtils.h"
+#include "render/PageLayers.h"
+
+namespace tc {
+
+class FreshStartQuestion {
+public:
+    // The lines go on the game_screen layer of `layers`, beside the title's own.
+    explicit FreshStartQuestion(PageLayers layers);
+
+    // A key of the game's own (by its game name) going down or up, before the game hears it.
+    // Answers true when the question takes it and the game must not hear it. It asks only in
+    // the title before its fade, and only when `progressKept` (Continue is offered).
+    bool takesKey(bool down, std::string_view code, bool progressKept, const TitleView& title);
+    // Escape: back to the title, which asks again at the next W.
+    void goBack() { asking_ = false; }
+    bool asking() const { return asking_; }
+
+    // Draws the question over the title while it asks.
+    void draw(const TitleView& title);
+
+private:
+    PageLayers layers_;
+    DrawUtils draw_;
+    bool asking_ = false;
+    bool openingWHeld_ = false;  // the W that opened it has not come up yet
+};
+
+}  // namespace tc
