@@ -32,6 +32,10 @@ std::string usageText() {
            "      --seed fixes the random numbers (the song order),\n"
            "      --progress and --settings use other files than the ones in the XDG folders,\n"
            "      --no-progress neither reads nor writes progress\n"
+           "  both run modes also take [--ghost FILE.replay] [--practice N]:\n"
+           "      --ghost races the run of a replay, shown as a translucent figure,\n"
+           "      --practice N plays from checkpoint N as the progress's list of\n"
+           "      checkpoints reached keeps it (a headless run needs --progress FILE)\n"
            "  tumblecrag --headless --ticks N [--replay FILE] [--size WxH] [--seed N]\n"
            "             [--clipboard FILE] [--state FILE|-] [--trace FILE] [--screenshot FILE.png]\n"
            "             [--render] [--dump-level FILE|-] [--level-map FILE.png] [--shorts]\n"
@@ -107,6 +111,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--settings") {
             c.settingsPath = value();
             if (c.settingsPath.empty()) throw std::invalid_argument("--settings needs a file name");
+        } else if (a == "--ghost") {
+            c.ghostPath = value();
+            if (c.ghostPath.empty()) throw std::invalid_argument("--ghost needs a replay file");
+        } else if (a == "--practice") {
+            c.practice = int(wholeNumber(a, value(), 1));
+            if (c.practice > 64) throw std::invalid_argument("--practice needs a checkpoint from 1 to 64");
         } else if (a == "--list-assets") {
             c.mode = CommandLine::ListAssets;
         } else if (a == "--asset") {

@@ -6,6 +6,7 @@
 
 #include "FrameLoop.h"
 #include "headless/LevelMap.h"
+#include "runmode/GhostReplay.h"
 #include "headless/State.h"
 #include "session/PlaySession.h"
 
@@ -24,6 +25,28 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
         fileEvent_ = replayReader_->next();
     }
     if (options.shorts) loop_->startInShaft();
+}
+
+std::string HeadlessRun::startOptions() {
+    if (!options_.ghostPath.empty()) {
+        // Worked out before the first tick, so every frame that should show the ghost does.
+        GhostTrack track = ghostFromReplay(GhostSource{options_.ghostPath, options_.size, options_.seed, options_.clipboard});
+        if (!track.usable()) return "no ghost: " + track.problem;
+        std::promise<GhostTrack> ready;
+        ready.set_value(std::move(track));
+        session().race(ready.get_future());
+    }
+    if (options_.practice > 0) {
+        const auto record = session().checkpointsReached().recordAt(options_.practice);
+        if (!record)
+            return "no practice: checkpoint " + std::to_string(options_.practice) +
+                   (options_.progressPath.empty() ? " needs the progress of a player who reached it (--progress FILE)"
+                                                  : " has not been reached in " + options_.progressPath);
+        ReplayEvent e{ReplayEvent::Practice, 1, *record};
+        e.button = options_.practice;
+        deliver(e);
+    }
+    return {};
 }
 
 PlaySession& HeadlessRun::session() {
@@ -46,6 +69,9 @@ HeadlessRun::~HeadlessRun() = default;
 
 void HeadlessRun::deliver(const ReplayEvent& e) {
     if (e.kind == ReplayEvent::Size) host_.size = WindowSize{e.x, e.y};
+    // The session's lines: the same calls as the window's session makes when it hears them.
+    if (e.kind == ReplayEvent::Speed) session().noteSpeed(e.button);
+    if (e.kind == ReplayEvent::Practice) session().practice(e.button, e.code);
     delivery_->deliver(e);
 }
 
@@ -102,6 +128,10 @@ bool writeTo(const std::string& path, const std::string& text, std::ostream& err
 int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::ostream& err) {
     HeadlessRun run(options, layers);
     run.host().logSink = [](std::string_view line) { std::cerr << line << '\n'; };
+    if (const std::string why = run.startOptions(); !why.empty()) {
+        err << "tumblecrag: " << why << "\n";
+        return 2;
+    }
 
     std::string trace;
     if (!options.tracePath.empty()) trace = traceHeader() + "\n";

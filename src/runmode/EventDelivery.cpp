@@ -17,7 +17,10 @@ void EventDelivery::deliver(const ReplayEvent& e) {
             y_ = e.y;
             game_.pointerMove(PointerEvent{e.x, e.y, 0});
             break;
-        case ReplayEvent::Size: break;
+        // The window's size and the session's lines are not the game's to hear.
+        case ReplayEvent::Size:
+        case ReplayEvent::Speed:
+        case ReplayEvent::Practice: break;
     }
 }
 

@@ -2,6 +2,10 @@
 // headless. `T down CODE`, `T up CODE`, `T press B`, `T release B`, `T move X Y`, and
 // `T size W H` (the window's size in pixels from then on); `#` starts a comment. Events of
 // tick T reach the input handlers after accepted tick T-1, before tick T.
+// Two lines are the session's, not the game's input, and mark the run (RunMarks): `T speed P`
+// (the game speed in percent from then on: the ticks are the same, only the window's pace
+// differs) and `T practice K L1 ... L11` (practice from checkpoint K, counted from 1, with the
+// eleven lines of the save record the checkpoint starts from, one word each).
 #pragma once
 
 #include <istream>
@@ -12,10 +16,10 @@
 namespace tc {
 
 struct ReplayEvent {
-    enum Kind { KeyDown, KeyUp, Press, Release, Move, Size } kind;
+    enum Kind { KeyDown, KeyUp, Press, Release, Move, Size, Speed, Practice } kind;
     long tick = 1;
-    std::string code;  // key name
-    int button = 0;
+    std::string code;  // key name; for Practice the save record's text
+    int button = 0;    // for Speed the percent, for Practice the checkpoint
     double x = 0, y = 0;  // pointer position; for Size the window's width and height
 };
 

@@ -7,11 +7,16 @@
 // way the clipboard's load does.
 #pragma once
 
+#include <future>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "session/GhostTrack.h"
+#include "session/PracticeBook.h"
 #include "session/ProgressFiles.h"
+#include "session/RunMarks.h"
 #include "render/DrawUtils.h"
 #include "render/PageLayers.h"
 #include "session/RunTimer.h"
@@ -28,6 +33,8 @@ public:
     // Writes of a respawn point that keeps moving (the player walks through a checkpoint)
     // are gathered: at most one every this many ticks, the last one always written.
     static constexpr long kRespawnWriteGap = 30;
+    // How long "Checkpoint k / n" and its split stay up, in ticks.
+    static constexpr long kCheckpointNoticeTicks = 180;
 
     // `progressPath` empty: no record is read or written. Reads the record at once: a
     // readable one offers Continue; one that is refused is moved aside as "<file>.bad"
@@ -48,6 +55,33 @@ public:
     // it is the player's own save and nothing has changed since.
     void close();
 
+    // --- Marks, practice and the checkpoints reached -------------------------------------
+
+    // The game speed from now on (a replay's `speed` line): below 100 % the run is marked.
+    void noteSpeed(int percent) { marks_.noteSpeed(percent); }
+    // Practice from checkpoint `checkpoint` (from 1) with the record `recordText` (a replay's
+    // `practice` line): the run is marked, play starts there (or goes back there), and from
+    // now on nothing is written to the progress or the best; R goes back there.
+    void practice(int checkpoint, std::string recordText);
+    bool practising() const { return practice_.has_value(); }
+    const RunMarks& marks() const { return marks_; }
+    // The checkpoints this player has reached, with their records.
+    const PracticeBook& checkpointsReached() const { return book_; }
+    // Ticks of play since practice last started at its checkpoint, and the least any attempt
+    // took from there to the next checkpoint in this session.
+    long segmentTicks() const { return practice_ ? practice_->ticks : 0; }
+    std::optional<long> segmentBest() const;
+
+    // --- The ghost ------------------------------------------------------------------------
+
+    // Races the ghost of `track`, ready now or later (worked out on a worker thread): until it
+    // is, and when its run cannot be raced (said once in the log), no ghost is drawn.
+    void race(std::future<GhostTrack> track);
+    // The track raced, once ready and usable.
+    const GhostTrack* ghost() const { return ghost_ ? &*ghost_ : nullptr; }
+    // World steps of play so far in this run (from practice's checkpoint when practising).
+    long stepsPlayed() const { return steps_; }
+
     bool continueOffered() const { return offered_; }
     const std::string& recordPath() const { return recordPath_; }
     std::string timerPath() const { return recordPath_.empty() ? std::string() : recordPath_ + ".timer"; }
@@ -66,6 +100,19 @@ private:
     void writeRecord(const SaveRecord& record, bool playersSave = false);
     SaveRecord atCheckpoint() const;
     void drawTimer();
+    void drawPractice();
+    void drawCheckpointNotice();
+    // Practice's share of an accepted tick: the segment's clock, R back to the checkpoint.
+    void practiceTick(const TickReport& report);
+    // Checkpoints taken in play: kept in the book (not in practice) and shown.
+    void noteCheckpoints(const TickReport& report);
+
+    struct Practice {
+        int checkpoint = 0;
+        std::string record;
+        long ticks = 0;
+        bool done = false;  // the segment's end was reached in this attempt
+    };
 
     FrameLoop& loop_;
     PageLayers layers_;
@@ -86,6 +133,20 @@ private:
     long lastWriteTick_ = 0;
     bool stopSeen_ = false;
     int writes_ = 0;
+    // Polls the track being worked out, and tells the frame where the ghost stands.
+    void showGhost();
+
+    std::future<GhostTrack> ghostComing_;
+    std::optional<GhostTrack> ghost_;
+    long steps_ = 0;
+    RunMarks marks_;
+    PracticeBook book_;
+    std::optional<Practice> practice_;
+    std::map<int, long> segmentBests_;  // checkpoint -> least ticks to the next, this session
+    // The last checkpoint taken and its split, shown for a few seconds with the timer on.
+    int noticeCheckpoint_ = 0;
+    long noticeSplit_ = 0;
+    long noticeUntil_ = 0;
 };
 
 // Where progress lives: $XDG_DATA_HOME/tumblecrag/progress.txt (or ~/.local/share/...).

@@ -31,6 +31,9 @@ public:
     // written.
     bool write(const std::string& recordText, const TimerFile& timer);
 
+    // Whether the record's path cannot hold a file (said once already): the files kept beside
+    // it need not say it again.
+    bool unusable() const { return recordFile_.unusable(); }
     // Whether this copy writes progress at all (see KeptFile::mayWrite).
     bool mayWrite() const { return recordFile_.mayWrite(); }
 

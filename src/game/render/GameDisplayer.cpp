@@ -178,11 +178,24 @@ void GameDisplayer::signPanel() {
 void GameDisplayer::drawTheBeanPeople() {
     for (const auto& e : shown_.enemy.value)
         drawUtils.Bean(camera.x - e.x, camera.y - e.y, 50 + e.avgVelY / 2, 100 - e.avgVelY, "#cf9f9f");
+    if (ghost) drawGhost();
     if (debug.bean && !player.hidden) {
         drawHeld();
         const double v = std::clamp(player.avgVelY, -20.0, 20.0);
         drawUtils.Bean(camera.x - player.x, camera.y - player.y, 50 + v / 2, 100 - v, "#afbfaf");
     }
+}
+
+void GameDisplayer::drawGhost() {
+    const double v = std::clamp(ghost->lean, -20.0, 20.0);
+    const double x = camera.x - ghost->x, y = camera.y - ghost->y;
+    const double w = 50 + v / 2, h = 100 - v;
+    const double topY = y - h / 2, bottomY = y + h / 2 - w / 2;
+    Canvas& c = layers.gameScreen;
+    c.setFillStyle(kGhostColor);
+    c.fillHalfDisc(x, topY, w / 2, true);
+    c.fillHalfDisc(x, bottomY, w / 2, false);
+    c.fillRect(x - w / 2, topY, w, h - w / 2);
 }
 
 void GameDisplayer::drawHeld() {
