@@ -67,9 +67,15 @@ std::optional<std::map<int, std::string>> PracticeBook::read(std::string_view te
             why = "line " + std::to_string(lineNo) + " does not start with a checkpoint number";
             return std::nullopt;
         }
+        // Eleven words, each a line of the record: an empty line would read as 0.
         std::string record;
-        for (std::size_t i = 0; i < kRecordLines; ++i) record += std::string(word()) + "\n";
-        if (!trim(line).empty() || !readRecord(record).record) {
+        bool whole = true;
+        for (std::size_t i = 0; i < kRecordLines; ++i) {
+            const std::string_view w = word();
+            whole = whole && !w.empty();
+            record += std::string(w) + "\n";
+        }
+        if (!whole || !trim(line).empty() || !readRecord(record).record) {
             why = "line " + std::to_string(lineNo) + " does not hold a record";
             return std::nullopt;
         }
