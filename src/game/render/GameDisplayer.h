@@ -78,6 +78,9 @@ public:
     // The ghost figure: the bean's shape with no outline and no shadow, in three pieces that
     // meet without overlapping, so its translucent colour is even all over.
     void drawGhost();
+    // The luminance the backdrop shows at a point of the layer (at a point of the world), the
+    // vignette's shade included: which of its two shades the ghost takes there.
+    double backdropLuminanceAt(double x, double y, double worldX, double worldY) const;
     void drawHeld();
     void drawText();
     void debugDraw();

@@ -11,8 +11,13 @@ struct GhostPose {
     bool operator==(const GhostPose&) const = default;
 };
 
-// The ghost's one muted colour, translucent: it reads against the sky, the rock and the
-// underground panels without being taken for the live figure.
-inline constexpr const char* kGhostColor = "rgba(62, 40, 110, 0.62)";
+// The ghost's muted violet, translucent, in the shade that reads against the picture's
+// backdrop: dark over the light sky and panels, light over the dark underground. No one
+// colour keeps 4.5:1 against both (the live figure has its outline for that); the ghost has
+// no outline, so its shade follows the backdrop's luminance instead.
+inline constexpr const char* kGhostOnLight = "rgba(40, 25, 85, 0.85)";
+inline constexpr const char* kGhostOnDark = "rgba(215, 205, 240, 0.85)";
+// The backdrop luminance where both shades read alike (about 4.6:1 each way).
+inline constexpr double kGhostShadeTurn = 0.18;
 
 }  // namespace tc
