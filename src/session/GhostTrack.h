@@ -1,7 +1,8 @@
 // The ghost of a raced run: where its figure stood after each world step of play, and at
 // which step it first took each checkpoint. It is worked out ahead by a game of its own
 // (runmode/GhostReplay.h), never read from the live game, so racing it changes nothing the
-// live world does. Plain data: the session holds it and asks where the ghost stands.
+// live world does. Plain data in a header of its own: the session holds it and asks where
+// the ghost stands, the run modes' library fills it, and neither links the other.
 #pragma once
 
 #include <cstddef>
