@@ -30,7 +30,7 @@ WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop,
       controls_(layoutInputLabel) {
     Settings s = settings_.settings();
     controls_.setBindings(s.controls);
-    menu_.addPage("Practice", practicePage_);
+    menu_.addPage("Practice", practicePage_, kRacePage);
     menu_.addPage("Controls", controls_);
     if (!progressPath.empty()) bestRunPath_ = progressPath.substr(0, progressPath.rfind('/') + 1) + "best.replay";
     loop_.showFrameCounter(s.showFrameCounter);

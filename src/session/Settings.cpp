@@ -45,7 +45,7 @@ const std::vector<SettingEntry>& settingEntries() {
         {"show_frame_counter", "Show frame counter", SettingEntry::Switch, nullptr, &Settings::showFrameCounter},
         {"pause_on_focus_loss", "Pause when the window loses focus", SettingEntry::Switch, nullptr,
          &Settings::pauseOnFocusLoss},
-        {"show_timer", "Show timer", SettingEntry::Switch, nullptr, &Settings::showTimer},
+        {"show_timer", "Show timer", SettingEntry::Switch, nullptr, &Settings::showTimer, 0, kRacePage},
         {"game_speed", "Game speed", SettingEntry::Percent, &Settings::gameSpeed, nullptr, 50, kRacePage},
         {"ghost", "Ghost of best run", SettingEntry::Switch, nullptr, &Settings::ghost, 0, kRacePage},
     };

@@ -44,7 +44,7 @@ struct SettingEntry {
     const char* page = nullptr;   // the panel's page that shows it; none: the first page
 };
 
-// The pause panel's page for the race and the assist options.
+// The pause panel's page for racing (the timer, the ghost, practice) and the assist.
 inline constexpr const char* kRacePage = "Race and assists";
 
 // Every stored option, in the order of the file and of the panel.

@@ -14,6 +14,8 @@
 #include "session/GameClock.h"
 #include "session/PracticeBook.h"
 #include "session/PlaySession.h"
+#include "session/panel/PracticePage.h"
+#include "runmode/RecordingCanvas.h"
 
 namespace tc {
 namespace {
@@ -455,6 +457,52 @@ TEST(CheckpointNotice, ShownWithTheSplitWhenTheTimerIsOnForAFewSeconds) {
         w.run.session().drawOverlays(timer);
         EXPECT_FALSE(drew(w.layers.ui, "Checkpoint 5 / " + total));
     }
+}
+
+}  // namespace
+}  // namespace tc
+
+namespace tc {
+namespace {
+
+// The Practice page lists the checkpoints reached in the level's order; choosing one closes
+// the panel (the game resumes) and hands the choice over once.
+TEST(PracticePage, ListsTheCheckpointsReachedInOrderAndHandsOverTheChoice) {
+    using O = PauseMenu::Outcome;
+    PracticePage page;
+    page.setReached({{5, "r5"}, {1, "r1"}, {3, "r3"}}, 18);
+    PauseMenu m;
+    m.addPage("Practice", page, kRacePage);
+    Settings s;
+    m.openOn(page);
+    EXPECT_EQ(page.rows(), 3);
+    RecordingCanvas c(true);
+    c.setSize(1257, 688);
+    m.draw(c, s);
+    std::vector<std::string> rows;
+    for (const auto& op : c.ops)
+        if (op.kind == DrawOp::FillText && op.text.rfind("Checkpoint ", 0) == 0) rows.push_back(op.text);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Checkpoint 1 / 18", "Checkpoint 3 / 18", "Checkpoint 5 / 18"}));
+
+    EXPECT_EQ(m.key("ArrowDown", s), O::Redraw);
+    EXPECT_EQ(m.key("ArrowDown", s), O::Redraw);
+    EXPECT_FALSE(page.takeChoice());
+    EXPECT_EQ(m.key("Enter", s), O::Resume);
+    EXPECT_EQ(page.takeChoice(), 5);
+    EXPECT_FALSE(page.takeChoice());
+
+    // Escape leaves the page for the page that holds its row, on that row.
+    m.openOn(page);
+    EXPECT_EQ(m.key("Escape", s), O::Redraw);
+    EXPECT_EQ(m.currentPage().title, kRacePage);
+    EXPECT_EQ(m.currentPage().items[std::size_t(m.chosen())].label, "Practice");
+    EXPECT_FALSE(page.takeChoice());
+
+    // A pointer click on a row chooses it.
+    m.openOn(page);
+    const auto row = page.rowBox(1);
+    EXPECT_EQ(m.click(row.x + 5, row.y + 5, s), O::Resume);
+    EXPECT_EQ(page.takeChoice(), 3);
 }
 
 }  // namespace

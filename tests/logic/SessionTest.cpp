@@ -566,7 +566,7 @@ TEST(PauseMenu, KeysMoveChangeAndChoose) {
     EXPECT_EQ(int(m.currentPage().items.size()), 2 + firstPage + 1);
 }
 
-// The race and assist options live on a page of their own: the game speed steps by ten
+// The timer, race and assist options live on a page of their own: the game speed steps by ten
 // between 50 and 100 % (never slower, however it is changed), the ghost is a switch, and
 // Escape goes back to the row that opened the page.
 TEST(PauseMenu, TheRacePageKeepsTheGameSpeedBetweenHalfAndFull) {
@@ -581,8 +581,10 @@ TEST(PauseMenu, TheRacePageKeepsTheGameSpeedBetweenHalfAndFull) {
     while (m.chosen() != opener) m.key("ArrowDown", s);
     EXPECT_EQ(m.key("Enter", s), O::Redraw);
     ASSERT_EQ(m.currentPage().title, kRacePage);
-    ASSERT_EQ(m.currentPage().items[0].label, "Game speed");
-    ASSERT_EQ(m.currentPage().items[1].label, "Ghost of best run");
+    ASSERT_EQ(m.currentPage().items[0].label, "Show timer");
+    ASSERT_EQ(m.currentPage().items[1].label, "Game speed");
+    ASSERT_EQ(m.currentPage().items[2].label, "Ghost of best run");
+    m.key("ArrowDown", s);
 
     EXPECT_EQ(s.gameSpeed, 100);
     EXPECT_EQ(m.key("KeyD", s), O::Nothing);  // already full
@@ -595,7 +597,7 @@ TEST(PauseMenu, TheRacePageKeepsTheGameSpeedBetweenHalfAndFull) {
     s.gameSpeed = 100;
     EXPECT_EQ(m.key("Enter", s), O::SettingsChanged);  // chosen at full: back to the slowest
     EXPECT_EQ(s.gameSpeed, 50);
-    const auto slider = m.sliderBox(0);
+    const auto slider = m.sliderBox(1);
     m.click(slider.x - 5, slider.y + 1, s);  // left of the slider: the slowest, not 0
     EXPECT_EQ(s.gameSpeed, 50);
     m.click(slider.x + slider.w * 0.75, slider.y + 1, s);

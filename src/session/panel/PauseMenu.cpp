@@ -57,17 +57,28 @@ void PauseMenu::open() {
     pointerKnown_ = false;
 }
 
-void PauseMenu::addPage(std::string label, PanelPage& page) {
-    auto& items = pages_[0].items;
+void PauseMenu::addPage(std::string label, PanelPage& page, const char* onPage) {
     Item item{Item::External, std::move(label)};
     item.external = &page;
+    if (onPage)
+        for (PageDef& p : pages_)
+            if (p.title == onPage) {
+                p.items.push_back(std::move(item));
+                return;
+            }
+    auto& items = pages_[0].items;
     items.insert(items.end() - 1, std::move(item));
 }
 
 void PauseMenu::openOn(PanelPage& page) {
     open();
-    for (int i = 0; i < int(pages_[0].items.size()); ++i)
-        if (pages_[0].items[std::size_t(i)].external == &page) chosen_ = i;
+    // On the page that holds its row, so that Escape goes back there.
+    for (int p = 0; p < int(pages_.size()); ++p)
+        for (int i = 0; i < int(pages_[std::size_t(p)].items.size()); ++i)
+            if (pages_[std::size_t(p)].items[std::size_t(i)].external == &page) {
+                page_ = p;
+                chosen_ = i;
+            }
     external_ = &page;
     external_->open();
 }

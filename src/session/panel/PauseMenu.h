@@ -60,8 +60,9 @@ public:
     // Opens on the first page, the first item chosen.
     void open();
 
-    // Adds an item, just before Quit, that opens a page made elsewhere (kept by the caller).
-    void addPage(std::string label, PanelPage& page);
+    // Adds an item that opens a page made elsewhere (kept by the caller): just before Quit,
+    // or last on the page of options titled `onPage`.
+    void addPage(std::string label, PanelPage& page, const char* onPage = nullptr);
     // Opens straight on a page made elsewhere; Escape there goes back to the first page.
     void openOn(PanelPage& page);
     // A pad input went down: the D-pad moves and changes, A chooses, B and start go back.
