@@ -97,6 +97,23 @@ void BM_GameFrame(benchmark::State& state) {
     state.SetLabel(std::to_string(s.w) + "x" + std::to_string(s.h));
 }
 
+// The same frame with a ghost raced beside the figure: its three translucent pieces under the
+// live figure (the ghost's track itself is worked out before play, not per frame).
+void BM_GameFrameGhost(benchmark::State& state) {
+    initVideo();
+    const Size s = kSizes[state.range(0)];
+    Playing p(s);
+    const tc::PlayerView at = p.run.loop().view().player();
+    p.run.loop().showGhost(tc::GhostPose{at.x + 80, at.y, 0});
+    for (auto _ : state) {
+        p.run.run(1);
+        p.screen.sdl.composite(s.w, s.h);
+        SDL_RenderPresent(p.screen.renderer);
+    }
+    state.counters["draw_calls"] = p.screen.sdl.lastDrawCalls();
+    state.SetLabel(std::to_string(s.w) + "x" + std::to_string(s.h));
+}
+
 // The compositor alone, replaying the same frame.
 void BM_Composite(benchmark::State& state) {
     initVideo();
@@ -243,6 +260,7 @@ void BM_BareFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_GameFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_GameFrameGhost)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_GameFrameMoving)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_Composite)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_FloorFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->MeasureProcessCPUTime();

@@ -160,6 +160,8 @@ int runHeadless(const tc::CommandLine& c) {
     o.settingsPath = c.settingsPath;
     o.eventsPath = c.eventsPath;
     std::optional<tc::ReplayHeader> header;
+    o.ghostPath = c.ghostPath;
+    o.practice = c.practice;
     if (!c.replayPath.empty()) {
         header = checkReplayFile(c.replayPath);
         o.replayPath = c.replayPath;
@@ -240,6 +242,8 @@ int main(int argc, char** argv) {
                 if (c.seedGiven) w.seed = c.seed;
                 w.quitAfterMs = quitAfter;
                 w.fullscreen = c.fullscreen;
+                w.ghostPath = c.ghostPath;
+                w.practice = c.practice;
                 w.progressPath = c.noProgress ? std::string() : c.progressPath.empty() ? tc::defaultProgressPath() : c.progressPath;
                 w.settingsPath = c.settingsPath.empty() ? tc::defaultSettingsPath() : c.settingsPath;
                 sayWhenNothingIsKept(c, w);

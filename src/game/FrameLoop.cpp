@@ -73,6 +73,19 @@ void FrameLoop::continueFrom(std::string recordText) {
     game_->menu.fade();
 }
 
+void FrameLoop::practiceFrom(std::string recordText) {
+    Game& g = *game_;
+    if (g.menu.check) {
+        g.storage.apply(recordText, RecordSource::Practice);
+        return;
+    }
+    continueRecord_ = std::move(recordText);
+    start_ = PlayStart::Practice;
+    if (!g.menu.checkDos) g.menu.fade();
+}
+
+void FrameLoop::showGhost(std::optional<GhostPose> pose) { game_->gameDisplayer.ghost = pose; }
+
 void FrameLoop::startInShaft() {
     // The shaft's start point is world (438, 459); the player's position is kept negated.
     // The main map's key hints belong to its rock, not to the shaft: the shorts switch leaves
@@ -128,7 +141,8 @@ void FrameLoop::finishTick() {
     }
     g.keyManager.update();
     if (playBegan && continueRecord_) {
-        g.storage.apply(*continueRecord_, RecordSource::Progress);
+        g.storage.apply(*continueRecord_,
+                        start_ == PlayStart::Practice ? RecordSource::Practice : RecordSource::Progress);
         continueRecord_.reset();
     }
 }

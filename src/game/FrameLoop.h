@@ -20,6 +20,7 @@
 #include "core/Random.h"
 #include "core/Scheduler.h"
 #include "input/WindowEvents.h"
+#include "render/GhostPose.h"
 #include "render/PageLayers.h"
 
 namespace tc {
@@ -63,6 +64,15 @@ public:
     // `recordText` lands at the end of the first tick of play, as a clipboard load arriving
     // after that tick would.
     void continueFrom(std::string recordText);
+    // Practice from a checkpoint, with the state of `recordText` (a save record: where the
+    // checkpoint puts the player, the hooks and colours). In the title the fade begins now, as
+    // W's does, and the record lands at the end of the first tick of play, as Continue's does;
+    // in play it lands now, as a clipboard load does, and is reported with the next tick.
+    void practiceFrom(std::string recordText);
+    // The ghost figure of a run raced against, drawn in every frame from now on under the
+    // live figure where `pose` puts it (none: no ghost, and not a pixel differs). Only what
+    // is drawn: the ghost touches nothing of the world.
+    void showGhost(std::optional<GhostPose> pose);
     // Before play: the shorts shaft instead of the main map, the player (and the respawn
     // point) at its foot.
     void startInShaft();

@@ -21,6 +21,7 @@ PlayerView GameView::player() const {
     v.y = p.y;
     v.velX = p.velX;
     v.velY = p.velY;
+    v.avgVelY = p.avgVelY;
     v.jump = p.jump;
     v.coyoteTime = p.coyoteTime;
     v.death = p.death;

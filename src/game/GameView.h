@@ -34,6 +34,7 @@ struct TitleView {
 struct PlayerView {
     double x = 0, y = 0;
     double velX = 0, velY = 0;
+    double avgVelY = 0;  // the fall's speed, eased: how far the figure leans
     double jump = 0;
     double coyoteTime = 0;  // what `jump` holds while the feet are on the ground
     bool death = false;

@@ -25,17 +25,17 @@
 namespace tc {
 
 // Where play started from: W in the title, Continue from the progress record (C in the
-// title), or the foot of the shorts shaft.
-enum class PlayStart : std::uint8_t { Fresh, Continue, Shaft };
+// title), the foot of the shorts shaft, or practice from a checkpoint.
+enum class PlayStart : std::uint8_t { Fresh, Continue, Shaft, Practice };
 
 // What killed the player: a lava row that is drawn, a hidden one, or the restart key.
 enum class DeathCause : std::uint8_t { Lava, HiddenLava, RestartKey };
 
 enum class PowerUp : std::uint8_t { Hook, HookII };
 
-// Where a loaded record came from: the clipboard (left Ctrl + V), or the progress record that
-// Continue takes up.
-enum class RecordSource : std::uint8_t { Clipboard, Progress };
+// Where a loaded record came from: the clipboard (left Ctrl + V), the progress record that
+// Continue takes up, or the checkpoint practice starts (and starts again) from.
+enum class RecordSource : std::uint8_t { Clipboard, Progress, Practice };
 
 class TickReport {
 public:

@@ -27,26 +27,32 @@ std::string usageText() {
     return "usage:\n"
            "  tumblecrag [--record FILE] [--sound-dir DIR] [--seed N] [--fullscreen]\n"
            "             [--progress FILE | --no-progress] [--settings FILE] [--events FILE]\n"
+           "             [--ghost FILE.replay] [--practice N]\n"
            "      play in a window; --record writes what the player does as a replay,\n"
            "      --sound-dir plays sounds from a folder instead of the built-in store,\n"
            "      --seed fixes the random numbers (the song order),\n"
            "      --progress and --settings use other files than the ones in the XDG folders,\n"
            "      --no-progress neither reads nor writes progress,\n"
-           "      --events writes the run's moments (start, splits, deaths, finish) as JSON lines\n"
+           "      --events writes the run's moments (start, splits, deaths, finish) as JSON lines,\n"
+           "      --ghost races the run of a replay, shown as a translucent figure,\n"
+           "      --practice plays from checkpoint N as the list of checkpoints reached\n"
+           "      beside the progress keeps it\n"
            "  tumblecrag --headless --ticks N [--replay FILE] [--size WxH] [--seed N]\n"
            "             [--clipboard FILE] [--state FILE|-] [--trace FILE] [--screenshot FILE.png]\n"
            "             [--render] [--dump-level FILE|-] [--level-map FILE.png] [--shorts]\n"
            "             [--progress FILE] [--settings FILE] [--events FILE] [--record FILE]\n"
+           "             [--ghost FILE.replay] [--practice N]\n"
            "      run N ticks on a virtual clock with no window and no audio device;\n"
            "      --size is at most " + std::to_string(kLargestWindowSide) + " on each side (an 8K screen's width: what a frame\n"
            "      is drawn at in the memory of an ordinary machine), and so is the window;\n"
            "      --clipboard takes a file of at most 1 MiB;\n"
            "      --shorts puts the player at the foot of the shorts shaft instead of the main map;\n"
-           "      --record writes the replay again as the window records a run (header, state hashes)\n"
+           "      --record writes the replay again as the window records a run (header, state hashes),\n"
+           "      --ghost and --practice as in the window (--practice needs --progress)\n"
            "  tumblecrag --verify FILE.replay\n"
            "      play a recorded run again headless, touching no player file, and say whether it\n"
            "      still plays the same game, its time, deaths and splits (exit 0: a clean run,\n"
-           "      3: a run marked by a loaded record or a Continue, 1: it did not verify)\n"
+           "      3: a marked run (a loaded record, a Continue, practice, an assist), 1: it did not verify)\n"
            "  tumblecrag --list-assets | --asset PATH\n"
            "  tumblecrag --help | --version\n";
 }
@@ -117,6 +123,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--settings") {
             c.settingsPath = value();
             if (c.settingsPath.empty()) throw std::invalid_argument("--settings needs a file name");
+        } else if (a == "--ghost") {
+            c.ghostPath = value();
+            if (c.ghostPath.empty()) throw std::invalid_argument("--ghost needs a replay file");
+        } else if (a == "--practice") {
+            c.practice = int(wholeNumber(a, value(), 1));
+            if (c.practice > 64) throw std::invalid_argument("--practice needs a checkpoint from 1 to 64");
         } else if (a == "--list-assets") {
             c.mode = CommandLine::ListAssets;
         } else if (a == "--verify") {

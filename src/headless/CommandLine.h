@@ -36,6 +36,9 @@ struct CommandLine {
     // headless run touches them only when named.
     std::string progressPath;
     std::string settingsPath;
+    // Both: a replay raced as the ghost, practice from a checkpoint reached (0: none).
+    std::string ghostPath;
+    int practice = 0;
     // Assets
     std::string assetPath;
     // Verify

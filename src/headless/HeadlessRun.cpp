@@ -8,6 +8,7 @@
 #include "FrameLoop.h"
 #include "core/Hash64.h"
 #include "headless/LevelMap.h"
+#include "runmode/GhostReplay.h"
 #include "headless/State.h"
 #include "runmode/TickClock.h"
 #include "session/EventStream.h"
@@ -35,6 +36,28 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
     }
     for (const ReplayEvent& e : options_.replay) lastReplayTick_ = std::max(lastReplayTick_, e.tick);
     if (options.shorts) loop_->startInShaft();
+}
+
+std::string HeadlessRun::startOptions() {
+    if (!options_.ghostPath.empty()) {
+        // Worked out before the first tick, so every frame that should show the ghost does.
+        GhostTrack track = ghostFromReplay(GhostSource{options_.ghostPath, options_.size, options_.seed, options_.clipboard});
+        if (!track.usable()) return "no ghost: " + track.problem;
+        std::promise<GhostTrack> ready;
+        ready.set_value(std::move(track));
+        session().race(ready.get_future());
+    }
+    if (options_.practice > 0) {
+        const auto record = session().checkpointsReached().recordAt(options_.practice);
+        if (!record)
+            return "no practice: checkpoint " + std::to_string(options_.practice) +
+                   (options_.progressPath.empty() ? " needs the progress of a player who reached it (--progress FILE)"
+                                                  : " has not been reached in " + options_.progressPath);
+        ReplayEvent e{ReplayEvent::Practice, 1, *record};
+        e.button = options_.practice;
+        deliver(e);
+    }
+    return {};
 }
 
 PlaySession& HeadlessRun::session() {
@@ -74,6 +97,9 @@ void HeadlessRun::deliver(const ReplayEvent& e) {
         case ReplayEvent::Skip:
         case ReplayEvent::Hash:
         case ReplayEvent::Close: return;  // the run's own (see run())
+        // The session's lines: the same calls as the window's session makes when it hears them.
+        case ReplayEvent::Speed: session().noteSpeed(e.button); break;
+        case ReplayEvent::Practice: session().practice(e.button, e.code); break;
         default: break;
     }
     delivery_->deliver(e);
@@ -179,6 +205,10 @@ bool writeTo(const std::string& path, const std::string& text, std::ostream& err
 int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::ostream& err) {
     HeadlessRun run(options, layers);
     run.host().logSink = [](std::string_view line) { std::cerr << line << '\n'; };
+    if (const std::string why = run.startOptions(); !why.empty()) {
+        err << "tumblecrag: " << why << "\n";
+        return 2;
+    }
 
     std::string trace;
     if (!options.tracePath.empty()) trace = traceHeader() + "\n";

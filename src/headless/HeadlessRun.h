@@ -43,6 +43,11 @@ struct HeadlessOptions {
     // title) and to write, and options to show the frame counter and the timer by.
     std::string progressPath;
     std::string settingsPath;
+    // Practice from this checkpoint (counted from 1), with the record the progress's list of
+    // checkpoints reached keeps for it; 0: no practice.
+    int practice = 0;
+    // A replay whose run is shown as the ghost figure.
+    std::string ghostPath;
 };
 
 class HeadlessRun {
@@ -50,6 +55,9 @@ public:
     HeadlessRun(const HeadlessOptions& options, LayerSet& layers);
     ~HeadlessRun();
 
+    // Before the first tick: the ghost worked out, practice begun. Answers why the run cannot
+    // start as asked (one line), or empty.
+    std::string startOptions();
     // Runs until `ticks` more ticks have been accepted. Each accepted tick calls onTick.
     // A replay file that turns out bad midway throws ReplayError.
     void run(long ticks, const std::function<void(FrameLoop&)>& onTick = {});

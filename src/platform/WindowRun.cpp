@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -122,6 +123,18 @@ public:
         });
         if (!options.notice.empty()) session_.tell(options.notice);
         session_.onBindingsChanged([this](const Bindings& b) { input_.router().setBindings(b); });
+        // The game speed is the session's, but a replay must say it: it goes through hear()
+        // as the run's `speed` line, which the session takes back as a mark.
+        session_.onSessionEvent([this](const ReplayEvent& line) {
+            ReplayEvent e = line;
+            e.tick = loop_.acceptedTicks + 1;
+            hear(e);
+        });
+        if (options.practice > 0 && !session_.startPractice(options.practice)) {
+            std::cerr << "tumblecrag: no practice: checkpoint " << options.practice << " has not been reached\n";
+            session_.tell("Checkpoint " + std::to_string(options.practice) + " has not been reached");
+        }
+        session_.raceGhost(options.ghostPath);
         updatePointer();
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
@@ -238,7 +251,7 @@ private:
     void waitForNextTick() {
         const double now = session_.gameNow(clock_.now());
         const double until = loop_.msPrev + FrameLoop::msPerFrame;
-        const double wait = std::min(until - now, vsync_ ? 16.0 : 8.0);
+        const double wait = std::min(session_.windowMsFor(until - now), vsync_ ? 16.0 : 8.0);
         if (wait >= 1) SDL_WaitEventTimeout(nullptr, int(wait));
     }
 

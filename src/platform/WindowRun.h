@@ -18,6 +18,8 @@ struct WindowOptions {
     std::string progressPath;  // empty: no progress is read or written
     std::string settingsPath;  // empty: default options, nothing written
     std::string notice;        // shown under the title: why nothing will be kept
+    std::string ghostPath;     // a replay raced as the ghost, whatever the option says
+    int practice = 0;          // practice from this checkpoint reached (0: none)
 };
 
 // Runs until the window is closed (or SIGINT / SIGTERM). Answers the process exit status;

@@ -7,7 +7,9 @@
 #include "FrameLoop.h"
 #include "platform/KeyNames.h"
 #include "platform/SdlHost.h"
+#include "files/FileRead.h"
 #include "platform/input/KeyLabels.h"
+#include "runmode/GhostReplay.h"
 #include "runmode/Replay.h"
 
 namespace tc {
@@ -31,7 +33,9 @@ WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop,
       controls_(layoutInputLabel) {
     Settings s = settings_.settings();
     controls_.setBindings(s.controls);
+    menu_.addPage("Practice", practicePage_, kRacePage);
     menu_.addPage("Controls", controls_);
+    if (!progressPath.empty()) bestRunPath_ = progressPath.substr(0, progressPath.rfind('/') + 1) + "best.replay";
     loop_.showFrameCounter(s.showFrameCounter);
     apply(s);
     if (startFullscreen || s.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -43,6 +47,49 @@ void WindowSession::onBindingsChanged(std::function<void(const Bindings&)> f) {
 }
 
 bool WindowSession::takesPad(std::string_view input) const { return paused_ || (question_.asking() && input == "b"); }
+
+void WindowSession::onSessionEvent(std::function<void(const ReplayEvent&)> f) {
+    sessionEvent_ = std::move(f);
+    if (sessionEvent_ && clock_.speed() < GameClock::kFastest) {
+        ReplayEvent e{ReplayEvent::Speed};
+        e.button = clock_.speed();
+        sessionEvent_(e);
+    }
+}
+
+void WindowSession::emitPractice(int checkpoint) {
+    const auto record = play_.checkpointsReached().recordAt(checkpoint);
+    if (!record || !sessionEvent_) return;
+    ReplayEvent e{ReplayEvent::Practice, 0, *record};
+    e.button = checkpoint;
+    sessionEvent_(e);
+}
+
+bool WindowSession::startPractice(int checkpoint) {
+    if (!play_.checkpointsReached().recordAt(checkpoint)) return false;
+    emitPractice(checkpoint);
+    return true;
+}
+
+void WindowSession::raceGhost(std::string path) {
+    ghostPath_ = std::move(path);
+    updateGhost(settings_.settings());
+}
+
+void WindowSession::updateGhost(const Settings& s) {
+    // The best run is raced only when there is one: no line is said for a player who has none.
+    std::string path = ghostPath_;
+    if (path.empty() && s.ghost && !bestRunPath_.empty() && checkRegularFile(bestRunPath_).ok()) path = bestRunPath_;
+    if (path == racing_) return;
+    racing_ = path;
+    if (path.empty()) {
+        play_.race({});
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    play_.race(ghostFromReplayLater(GhostSource{path, WindowSize{double(w), double(h)}}));
+}
 
 void WindowSession::padInput(std::string_view input, double windowNow) {
     if (!paused_) {
@@ -75,6 +122,15 @@ void WindowSession::apply(const Settings& s) {
     if (!(s.controls == controls_.bindings())) controls_.setBindings(s.controls);
     if (bindingsChanged_) bindingsChanged_(controls_.bindings());
     host_.setGains(s.musicVolume / 100.0, s.effectsVolume / 100.0);
+    if (s.gameSpeed != clock_.speed()) {
+        clock_.setSpeed(s.gameSpeed, now_);
+        if (sessionEvent_) {
+            ReplayEvent e{ReplayEvent::Speed};
+            e.button = clock_.speed();
+            sessionEvent_(e);
+        }
+    }
+    updateGhost(s);
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (full != s.fullscreen) {
         SDL_SetWindowFullscreen(window_, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -94,7 +150,8 @@ void WindowSession::pause(double windowNow) {
     if (paused_) return;
     paused_ = true;
     if (events_) events_->pause(loop_.acceptedTicks);
-    pauseBegan_ = windowNow;
+    clock_.pause(windowNow);
+    practicePage_.setReached(play_.checkpointsReached().reached(), loop_.view().level().checkpoint.size());
     host_.pauseSounds(true);
     host_.pointerOverLayers(false);  // the pointer is needed on the panel
     menu_.open();
@@ -116,7 +173,7 @@ void WindowSession::resume(double windowNow) {
     if (!paused_) return;
     paused_ = false;
     if (events_) events_->resume(loop_.acceptedTicks);
-    pausedMs_ += windowNow - pauseBegan_;
+    clock_.resume(windowNow);
     host_.pauseSounds(false);
 }
 
@@ -124,7 +181,10 @@ void WindowSession::handle(PauseMenu::Outcome o, const Settings& changed, double
     switch (o) {
         case PauseMenu::Outcome::Nothing: return;
         case PauseMenu::Outcome::Redraw: redraw_ = true; return;
-        case PauseMenu::Outcome::Resume: resume(windowNow); return;
+        case PauseMenu::Outcome::Resume:
+            resume(windowNow);
+            if (const auto k = practicePage_.takeChoice()) emitPractice(*k);
+            return;
         case PauseMenu::Outcome::Quit: quit_ = true; return;
         case PauseMenu::Outcome::SettingsChanged:
             change(changed);
@@ -189,6 +249,16 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
             return true;
         }
         if (!paused_) {
+            // P in the title opens the list of checkpoints to practise from.
+            const TitleView title = loop_.view().title();
+            if (sc == SDL_SCANCODE_P && !title.check && !title.checkDos) {
+                keysSwallowed_.insert(code);
+                if (!e.key.repeat) {
+                    pause(windowNow);
+                    menu_.openOn(practicePage_);
+                }
+                return true;
+            }
             if (sc != SDL_SCANCODE_ESCAPE) return false;
             keysSwallowed_.insert(code);
             // Escape answers the title's question (back to the title) before it pauses.
@@ -244,6 +314,8 @@ void WindowSession::heard(const ReplayEvent& e) {
         case ReplayEvent::KeyUp: keysHeld_.erase(e.code); break;
         case ReplayEvent::Press: buttonsHeld_ |= 1u << e.button; break;
         case ReplayEvent::Release: buttonsHeld_ &= ~(1u << e.button); break;
+        case ReplayEvent::Speed: play_.noteSpeed(e.button); break;
+        case ReplayEvent::Practice: play_.practice(e.button, e.code); break;
         default: break;
     }
 }

@@ -12,10 +12,12 @@
 
 #include "render/PageLayers.h"
 #include "session/FreshStartQuestion.h"
+#include "session/GameClock.h"
 #include "session/PlaySession.h"
 #include "session/Settings.h"
 #include "session/panel/ControlsPage.h"
 #include "session/panel/PauseMenu.h"
+#include "session/panel/PracticePage.h"
 
 namespace tc {
 
@@ -29,8 +31,11 @@ public:
     WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop, PageLayers layers,
                   const std::string& settingsPath, const std::string& progressPath, bool startFullscreen);
 
-    // The game's clock for a reading of the window's clock: the paused spans taken out.
-    double gameNow(double windowNow) const { return (paused_ ? pauseBegan_ : windowNow) - pausedMs_; }
+    // The game's clock for a reading of the window's clock: the paused spans taken out, at
+    // the game speed in force (GameClock).
+    double gameNow(double windowNow) const { return clock_.now(windowNow); }
+    // How long the window waits for the game's clock to pass `gameMs`.
+    double windowMsFor(double gameMs) const { return clock_.windowMsFor(gameMs); }
     bool paused() const { return paused_; }
 
     // An event before the game hears it. Answers true when it was the window's own (the pause
@@ -51,6 +56,16 @@ public:
     // question before a fresh start takes it (the W that opens it, and that W's release), so
     // the game neither hears nor records it.
     bool asksFirst(const ReplayEvent& e);
+    // Called with the session's own lines of the replay: the game speed whenever it changes
+    // (and now when it is below 100 %), practice when the player chooses a checkpoint. The
+    // window records each and hands it back through heard(), as a replay's line reaches the
+    // session of a headless run.
+    void onSessionEvent(std::function<void(const ReplayEvent&)> f);
+    // Practice from checkpoint `checkpoint` (--practice): false when it has not been reached.
+    bool startPractice(int checkpoint);
+    // Races the run of the replay at `path` (--ghost) whatever the option says; empty: the
+    // option decides, with the best run beside the progress as the ghost.
+    void raceGhost(std::string path);
     // An event the game heard: keeps count of the keys and buttons it holds down.
     void heard(const ReplayEvent& e);
 
@@ -97,12 +112,18 @@ private:
     FreshStartQuestion question_;
     ControlsPanel controls_;
     std::function<void(const Bindings&)> bindingsChanged_;
+    std::function<void(const ReplayEvent&)> sessionEvent_;
+    GameClock clock_;
+    PracticePage practicePage_;
+    std::string bestRunPath_;    // the best run's replay, beside the progress
+    std::string ghostPath_;      // --ghost
+    std::string racing_;         // the replay whose ghost is raced now
+    void updateGhost(const Settings& s);
+    void emitPractice(int checkpoint);
     PauseMenu menu_;
     bool paused_ = false;
     bool redraw_ = false;
     bool quit_ = false;
-    double pausedMs_ = 0;    // total time spent paused
-    double pauseBegan_ = 0;  // window time the present pause began
     static constexpr double kToggleFocusGraceMs = 1000;
     double now_ = 0;                                  // window time of the event being taken
     double lastToggle_ = -kToggleFocusGraceMs * 2;   // window time of the last fullscreen switch

@@ -17,8 +17,10 @@ void EventDelivery::deliver(const ReplayEvent& e) {
             y_ = e.y;
             game_.pointerMove(PointerEvent{e.x, e.y, 0});
             break;
+        // The window's size, the session's lines and what the driver acts on are not the
+        // game's to hear (the clock, the clipboard, Continue, speed, practice).
         case ReplayEvent::Size: break;
-        default: break;  // not input: the driver acts on these (the clock, the clipboard, Continue)
+        default: break;
     }
 }
 

@@ -206,7 +206,7 @@ std::optional<ReplayEvent> ReplayReader::next() {
         if (e.tick < 1) fail("ticks count from 1");
         if (e.tick < lastTick_) fail("events must come in tick order");
         lastTick_ = e.tick;
-        if (!(ls >> verb)) fail("an event needs a verb (down, up, press, release, move, size)");
+        if (!(ls >> verb)) fail("an event needs a verb (down, up, press, release, move, size, speed, practice)");
         if (verb == "down" || verb == "up") {
             e.kind = verb == "down" ? ReplayEvent::KeyDown : ReplayEvent::KeyUp;
             if (!(ls >> e.code)) fail("a key event needs a key name");
@@ -241,6 +241,19 @@ std::optional<ReplayEvent> ReplayReader::next() {
             if (!(ls >> h) || !(v = readHash(h))) fail("a hash line holds 16 hexadecimal digits");
             e.kind = ReplayEvent::Hash;
             e.hash = *v;
+        } else if (verb == "speed") {
+            e.kind = ReplayEvent::Speed;
+            if (!(ls >> e.button) || e.button < 50 || e.button > 100 || e.button % 10)
+                fail("a speed needs a percent from 50 to 100 in steps of 10");
+        } else if (verb == "practice") {
+            e.kind = ReplayEvent::Practice;
+            if (!(ls >> e.button) || e.button < 1) fail("a practice needs a checkpoint counted from 1");
+            std::string word;
+            for (std::size_t i = 0; i < kRecordLines; ++i) {
+                if (!(ls >> word)) fail("a practice needs the record's " + std::to_string(kRecordLines) + " lines");
+                e.code += word + "\n";
+            }
+            if (!readRecord(e.code).record) fail("a practice's record does not read");
         } else {
             fail("unknown event \"" + logExcerpt(verb, 40) + "\"");
         }
@@ -274,6 +287,12 @@ std::string replayLine(const ReplayEvent& e) {
         case ReplayEvent::Continue: return t + "continue " + replayText(e.text);
         case ReplayEvent::Hash: return t + "hash " + hashText(e.hash);
         case ReplayEvent::Close: return t + "close";
+        case ReplayEvent::Speed: return t + "speed " + std::to_string(e.button);
+        case ReplayEvent::Practice: {
+            std::string line = t + "practice " + std::to_string(e.button);
+            for (std::string_view l : recordLines(e.code)) line += " " + std::string(l);
+            return line;
+        }
     }
     return t;
 }

@@ -17,6 +17,10 @@
 // A game closed and taken up again later (Continue) goes on in the same replay: another header
 // begins that sitting, whose ticks count from 1 again. A replay without a header (every one
 // written before) plays exactly as before.
+// Two lines are the session's, not the game's input, and mark the run (RunMarks): `T speed P`
+// (the game speed in percent from then on: the ticks are the same, only the window's pace
+// differs) and `T practice K L1 ... L11` (practice from checkpoint K, counted from 1, with the
+// eleven lines of the save record the checkpoint starts from, one word each).
 #pragma once
 
 #include <cstdint>
@@ -29,10 +33,10 @@
 namespace tc {
 
 struct ReplayEvent {
-    enum Kind { KeyDown, KeyUp, Press, Release, Move, Size, Skip, Clipboard, NoClipboard, Continue, Hash, Close } kind;
+    enum Kind { KeyDown, KeyUp, Press, Release, Move, Size, Skip, Clipboard, NoClipboard, Continue, Hash, Close, Speed, Practice } kind;
     long tick = 1;
-    std::string code;  // key name
-    int button = 0;
+    std::string code;  // key name; for Practice the save record's text
+    int button = 0;    // for Speed the percent, for Practice the checkpoint
     double x = 0, y = 0;  // pointer position; for Size the window's width and height
     std::string text;     // Clipboard, Continue: the text, as the game read it
     std::uint64_t hash = 0;

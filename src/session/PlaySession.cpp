@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 
 #include "FrameLoop.h"
@@ -45,7 +46,8 @@ PlaySession::PlaySession(FrameLoop& loop, PageLayers layers, std::string progres
       draw_(layers),
       recordPath_(std::move(progressPath)),
       log_(std::move(log)),
-      files_(recordPath_, log_) {
+      files_(recordPath_, log_),
+      book_(files_.unusable() ? std::string() : recordPath_, log_) {
     timerFile_ = files_.timer();
     if (files_.record()) {
         recordText_ = *files_.record();
@@ -57,7 +59,28 @@ PlaySession::PlaySession(FrameLoop& loop, PageLayers layers, std::string progres
     if (FolderLock::otherCopyFolder()) notice_ = "Another copy is running: this one keeps nothing";
 }
 
+void PlaySession::race(std::future<GhostTrack> track) {
+    ghost_.reset();
+    loop_.showGhost(std::nullopt);
+    ghostComing_ = std::move(track);
+}
+
+void PlaySession::showGhost() {
+    if (ghostComing_.valid() && ghostComing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        GhostTrack t = ghostComing_.get();
+        if (t.usable())
+            ghost_ = std::move(t);
+        else if (log_)
+            log_("tumblecrag: no ghost: " + t.problem);
+    }
+    if (!ghost_) return;
+    std::optional<GhostPose> pose;
+    if (playing_) pose = ghost_->at(steps_, practice_ ? practice_->checkpoint : 0);
+    loop_.showGhost(pose);
+}
+
 void PlaySession::beforeTick() {
+    showGhost();
     if (!offered_ || continuing_) return;
     const GameView game = loop_.view();
     // The same fade as W's; the title's own test then sees the fade begun and leaves it.
@@ -75,10 +98,69 @@ void PlaySession::continueWith(std::string recordText) {
 
 void PlaySession::takeUpRun(const RunTimer& run) { carried_ = run; }
 
+void PlaySession::practice(int checkpoint, std::string recordText) {
+    marks_.practiceFrom = checkpoint;
+    offered_ = false;
+    practice_ = Practice{checkpoint, recordText};
+    loop_.practiceFrom(std::move(recordText));
+}
+
+std::optional<long> PlaySession::segmentBest() const {
+    if (!practice_) return std::nullopt;
+    const auto it = segmentBests_.find(practice_->checkpoint);
+    if (it == segmentBests_.end()) return std::nullopt;
+    return it->second;
+}
+
+void PlaySession::practiceTick(const TickReport& report) {
+    Practice& p = *practice_;
+    if (report.deaths() && report.deathCause() == DeathCause::RestartKey) {
+        // R: back to the chosen checkpoint, its hooks and colours, the segment's clock from 0.
+        // The record sets the respawn point there, so the death's wait ends at the checkpoint.
+        loop_.practiceFrom(p.record);
+        p.ticks = 0;
+        p.done = false;
+        return;
+    }
+    if (report.loaded(RecordSource::Practice)) {
+        // The clock starts from the checkpoint: the steps before the record landed are not
+        // the segment's.
+        p.ticks = 0;
+        p.done = false;
+        steps_ = 0;
+        return;
+    }
+    if (p.done) return;
+    p.ticks += report.steps();
+    // The segment ends at the checkpoint that follows the chosen one in the level's order.
+    if (p.checkpoint < int(TickReport::kMostIndexed) && report.checkpointTaken(std::size_t(p.checkpoint))) {
+        p.done = true;
+        auto [it, fresh] = segmentBests_.try_emplace(p.checkpoint, p.ticks);
+        if (!fresh && p.ticks < it->second) it->second = p.ticks;
+    }
+}
+
+void PlaySession::noteCheckpoints(const TickReport& report) {
+    const std::uint64_t taken = report.checkpointsTaken();
+    if (!taken) return;
+    for (std::size_t i = 0; i < TickReport::kMostIndexed; ++i) {
+        if (!(taken >> i & 1)) continue;
+        noticeCheckpoint_ = int(i) + 1;
+        noticeSplit_ = timer_.ticks;
+        noticeUntil_ = loop_.acceptedTicks + kCheckpointNoticeTicks;
+        // The record of the moment, standing where the checkpoint put the respawn point.
+        if (!practice_) book_.note(int(i) + 1, atCheckpoint());
+    }
+}
+
 void PlaySession::afterTick() {
     const std::size_t splitsBefore = timer_.splits.size();
     const bool stoppedBefore = timer_.stopped;
     countAndKeep();
+    // Practice and an assist mark the run the timer counts, so the timer file, the recorded
+    // run and --verify carry them as they carry a loaded record or a Continue.
+    if (marks_.assisted()) timer_.mark(RunMark::Assist);
+    if (marks_.practiceFrom) timer_.mark(RunMark::Practice);
     // A checkpoint split: how it compares with the best run's split there, for a few seconds.
     if (playing_ && !loop_.report().started() && timer_.splits.size() > splitsBefore) {
         const Split& now = timer_.splits.back();
@@ -98,6 +180,9 @@ void PlaySession::afterTick() {
 void PlaySession::countAndKeep() {
     const GameView game = loop_.view();
     const TickReport& report = loop_.report();
+    if (playing_ || report.started()) steps_ += report.steps();
+    if (practice_) practiceTick(report);
+    if (playing_ || report.started()) noteCheckpoints(report);
     if (report.started()) {
         // The first tick of play: a Continue record has landed at its end, and the timer takes
         // up the counts the run left behind.
@@ -136,13 +221,15 @@ void PlaySession::countAndKeep() {
     }
     if (!playing_) return;
     timer_.count(report);
-    if (recordPath_.empty()) return;
+    // Practice writes nothing: not the progress, not the counts, not a best.
+    if (recordPath_.empty() || practice_) return;
 
     const bool finished = timer_.stopped && !stopSeen_;
     if (finished) {
         stopSeen_ = true;
-        // Only a clean run, fresh with W and played in one sitting, sets the best time.
-        if (timer_.clean() && (!timerFile_.best || timer_.ticks < *timerFile_.best)) {
+        // Only a clean run, fresh with W, played in one sitting, with no practice and no assist,
+        // sets the best time.
+        if (timer_.clean() && !marks_.marked() && (!timerFile_.best || timer_.ticks < *timerFile_.best)) {
             timerFile_.best = timer_.ticks;
             timerFile_.bestSplits = timer_.splits;
             newBest_ = true;
@@ -224,7 +311,7 @@ void PlaySession::writeRecord(const SaveRecord& record, bool playersSave) {
 }
 
 void PlaySession::close() {
-    if (!playing_ || guardingKept_ || recordPath_.empty()) return;
+    if (!playing_ || guardingKept_ || recordPath_.empty() || practice_) return;
     // A save the player made and nothing has moved on since: it stays as saved (the timer's
     // counts are brought up to date).
     const SaveRecord now = loop_.view().record();
@@ -243,6 +330,13 @@ void PlaySession::drawOverlays(bool showTimer) {
         static const std::string kContinue = spacedTitle("Press C To Continue");
         draw_.Text(kContinue, 600, 700, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
     }
+    if (!book_.reached().empty() && !title.check && !practice_) {
+        // Under Continue: the list of checkpoints reached opens with P (in the window).
+        const std::string a = shortestNumber(title.opacity);
+        static const std::string kPractice = spacedTitle("Press P To Practice");
+        draw_.Text(kPractice, 600, offered_ ? 820 : 700, "rgba(70, 70, 70, " + a + ")",
+                   "rgba(255, 255, 255, " + a + ")");
+    }
     if (!notice_.empty() && !title.check) {
         // Above the title, smaller than its lines, in its colours and fading with it.
         constexpr double kSize = 0.6;
@@ -254,7 +348,50 @@ void PlaySession::drawOverlays(bool showTimer) {
                    "rgba(255, 255, 255, " + a + ")");
         c.setScale(scale);
     }
-    if (showTimer && title.check) drawTimer();
+    if (practice_ && title.check) {
+        drawPractice();
+        return;
+    }
+    if (showTimer && title.check) {
+        drawTimer();
+        if (loop_.acceptedTicks < noticeUntil_) drawCheckpointNotice();
+    }
+}
+
+void PlaySession::drawPractice() {
+    // Where the timer stands, in its plate: what is practised, the segment's clock and best.
+    Canvas& c = layers_.ui;
+    const double zoomed = c.scale();
+    c.setScale(double(c.width()) / kDesignWidth);
+    const std::optional<long> best = segmentBest();
+    const std::string lines[3] = {"Practice " + std::to_string(practice_->checkpoint), runTimeText(practice_->ticks),
+                                  best ? "best " + runTimeText(*best) : std::string()};
+    const int shown = best ? 3 : 2;
+    double widest = 0;
+    for (int i = 0; i < shown; ++i) widest = std::max(widest, textWidth(lines[i]));
+    constexpr double kRight = kDesignWidth - 40, kTop = 90, kStep = 100;
+    c.setFillStyle("rgba(0, 0, 0, 0.6)");
+    c.fillRect(kRight - widest - 30, kTop - 80, widest + 60, kStep * (shown - 1) + 115);
+    for (int i = 0; i < shown; ++i)
+        draw_.Text(lines[i], kRight - textWidth(lines[i]), kTop + kStep * i, "black", "white", &c);
+    c.setScale(zoomed);
+}
+
+void PlaySession::drawCheckpointNotice() {
+    // Under the timer's plate: which checkpoint of how many, and the time it was taken at.
+    Canvas& c = layers_.ui;
+    const double zoomed = c.scale();
+    c.setScale(double(c.width()) / kDesignWidth);
+    const std::size_t total = loop_.view().level().checkpoint.size();
+    const std::string lines[2] = {"Checkpoint " + std::to_string(noticeCheckpoint_) + " / " + std::to_string(total),
+                                  runTimeText(noticeSplit_)};
+    const double widest = std::max(textWidth(lines[0]), textWidth(lines[1]));
+    constexpr double kRight = kDesignWidth - 40, kTop = 420, kStep = 100;
+    c.setFillStyle("rgba(0, 0, 0, 0.6)");
+    c.fillRect(kRight - widest - 30, kTop - 80, widest + 60, kStep + 115);
+    for (int i = 0; i < 2; ++i)
+        draw_.Text(lines[i], kRight - textWidth(lines[i]), kTop + kStep * i, "black", "white", &c);
+    c.setScale(zoomed);
 }
 
 void PlaySession::drawTimer() {
@@ -266,8 +403,10 @@ void PlaySession::drawTimer() {
     const RunTimer& t = timer_;
     std::string lines[3] = {runTimeText(t.ticks), std::to_string(t.deaths) + (t.deaths == 1 ? " death" : " deaths"),
                             {}};
-    // A marked run says so beside its time: it cannot set the best.
-    if (!t.clean()) lines[0] += " marked";
+    // A marked run says so beside its time: it cannot set the best (an assisted run is timed
+    // like any other, and says which mark it carries).
+    if (marks_.assisted()) lines[0] += " assist";
+    else if (!t.clean()) lines[0] += " marked";
     if (t.stopped && timerFile_.best) lines[2] = "best " + runTimeText(*timerFile_.best);
     const int shown = lines[2].empty() ? 2 : 3;
     double widest = 0;

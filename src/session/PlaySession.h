@@ -9,12 +9,17 @@
 // the clipboard's load does.
 #pragma once
 
+#include <future>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "session/GhostTrack.h"
+#include "session/PracticeBook.h"
 #include "session/ProgressFiles.h"
+#include "session/RunMarks.h"
 #include "render/DrawUtils.h"
 #include "render/PageLayers.h"
 #include "session/RunTimer.h"
@@ -36,6 +41,8 @@ public:
     static constexpr long kTimerWriteGap = 300;
     // How long a split's difference against the best run shows (with the timer on).
     static constexpr long kSplitShownTicks = 180;
+    // How long "Checkpoint k / n" and its split stay up, in ticks.
+    static constexpr long kCheckpointNoticeTicks = 180;
 
     // `progressPath` empty: no record is read or written. Reads the record at once: a
     // readable one offers Continue; one that is refused is moved aside as "<file>.bad"
@@ -62,6 +69,33 @@ public:
     // for a fresh game over a kept record once it has progress of its own), unless it is the
     // player's own save and nothing has changed since.
     void close();
+
+    // --- Marks, practice and the checkpoints reached -------------------------------------
+
+    // The game speed from now on (a replay's `speed` line): below 100 % the run is marked.
+    void noteSpeed(int percent) { marks_.noteSpeed(percent); }
+    // Practice from checkpoint `checkpoint` (from 1) with the record `recordText` (a replay's
+    // `practice` line): the run is marked, play starts there (or goes back there), and from
+    // now on nothing is written to the progress or the best; R goes back there.
+    void practice(int checkpoint, std::string recordText);
+    bool practising() const { return practice_.has_value(); }
+    const RunMarks& marks() const { return marks_; }
+    // The checkpoints this player has reached, with their records.
+    const PracticeBook& checkpointsReached() const { return book_; }
+    // Ticks of play since practice last started at its checkpoint, and the least any attempt
+    // took from there to the next checkpoint in this session.
+    long segmentTicks() const { return practice_ ? practice_->ticks : 0; }
+    std::optional<long> segmentBest() const;
+
+    // --- The ghost ------------------------------------------------------------------------
+
+    // Races the ghost of `track`, ready now or later (worked out on a worker thread): until it
+    // is, and when its run cannot be raced (said once in the log), no ghost is drawn.
+    void race(std::future<GhostTrack> track);
+    // The track raced, once ready and usable.
+    const GhostTrack* ghost() const { return ghost_ ? &*ghost_ : nullptr; }
+    // World steps of play so far in this run (from practice's checkpoint when practising).
+    long stepsPlayed() const { return steps_; }
 
     bool continueOffered() const { return offered_; }
     const std::string& recordPath() const { return recordPath_; }
@@ -97,6 +131,19 @@ private:
     void writeTimer();
     // afterTick's work: the timer counted, the files written when the game gave cause.
     void countAndKeep();
+    void drawPractice();
+    void drawCheckpointNotice();
+    // Practice's share of an accepted tick: the segment's clock, R back to the checkpoint.
+    void practiceTick(const TickReport& report);
+    // Checkpoints taken in play: kept in the book (not in practice) and shown.
+    void noteCheckpoints(const TickReport& report);
+
+    struct Practice {
+        int checkpoint = 0;
+        std::string record;
+        long ticks = 0;
+        bool done = false;  // the segment's end was reached in this attempt
+    };
 
     FrameLoop& loop_;
     PageLayers layers_;
@@ -128,6 +175,20 @@ private:
     std::optional<SplitShown> splitShown_;
     bool stopSeen_ = false;
     int writes_ = 0;
+    // Polls the track being worked out, and tells the frame where the ghost stands.
+    void showGhost();
+
+    std::future<GhostTrack> ghostComing_;
+    std::optional<GhostTrack> ghost_;
+    long steps_ = 0;
+    RunMarks marks_;
+    PracticeBook book_;
+    std::optional<Practice> practice_;
+    std::map<int, long> segmentBests_;  // checkpoint -> least ticks to the next, this session
+    // The last checkpoint taken and its split, shown for a few seconds with the timer on.
+    int noticeCheckpoint_ = 0;
+    long noticeSplit_ = 0;
+    long noticeUntil_ = 0;
 };
 
 // Where progress lives: $XDG_DATA_HOME/tumblecrag/progress.txt (or ~/.local/share/...).

@@ -33,6 +33,9 @@ public:
     // Writes the counts alone (a death, the time going on between records).
     bool writeTimer(const TimerFile& timer);
 
+    // Whether the record's path cannot hold a file (said once already): the files kept beside
+    // it need not say it again.
+    bool unusable() const { return recordFile_.unusable(); }
     // Whether this copy writes progress at all (see KeptFile::mayWrite).
     bool mayWrite() const { return recordFile_.mayWrite(); }
 

@@ -19,8 +19,8 @@ std::string store(const SettingEntry& e, std::string_view value, Settings& s) {
     if (e.kind == SettingEntry::Percent) {
         int n = -1;
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-        if (ec != std::errc() || end != value.data() + value.size() || n < 0 || n > 100)
-            return "needs a whole number from 0 to 100";
+        if (ec != std::errc() || end != value.data() + value.size() || n < e.least || n > 100)
+            return "needs a whole number from " + std::to_string(e.least) + " to 100";
         s.*e.percent = n;
         return {};
     }
@@ -45,7 +45,9 @@ const std::vector<SettingEntry>& settingEntries() {
         {"show_frame_counter", "Show frame counter", SettingEntry::Switch, nullptr, &Settings::showFrameCounter},
         {"pause_on_focus_loss", "Pause when the window loses focus", SettingEntry::Switch, nullptr,
          &Settings::pauseOnFocusLoss},
-        {"show_timer", "Show timer", SettingEntry::Switch, nullptr, &Settings::showTimer},
+        {"show_timer", "Show timer", SettingEntry::Switch, nullptr, &Settings::showTimer, 0, kRacePage},
+        {"game_speed", "Game speed", SettingEntry::Percent, &Settings::gameSpeed, nullptr, 50, kRacePage},
+        {"ghost", "Ghost of best run", SettingEntry::Switch, nullptr, &Settings::ghost, 0, kRacePage},
     };
     return entries;
 }

@@ -21,6 +21,12 @@ struct Settings {
     bool showFrameCounter = true;
     bool pauseOnFocusLoss = true;
     bool showTimer = false;
+    // The assist for players who need more time: the game's pace in percent, 50 to 100 in
+    // steps of 10. Below 100 the run is marked and sets no best.
+    int gameSpeed = 100;
+    // A translucent figure that plays the best run (or a replay named on the command line)
+    // beside the live one.
+    bool ghost = false;
     // The Controls page's bindings, kept in the file as "keys.ACTION=..." and "pad.ACTION=..."
     // lines for the actions that differ from the defaults.
     Bindings controls = Bindings::defaults();
@@ -34,7 +40,12 @@ struct SettingEntry {
     Kind kind;
     int Settings::*percent = nullptr;
     bool Settings::*flag = nullptr;
+    int least = 0;                // a percent's lowest value
+    const char* page = nullptr;   // the panel's page that shows it; none: the first page
 };
+
+// The pause panel's page for racing (the timer, the ghost, practice) and the assist.
+inline constexpr const char* kRacePage = "Race and assists";
 
 // Every stored option, in the order of the file and of the panel.
 const std::vector<SettingEntry>& settingEntries();
@@ -50,7 +61,8 @@ struct SettingsReading {
 // Reads a settings text: blank lines and lines starting with '#' are skipped; every other
 // line is "key = value" (blanks around both, a carriage return at the end allowed), or a
 // binding line (Bindings.h). A line that is not, an unknown key or a value out of range is
-// ignored with a log line; the rest still counts. Percent values are whole numbers 0 to 100;
+// ignored with a log line; the rest still counts. Percent values are whole numbers from the
+// entry's least value (0 for most) to 100;
 // switches "on" or "off".
 SettingsReading readSettings(std::string_view text, const LogLine& log);
 

@@ -338,9 +338,10 @@ TEST_F(PlatformPause, EveryChangeWhilePausedRedrawsTheFrameAndThePanel) {
     ASSERT_TRUE(g.session.takeRedraw());
     g.session.drawPanel();
     EXPECT_FALSE(fpsShown());
-    // The timer on: drawn over the frame at once.
+    // The timer on (first on the race page): drawn over the frame at once.
     g.key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
     g.key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
     g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
     ASSERT_TRUE(g.session.settings().showTimer);
     ASSERT_TRUE(g.session.takeRedraw());

@@ -799,7 +799,57 @@ TEST(PauseMenu, KeysMoveChangeAndChoose) {
     EXPECT_EQ(m.key("Enter", s), O::SettingsChanged);
     EXPECT_TRUE(s.fullscreen);
     EXPECT_EQ(m.key("KeyP", s), O::Nothing);  // not the panel's
-    EXPECT_EQ(int(m.currentPage().items.size()), 2 + int(settingEntries().size()));
+    // Resume, the options of the first page, a row for each page of other options, Quit.
+    int firstPage = 0;
+    for (const auto& e : settingEntries()) firstPage += e.page ? 0 : 1;
+    EXPECT_EQ(int(m.currentPage().items.size()), 2 + firstPage + 1);
+}
+
+// The timer, race and assist options live on a page of their own: the game speed steps by ten
+// between 50 and 100 % (never slower, however it is changed), the ghost is a switch, and
+// Escape goes back to the row that opened the page.
+TEST(PauseMenu, TheRacePageKeepsTheGameSpeedBetweenHalfAndFull) {
+    using O = PauseMenu::Outcome;
+    PauseMenu m;
+    Settings s;
+    m.open();
+    int opener = -1;
+    for (int i = 0; i < int(m.currentPage().items.size()); ++i)
+        if (m.currentPage().items[std::size_t(i)].label == kRacePage) opener = i;
+    ASSERT_GE(opener, 0);
+    while (m.chosen() != opener) m.key("ArrowDown", s);
+    EXPECT_EQ(m.key("Enter", s), O::Redraw);
+    ASSERT_EQ(m.currentPage().title, kRacePage);
+    ASSERT_EQ(m.currentPage().items[0].label, "Show timer");
+    ASSERT_EQ(m.currentPage().items[1].label, "Game speed");
+    ASSERT_EQ(m.currentPage().items[2].label, "Ghost of best run");
+    m.key("ArrowDown", s);
+
+    EXPECT_EQ(s.gameSpeed, 100);
+    EXPECT_EQ(m.key("KeyD", s), O::Nothing);  // already full
+    std::vector<int> seen;
+    for (int i = 0; i < 7; ++i) {
+        m.key("KeyA", s);
+        seen.push_back(s.gameSpeed);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{90, 80, 70, 60, 50, 50, 50}));
+    s.gameSpeed = 100;
+    EXPECT_EQ(m.key("Enter", s), O::SettingsChanged);  // chosen at full: back to the slowest
+    EXPECT_EQ(s.gameSpeed, 50);
+    const auto slider = m.sliderBox(1);
+    m.click(slider.x - 5, slider.y + 1, s);  // left of the slider: the slowest, not 0
+    EXPECT_EQ(s.gameSpeed, 50);
+    m.click(slider.x + slider.w * 0.75, slider.y + 1, s);
+    EXPECT_EQ(s.gameSpeed, 80);
+    m.click(slider.x + 1, slider.y + 1, s);  // the first step is below the slowest
+    EXPECT_EQ(s.gameSpeed, 50);
+
+    m.key("ArrowDown", s);
+    EXPECT_EQ(m.key("Enter", s), O::SettingsChanged);
+    EXPECT_TRUE(s.ghost);
+    EXPECT_EQ(m.key("Escape", s), O::Redraw);
+    EXPECT_EQ(m.page(), 0);
+    EXPECT_EQ(m.chosen(), opener);
 }
 
 TEST(PauseMenu, ThePointerChoosesAndTheSliderTakesTheStepUnderIt) {
@@ -902,7 +952,14 @@ TEST(PauseMenu, DrawsInsideTheLayerAtEverySize) {
             EXPECT_LT(op.x * op.scale, w);
             EXPECT_LT(op.y * op.scale, c.height());
         }
-        EXPECT_EQ(texts, 1 + int(m.currentPage().items.size()) + 2 + 4 + 1) << w;
+        // The title, a label per row, a value per option (percent or on / off), a ">" per
+        // row that opens a page, and the keys' line.
+        int values = 0, opens = 0;
+        for (const auto& item : m.currentPage().items) {
+            values += item.kind == PauseMenu::Item::Option ? 1 : 0;
+            opens += item.kind == PauseMenu::Item::Page || item.kind == PauseMenu::Item::External ? 1 : 0;
+        }
+        EXPECT_EQ(texts, 1 + int(m.currentPage().items.size()) + values + opens + 1) << w;
     }
 }
 

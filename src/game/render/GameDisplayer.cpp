@@ -178,11 +178,58 @@ void GameDisplayer::signPanel() {
 void GameDisplayer::drawTheBeanPeople() {
     for (const auto& e : shown_.enemy.value)
         drawUtils.Bean(camera.x - e.x, camera.y - e.y, 50 + e.avgVelY / 2, 100 - e.avgVelY, "#cf9f9f");
+    if (ghost) drawGhost();
     if (debug.bean && !player.hidden) {
         drawHeld();
         const double v = std::clamp(player.avgVelY, -20.0, 20.0);
         drawUtils.Bean(camera.x - player.x, camera.y - player.y, 50 + v / 2, 100 - v, "#afbfaf");
     }
+}
+
+namespace {
+
+// WCAG's relative luminance of a colour given as 0-255 channels.
+double relativeLuminance(double r, double g, double b) {
+    auto lin = [](double c) {
+        c = std::clamp(c, 0.0, 255.0) / 255;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+}  // namespace
+
+double GameDisplayer::backdropLuminanceAt(double x, double y, double worldX, double worldY) const {
+    // What lies behind there: one of the near layer's dark panels (the underground's walls),
+    // or the background colour the far layers fade into.
+    double br = r, bg = g, bb = b;
+    for (const Hitbox& h : background.layer(0))
+        if (worldX >= h.x && worldX < h.x + h.width && worldY >= h.y && worldY < h.y + h.height) {
+            br = bg = bb = 0x3f;
+            break;
+        }
+    // As it will be seen: the vignette (PostGrad) darkens it toward (5, 5, 5) from 5 % of its
+    // ring outward, up to 70 % at its outer edge.
+    double dark = 0;
+    const double cx = camera.x - gradX, cy = camera.y - gradY;
+    if (std::isfinite(cx) && std::isfinite(cy) && gradMax > gradMin) {
+        const double t = std::clamp((std::hypot(x - cx, y - cy) - gradMin) / (gradMax - gradMin), 0.0, 1.0);
+        dark = t <= 0.05 ? 0 : 0.7 * (t - 0.05) / 0.95;
+    }
+    auto seen = [dark](double c) { return c * (1 - dark) + 5 * dark; };
+    return relativeLuminance(seen(br), seen(bg), seen(bb));
+}
+
+void GameDisplayer::drawGhost() {
+    const double v = std::clamp(ghost->lean, -20.0, 20.0);
+    const double x = camera.x - ghost->x, y = camera.y - ghost->y;
+    const double w = 50 + v / 2, h = 100 - v;
+    const double topY = y - h / 2, bottomY = y + h / 2 - w / 2;
+    Canvas& c = layers.gameScreen;
+    c.setFillStyle(backdropLuminanceAt(x, y, -ghost->x, -ghost->y) > kGhostShadeTurn ? kGhostOnLight : kGhostOnDark);
+    c.fillHalfDisc(x, topY, w / 2, true);
+    c.fillHalfDisc(x, bottomY, w / 2, false);
+    c.fillRect(x - w / 2, topY, w, h - w / 2);
 }
 
 void GameDisplayer::drawHeld() {

@@ -4,10 +4,12 @@
 // player and the sign panel.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "render/BackdropTarget.h"
+#include "render/GhostPose.h"
 #include "render/DrawUtils.h"
 
 namespace tc {
@@ -76,6 +78,12 @@ public:
     // The panel drawn where it stands.
     void signPanel();
     void drawTheBeanPeople();
+    // The ghost figure: the bean's shape with no outline and no shadow, in three pieces that
+    // meet without overlapping, so its translucent colour is even all over.
+    void drawGhost();
+    // The luminance the backdrop shows at a point of the layer (at a point of the world), the
+    // vignette's shade included: which of its two shades the ghost takes there.
+    double backdropLuminanceAt(double x, double y, double worldX, double worldY) const;
     void drawHeld();
     void drawText();
     void debugDraw();
@@ -107,6 +115,8 @@ public:
     // (also written into that sign's own list). Until a sign opens: six empty lines and 100,
     // which matches no sign.
     std::vector<std::string> signText{"", "", "", "", "", "", "100"};
+    // The ghost drawn in this frame, if any (FrameLoop::showGhost).
+    std::optional<GhostPose> ghost;
 
 private:
     std::size_t shownSign() const;

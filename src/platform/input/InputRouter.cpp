@@ -73,7 +73,9 @@ std::vector<ReplayEvent> InputRouter::fromWindow(const ReplayEvent& raw) {
             return press(source, targets, raw.tick);
         }
         // The window's size is no one's binding: it passes as it came.
-        case ReplayEvent::Size: return {raw};
+        case ReplayEvent::Size:
+        case ReplayEvent::Speed:
+        case ReplayEvent::Practice: return {raw};
         default: return {};  // not the window's: the clock's, the clipboard's, the checks
     }
     return {};

@@ -28,9 +28,25 @@ constexpr const char* kEmpty = "#b4b4b4";
 PauseMenu::PauseMenu() {
     PageDef main{"Paused", {}};
     main.items.push_back(Item{Item::Resume, "Resume"});
-    for (const SettingEntry& e : settingEntries()) main.items.push_back(Item{Item::Option, e.label, &e});
-    main.items.push_back(Item{Item::Quit, "Quit"});
     pages_.push_back(std::move(main));
+    // Options that name a page go there, the page opened by a row of the first page at the
+    // place of its first option.
+    for (const SettingEntry& e : settingEntries()) {
+        int page = 0;
+        if (e.page) {
+            for (int p = 1; p < int(pages_.size()); ++p)
+                if (pages_[std::size_t(p)].title == e.page) page = p;
+            if (page == 0) {
+                page = int(pages_.size());
+                Item opener{Item::Page, e.page};
+                opener.page = page;
+                pages_[0].items.push_back(std::move(opener));
+                pages_.push_back(PageDef{e.page, {}});
+            }
+        }
+        pages_[std::size_t(page)].items.push_back(Item{Item::Option, e.label, &e});
+    }
+    pages_[0].items.push_back(Item{Item::Quit, "Quit"});
 }
 
 void PauseMenu::open() {
@@ -41,11 +57,30 @@ void PauseMenu::open() {
     pointerKnown_ = false;
 }
 
-void PauseMenu::addPage(std::string label, PanelPage& page) {
-    auto& items = pages_[0].items;
+void PauseMenu::addPage(std::string label, PanelPage& page, const char* onPage) {
     Item item{Item::External, std::move(label)};
     item.external = &page;
+    if (onPage)
+        for (PageDef& p : pages_)
+            if (p.title == onPage) {
+                p.items.push_back(std::move(item));
+                return;
+            }
+    auto& items = pages_[0].items;
     items.insert(items.end() - 1, std::move(item));
+}
+
+void PauseMenu::openOn(PanelPage& page) {
+    open();
+    // On the page that holds its row, so that Escape goes back there.
+    for (int p = 0; p < int(pages_.size()); ++p)
+        for (int i = 0; i < int(pages_[std::size_t(p)].items.size()); ++i)
+            if (pages_[std::size_t(p)].items[std::size_t(i)].external == &page) {
+                page_ = p;
+                chosen_ = i;
+            }
+    external_ = &page;
+    external_->open();
 }
 
 PauseMenu::Outcome PauseMenu::fromExternal(PanelPage::Outcome o, Settings& settings) {
@@ -54,6 +89,7 @@ PauseMenu::Outcome PauseMenu::fromExternal(PanelPage::Outcome o, Settings& setti
         case PanelPage::Outcome::Redraw: return Outcome::Redraw;
         case PanelPage::Outcome::Back: external_ = nullptr; return Outcome::Redraw;
         case PanelPage::Outcome::Changed: external_->store(settings); return Outcome::SettingsChanged;
+        case PanelPage::Outcome::Done: external_ = nullptr; return Outcome::Resume;
     }
     return Outcome::Nothing;
 }
@@ -131,9 +167,9 @@ PauseMenu::Outcome PauseMenu::choose(Settings& settings) {
             return Outcome::Redraw;
         case Item::Option:
             if (item.option->kind == SettingEntry::Switch) return change(+1, settings);
-            // A slider chosen steps up, and from full back to silent.
+            // A slider chosen steps up, and from full back to its least (silent for a volume).
             if (settings.*item.option->percent >= 100) {
-                settings.*item.option->percent = 0;
+                settings.*item.option->percent = item.option->least;
                 return Outcome::SettingsChanged;
             }
             return change(+1, settings);
@@ -150,7 +186,8 @@ PauseMenu::Outcome PauseMenu::change(int direction, Settings& settings) {
     }
     int& v = settings.*item.option->percent;
     // Steps of ten; a value written by hand between steps goes to the next step each way.
-    const int next = direction > 0 ? std::min(100, (v / 10 + 1) * 10) : std::max(0, ((v + 9) / 10 - 1) * 10);
+    const int next =
+        direction > 0 ? std::min(100, (v / 10 + 1) * 10) : std::max(item.option->least, ((v + 9) / 10 - 1) * 10);
     if (next == v) return Outcome::Nothing;
     v = next;
     return Outcome::SettingsChanged;
@@ -211,8 +248,9 @@ PauseMenu::Outcome PauseMenu::click(double x, double y, Settings& settings) {
         const Box s = sliderBox(i);
         if (x >= s.x - kSegmentW && x < s.x + s.w + kSegmentW) {
             const double step = (x - s.x) / (kSegmentW + kSegmentGap);
-            const int v = std::clamp(int(step + 1) * 10, 0, 100);
-            const int value = x < s.x ? 0 : v;
+            const int least = item.option->least;
+            const int v = std::clamp(int(step + 1) * 10, least, 100);
+            const int value = x < s.x ? least : v;
             if (settings.*item.option->percent == value) return Outcome::Redraw;
             settings.*item.option->percent = value;
             return Outcome::SettingsChanged;

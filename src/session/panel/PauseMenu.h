@@ -22,7 +22,8 @@ class Canvas;
 // takes the panel's keys, pad inputs and pointer, and draws the panel itself.
 class PanelPage {
 public:
-    enum class Outcome { Nothing, Redraw, Back, Changed };
+    // Done: the page was left with a choice that closes the panel (the game resumes).
+    enum class Outcome { Nothing, Redraw, Back, Changed, Done };
     virtual ~PanelPage() = default;
     virtual void open() = 0;
     virtual Outcome key(std::string_view code) = 0;
@@ -59,8 +60,11 @@ public:
     // Opens on the first page, the first item chosen.
     void open();
 
-    // Adds an item, just before Quit, that opens a page made elsewhere (kept by the caller).
-    void addPage(std::string label, PanelPage& page);
+    // Adds an item that opens a page made elsewhere (kept by the caller): just before Quit,
+    // or last on the page of options titled `onPage`.
+    void addPage(std::string label, PanelPage& page, const char* onPage = nullptr);
+    // Opens straight on a page made elsewhere; Escape there goes back to the first page.
+    void openOn(PanelPage& page);
     // A pad input went down: the D-pad moves and changes, A chooses, B and start go back.
     Outcome padInput(std::string_view input, Settings& settings);
     bool waitingForAnyInput() const { return external_ && external_->waiting(); }
