@@ -33,6 +33,7 @@ void HeadlessHost::later(std::function<void()> fn) {
 }
 
 void HeadlessHost::readClipboard(std::function<void(std::optional<std::string>)> done) {
+    if (clipboardRead_) clipboardRead_(clipboardFails ? std::nullopt : std::optional<std::string>(clipboard));
     later([this, done = std::move(done)] {
         if (clipboardFails)
             done(std::nullopt);

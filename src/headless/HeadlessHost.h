@@ -37,6 +37,8 @@ public:
     long currentTick = 0;
     std::string clipboard;
     bool clipboardFails = false;
+    // Told what each read of the clipboard gives, as it is asked for (a recording keeps it).
+    void onClipboardRead(std::function<void(const std::optional<std::string>&)> f) { clipboardRead_ = std::move(f); }
     bool arrowPointer = false;
     std::vector<SoundRequest> sounds;
     std::vector<std::string> logLines;
@@ -54,6 +56,7 @@ private:
     void later(std::function<void()> fn);
     Scheduler* scheduler_ = nullptr;
     int nextPlayback_ = 1;
+    std::function<void(const std::optional<std::string>&)> clipboardRead_;
 };
 
 }  // namespace tc

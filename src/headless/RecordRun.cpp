@@ -1,5 +1,6 @@
 #include "headless/RecordRun.h"
 
+#include "FrameLoop.h"
 #include "runmode/LayerSet.h"
 #include "runmode/ReplayWriter.h"
 
@@ -27,6 +28,14 @@ std::string recordRun(HeadlessOptions options, long ticks) {
     RecordingLayerSet layers(RecordingLayerSet::Keep::Nothing);
     HeadlessRun run(options, layers);
     writer.begin(ReplayWriter::headerOf(run.loop(), int(options.size.width), int(options.size.height), options.seed));
+    // What the clipboard gave each read, kept as the window keeps it: a replay of the run
+    // needs no clipboard of its own.
+    std::vector<ReplayEvent> clipboardReads;
+    run.host().onClipboardRead([&](const std::optional<std::string>& given) {
+        ReplayEvent e{given ? ReplayEvent::Clipboard : ReplayEvent::NoClipboard, run.loop().acceptedTicks + 1};
+        if (given) e.text = *given;
+        clipboardReads.push_back(std::move(e));
+    });
     std::size_t next = 0;
     for (long t = 1; t <= ticks; ++t) {
         // The tick's events, written in the order the run takes them.
@@ -37,6 +46,8 @@ std::string recordRun(HeadlessOptions options, long ticks) {
         }
         run.run(1);
         writer.afterTick(run.loop());
+        for (const ReplayEvent& e : clipboardReads) writer.event(e);
+        clipboardReads.clear();
     }
     writer.close(ticks);
     return text;

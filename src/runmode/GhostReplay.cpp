@@ -8,6 +8,7 @@
 #include "runmode/EventDelivery.h"
 #include "runmode/LayerSet.h"
 #include "runmode/Replay.h"
+#include "runmode/TickClock.h"
 
 namespace tc {
 namespace {
@@ -33,11 +34,13 @@ public:
         });
     }
     void showArrowPointer() override {}
+    // What a recorded run's clipboard line says a read gave (nothing: the read failed).
+    void setClipboard(std::optional<std::string> text) { clipboard_ = std::move(text); }
 
     WindowSize size;
 
 private:
-    std::string clipboard_;
+    std::optional<std::string> clipboard_;
     Scheduler* scheduler_ = nullptr;
     int playbacks_ = 0;
 };
@@ -65,10 +68,23 @@ GhostTrack ghostFromReplay(const GhostSource& source) {
         ReplayReader reader(in);
         GhostHost host(source.clipboard);
         host.size = source.size;
+        std::uint64_t seed = source.seed;
+        const std::optional<ReplayHeader> header = reader.header();
+        if (header) {
+            // A recorded run says what it was made with: it plays at its own window size and
+            // seed, and a run of another level or other rules is not raced at all.
+            host.size = WindowSize{double(header->width), double(header->height)};
+            seed = header->seed;
+        }
         RecordingLayerSet layers(RecordingLayerSet::Keep::Nothing);
         double now = 0;
-        FrameLoop loop(host, layers.layers(), now, source.seed);
+        FrameLoop loop(host, layers.layers(), now, seed);
         host.attach(loop.scheduler());
+        if (header && (header->level != loop.levelHash() || header->rules != loop.rulesHash())) {
+            track.problem = "the replay " + source.replayPath + " was made for " +
+                            (header->level != loop.levelHash() ? "another level" : "other rules");
+            return track;
+        }
         EventDelivery delivery(loop.input());
         std::optional<ReplayEvent> next = reader.next();
         std::optional<GhostPose> beforePlay;
@@ -79,15 +95,28 @@ GhostTrack ghostFromReplay(const GhostSource& source) {
         long tailTicks = 240;
         while (steps < source.mostSteps) {
             if (!next && tailTicks-- <= 0) break;
-            // As the headless run does: the next callback exactly one period after the gate's base.
-            double t = loop.msPrev + FrameLoop::msPerFrame;
-            while (t - loop.msPrev < FrameLoop::msPerFrame) t = std::nextafter(t, INFINITY);
-            now = t;
-            loop.runTimers(now);
+            // As the headless run does: the next tick one period after the last, or as many
+            // more as a late frame's skip line says the window dropped.
             const long tick = loop.acceptedTicks + 1;
+            long periods = 1;
+            // What the window did with its clock and the clipboard before the tick's timed
+            // waits ran come first in a tick's lines.
+            for (; next && next->tick <= tick &&
+                   (next->kind == ReplayEvent::Skip || next->kind == ReplayEvent::Clipboard ||
+                    next->kind == ReplayEvent::NoClipboard);
+                 next = reader.next()) {
+                if (next->kind == ReplayEvent::Skip) periods += next->periods;
+                else host.setClipboard(next->kind == ReplayEvent::Clipboard ? std::optional(next->text) : std::nullopt);
+            }
+            now = tickTimeAfter(loop.msPrev, periods);
+            loop.runTimers(now);
             while (next && next->tick <= tick) {
-                if (next->kind == ReplayEvent::Size) host.size = WindowSize{next->x, next->y};
-                if (next->kind == ReplayEvent::Practice) loop.practiceFrom(next->code);
+                switch (next->kind) {
+                    case ReplayEvent::Size: host.size = WindowSize{next->x, next->y}; break;
+                    case ReplayEvent::Practice: loop.practiceFrom(next->code); break;
+                    case ReplayEvent::Continue: loop.continueFrom(next->text); break;
+                    default: break;
+                }
                 delivery.deliver(*next);
                 next = reader.next();
             }

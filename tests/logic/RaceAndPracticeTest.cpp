@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "TestWorld.h"
+#include "headless/RecordRun.h"
 #include "headless/State.h"
 #include "runmode/GhostReplay.h"
 #include "runmode/Replay.h"
@@ -284,14 +285,56 @@ TEST(Ghost, TheTrackFollowsTheRunStepByStep) {
     EXPECT_EQ(last->y, p.y);
 }
 
+TEST(Ghost, ARecordedRunWithItsHeaderIsRacedLikeTheInputItWasRecordedFrom) {
+    // The window's recordings carry a header, state hashes and the clipboard's reads: the
+    // ghost plays them as the headless run does, so its track is the same.
+    const std::string plain = replayPath("route-2.replay");
+    const std::string folder = freshFolder();
+    const std::string recorded = folder + "/recorded.replay";
+    std::string clipboard;
+    {
+        HeadlessOptions o;
+        o.replayPath = replayPath("route-1.replay");
+        test::TestWorld w(o, false);
+        w.run.run(lastTick(o.replayPath) + 240);
+        clipboard = w.host().clipboard;
+    }
+    {
+        HeadlessOptions o;
+        std::ifstream in(plain);
+        o.replay = parseReplay(in);
+        o.clipboard = clipboard;
+        spit(recorded, recordRun(std::move(o), lastTick(plain) + 60));
+    }
+    std::ifstream in(recorded);
+    std::string first;
+    std::getline(in, first);
+    ASSERT_EQ(first.rfind("tumblecrag replay", 0), 0u) << first;
+    // The recording holds the clipboard's text itself: no clipboard is handed to its ghost.
+    const GhostTrack fromRecording = ghostFromReplay(GhostSource{recorded});
+    GhostSource fromInput{plain};
+    fromInput.clipboard = clipboard;
+    const GhostTrack fromPlain = ghostFromReplay(fromInput);
+    ASSERT_TRUE(fromRecording.usable()) << fromRecording.problem;
+    ASSERT_TRUE(fromPlain.usable()) << fromPlain.problem;
+    ASSERT_GT(fromPlain.poses.size(), 100u);
+    const std::size_t n = std::min(fromPlain.poses.size(), fromRecording.poses.size());
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(fromRecording.poses[i], fromPlain.poses[i]) << "step " << i;
+}
+
 TEST(Ghost, AReplayThatCannotBeRacedIsRefusedWithOneLine) {
     const std::string folder = freshFolder();
     spit(folder + "/bad.replay", "1 down KeyW\n0 up KeyW\n");
     spit(folder + "/idle.replay", "5 move 10 10\n");
+    // A recorded run of another level: its header names a level hash this game does not have.
+    spit(folder + "/other-level.replay",
+         "tumblecrag replay 1\nversion 0.0.0\nlevel 0123456789abcdef\nrules 0123456789abcdef\n"
+         "window 800 600\nseed 1\n1 down KeyW\n3 up KeyW\n");
     const std::pair<std::string, std::string> cases[] = {
         {folder + "/missing.replay", "cannot read the replay"},
         {folder + "/bad.replay", "line 2: "},
         {folder + "/idle.replay", "never starts play"},
+        {folder + "/other-level.replay", "made for another level"},
     };
     for (const auto& [path, says] : cases) {
         HeadlessOptions o;
