@@ -79,6 +79,7 @@ std::string bestSegmentsText(const BestSegments& best) {
 
 std::optional<BestSegments> readBestSegments(std::string_view text) {
     BestSegments out;
+    if (!text.empty() && text.back() == ',') return std::nullopt;
     while (!text.empty()) {
         const auto comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
