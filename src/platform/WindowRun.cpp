@@ -91,8 +91,9 @@ struct WindowDeleter {
 
 class WindowGame {
 public:
+    // `events`: where the run's moments go (--events), kept across the window's games.
     WindowGame(SDL_Window* window, WindowPresenter& presenter, const WindowOptions& options,
-               ReplayRecorder& recorder)
+               ReplayRecorder& recorder, EventStream* events)
         : window_(window),
           vsync_(presenter.vsync()),
           host_(window, options.soundFolder),
@@ -104,6 +105,7 @@ public:
           session_(window, host_, loop_, screen_.layers(), options.settingsPath, options.progressPath,
                    options.fullscreen),
           delivery_(loop_.input()),
+          events_(events),
           quitAfterMs_(options.quitAfterMs) {
         host_.attach(loop_.scheduler());
         // Every run is kept beside the progress record, unless progress is not kept at all.
@@ -112,10 +114,7 @@ public:
             runRecord_ = std::make_unique<RunRecord>(data + "/runs", data, [this](std::string_view l) { host_.log(l); });
             recorder_.copyTo([this](std::string_view t) { runRecord_->put(t); });
         }
-        if (!options.eventsPath.empty()) {
-            events_ = std::make_unique<EventStream>(options.eventsPath, [this](std::string_view l) { host_.log(l); });
-            session_.streamTo(events_.get());
-        }
+        if (events_) session_.streamTo(events_);
         host_.onClipboardRead([this](const std::optional<std::string>& text) {
             ReplayEvent e{text ? ReplayEvent::Clipboard : ReplayEvent::NoClipboard, loop_.acceptedTicks + 1};
             if (text) e.text = *text;
@@ -147,7 +146,9 @@ public:
     ~WindowGame() { recorder_.copyTo({}); }
 
 
-    void run() {
+    // Plays until the window closes, or until the finish panel's "Back to the title": then
+    // answers true, the game closed as at the window's close, for a fresh one to follow.
+    bool run() {
         bool closeSent = false;
         while (running_) {
             // Keys pressed in the title do what its lines say.
@@ -161,6 +162,7 @@ public:
                 closeWindow();
                 closeSent = true;
             }
+            if (session_.titleChosen()) break;
             if (session_.quitChosen() && !closeSent) {
                 closeWindow();
                 closeSent = true;
@@ -188,6 +190,7 @@ public:
         if (runRecord_) runRecord_->sync();
         session_.close();
         if (events_) events_->reset(loop_.acceptedTicks);
+        return session_.titleChosen();
     }
 
 private:
@@ -353,7 +356,7 @@ private:
     int heardWidth_ = 0, heardHeight_ = 0;
     bool continueWritten_ = false;
     std::unique_ptr<RunRecord> runRecord_;  // this window's runs, kept in the runs folder
-    std::unique_ptr<EventStream> events_;   // --events
+    EventStream* events_;                   // --events, or none
     double quitAfterMs_;
     bool running_ = true;
     bool pointerInside_ = true;
@@ -420,16 +423,28 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
         letWindowManagerPlace(window.get());
         SDL_ShowWindow(window.get());
 
+        std::unique_ptr<EventStream> events;
+        if (!options.eventsPath.empty())
+            events = std::make_unique<EventStream>(options.eventsPath, [](std::string_view l) { std::cerr << l << '\n'; });
+        bool again = false;
         {
-            WindowGame game(window.get(), *presenter, options, recorder);
+            WindowGame game(window.get(), *presenter, options, recorder, events.get());
             // The first line (the window's size) shows a file that takes nothing, such as a
             // full disk.
             if (recorder.failed()) {
                 err << "tumblecrag: cannot write the replay " << options.recordPath << "\n";
                 status = 2;
             } else {
-                game.run();
+                again = game.run();
             }
+        }
+        // "Back to the title" from the finish panel: a new game root in the same window, a new
+        // run in the runs folder. The --record file holds the game it was opened for; the
+        // games after it are kept in the runs folder alone.
+        while (again) {
+            ReplayRecorder runsOnly("");
+            WindowGame game(window.get(), *presenter, options, runsOnly, events.get());
+            again = game.run();
         }
         if (status == 0 && !recorder.finish()) {
             err << "tumblecrag: the replay " << options.recordPath << " could not be written whole\n";

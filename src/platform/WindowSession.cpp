@@ -101,6 +101,7 @@ void WindowSession::padInput(std::string_view input, double windowNow) {
         }
         return;
     }
+    if (finishing_) return handleFinish(finish_.padInput(input));
     Settings s = settings_.settings();
     handle(menu_.padInput(input, s), s, windowNow);
 }
@@ -163,10 +164,34 @@ void WindowSession::notePointerAtRest() {
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
     double dx = 0, dy = 0;
-    if (pointerInDesign(x, y, dx, dy))
+    if (pointerInDesign(x, y, dx, dy)) {
         menu_.pointerAt(dx, dy);
-    else
+        finish_.pointerAt(dx, dy);
+    } else {
         menu_.forgetPointer();
+        finish_.forgetPointer();
+    }
+}
+
+void WindowSession::openFinish(FinishSummary summary) {
+    // Frozen as the pause freezes it: no tick is taken while it shows, and no resume follows;
+    // the panel's rows end the game or make a fresh one.
+    paused_ = finishing_ = true;
+    clock_.standAt(loop_.msPrev);
+    host_.pauseSounds(true);
+    host_.pointerOverLayers(false);
+    finish_.open(std::move(summary));
+    notePointerAtRest();
+    redraw_ = true;
+}
+
+void WindowSession::handleFinish(FinishPanel::Outcome o) {
+    switch (o) {
+        case FinishPanel::Outcome::Nothing: return;
+        case FinishPanel::Outcome::Redraw: redraw_ = true; return;
+        case FinishPanel::Outcome::Title: title_ = true; return;
+        case FinishPanel::Outcome::Close: quit_ = true; return;
+    }
 }
 
 void WindowSession::resume(double windowNow) {
@@ -269,6 +294,10 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
             return true;
         }
         keysSwallowed_.insert(code);
+        if (finishing_) {
+            if (!e.key.repeat || sc == SDL_SCANCODE_UP || sc == SDL_SCANCODE_DOWN) handleFinish(finish_.key(code));
+            return true;
+        }
         // Held arrows step through the panel; a held Escape or Enter acts once.
         if (e.key.repeat && sc != SDL_SCANCODE_UP && sc != SDL_SCANCODE_DOWN && sc != SDL_SCANCODE_LEFT &&
             sc != SDL_SCANCODE_RIGHT)
@@ -281,9 +310,18 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
     double x = 0, y = 0;
     switch (e.type) {
         case SDL_MOUSEMOTION:
+            if (finishing_) {
+                if (pointerInDesign(e.motion.x, e.motion.y, x, y)) handleFinish(finish_.pointerMoved(x, y));
+                return true;
+            }
             if (pointerInDesign(e.motion.x, e.motion.y, x, y)) handle(menu_.pointerMoved(x, y), {}, windowNow);
             return true;
         case SDL_MOUSEBUTTONDOWN:
+            if (finishing_) {
+                if (e.button.button == SDL_BUTTON_LEFT && pointerInDesign(e.button.x, e.button.y, x, y))
+                    handleFinish(finish_.click(x, y));
+                return true;
+            }
             // The Controls page waiting for an input binds whichever button it gets.
             if (menu_.waitingForAnyInput() && e.button.button >= 1 && e.button.button <= 5) {
                 Settings s = settings_.settings();
@@ -330,7 +368,10 @@ void WindowSession::drawPanel() {
     loop_.redrawFrame();
     play_.drawOverlays(settings_.settings().showTimer);
     question_.draw(loop_.view().title());
-    menu_.draw(layers_.ui, settings_.settings());
+    if (finishing_)
+        finish_.draw(layers_.ui);
+    else
+        menu_.draw(layers_.ui, settings_.settings());
 }
 
 void WindowSession::beforeTick(double gameNow) {
@@ -341,6 +382,8 @@ void WindowSession::afterTick() {
     play_.afterTick();
     play_.drawOverlays(settings_.settings().showTimer);
     question_.draw(loop_.view().title());
+    // With the timer off the end sign is as it always was: no panel.
+    if (auto finish = play_.takeFinish(); finish && settings_.settings().showTimer) openFinish(std::move(*finish));
 }
 
 }  // namespace tc

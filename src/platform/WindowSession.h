@@ -16,6 +16,7 @@
 #include "session/PlaySession.h"
 #include "session/Settings.h"
 #include "session/panel/ControlsPage.h"
+#include "session/panel/FinishPanel.h"
 #include "session/panel/PauseMenu.h"
 #include "session/panel/PracticePage.h"
 
@@ -88,6 +89,10 @@ public:
     }
 
     bool quitChosen() const { return quit_; }
+    // The finish panel's "Back to the title": the window makes a fresh game in its place.
+    bool titleChosen() const { return title_; }
+    // The finish panel is up (a timed run reached the end sign): the game stands still.
+    bool finishing() const { return finishing_; }
     const Settings& settings() const { return settings_.settings(); }
 
 private:
@@ -101,6 +106,9 @@ private:
     bool pointerInDesign(int x, int y, double& dx, double& dy) const;
     // Tells the panel where the pointer rests now, so that only a move chooses a row.
     void notePointerAtRest();
+    // A timed run reached the end sign: the game stands still under the finish panel.
+    void openFinish(FinishSummary summary);
+    void handleFinish(FinishPanel::Outcome o);
 
     SDL_Window* window_;
     SdlHost& host_;
@@ -121,6 +129,9 @@ private:
     void updateGhost(const Settings& s);
     void emitPractice(int checkpoint);
     PauseMenu menu_;
+    FinishPanel finish_;
+    bool finishing_ = false;
+    bool title_ = false;
     bool paused_ = false;
     bool redraw_ = false;
     bool quit_ = false;

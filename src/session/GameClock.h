@@ -24,6 +24,12 @@ public:
         gameAt_ = now(windowNow);
         paused_ = true;
     }
+    // Stands still from the game's time `gameNow` on (the last tick's, when a run ends under
+    // the finish panel); no resume follows.
+    void standAt(double gameNow) {
+        gameAt_ = gameNow;
+        paused_ = true;
+    }
     void resume(double windowNow) {
         if (!paused_) return;
         windowAt_ = windowNow;

@@ -220,7 +220,18 @@ void PlaySession::countAndKeep() {
         return;
     }
     if (!playing_) return;
+    const std::size_t splitsBefore = timer_.splits.size();
+    const bool stoppedBefore = timer_.stopped;
     timer_.count(report);
+    const bool reachedEnd = timer_.stopped && !stoppedBefore;
+    // Every clean run's stretches count toward the best possible time, finished or not.
+    if (timer_.clean() && !marks_.marked() && (timer_.splits.size() > splitsBefore || reachedEnd))
+        timerFile_.bestSegments.takeIn(timer_.splits, reachedEnd ? std::optional<long>(timer_.ticks) : std::nullopt);
+    // Against the best run's splits of before this run, which a new best replaces below.
+    if (reachedEnd) {
+        const std::vector<Split>& route = timer_.clean() && !marks_.marked() ? timer_.splits : timerFile_.bestSplits;
+        finish_ = finishSummary(timer_, timerFile_.bestSplits, timerFile_.bestSegments.sumAlong(route));
+    }
     // Practice writes nothing: not the progress, not the counts, not a best.
     if (recordPath_.empty() || practice_) return;
 
@@ -233,6 +244,7 @@ void PlaySession::countAndKeep() {
             timerFile_.best = timer_.ticks;
             timerFile_.bestSplits = timer_.splits;
             newBest_ = true;
+            if (finish_) finish_->newBest = true;
         }
     }
     if (guardingKept_) {

@@ -25,6 +25,7 @@
 #include "session/RunTimer.h"
 #include "session/Settings.h"
 #include "session/TimerFile.h"
+#include "session/panel/FinishPanel.h"
 #include "storage/Record.h"
 
 namespace tc {
@@ -113,6 +114,10 @@ public:
     void setRunFile(std::string name) { timerFile_.run = std::move(name); }
     // True once, after the tick in which a clean run set a new best time.
     bool takeNewBest() { return std::exchange(newBest_, false); }
+    // Once, after the tick in which the run reached the end sign: what it came to.
+    std::optional<FinishSummary> takeFinish() { return std::exchange(finish_, std::nullopt); }
+    // The best of each stretch ever run cleanly, this run's included.
+    const BestSegments& bestSegments() const { return timerFile_.bestSegments; }
     // Where the run's moments go as they happen (--events), or nowhere.
     void streamTo(EventStream* events) { events_ = events; }
     // Records written so far (for the tests and the log).
@@ -167,6 +172,7 @@ private:
     long lastTimerWriteTick_ = 0;
     bool filesOfThisRun_ = false;
     bool newBest_ = false;
+    std::optional<FinishSummary> finish_;
     EventStream* events_ = nullptr;
     struct SplitShown {
         long difference;  // ticks: negative ahead of the best run

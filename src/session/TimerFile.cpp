@@ -74,6 +74,10 @@ TimerReading readTimerFile(std::string_view text) {
             (key == "splits" ? t.splits : t.bestSplits) = readSplits(value);
             continue;
         }
+        if (key == "bestsegments") {
+            t.bestSegments = readBestSegments(value).value_or(BestSegments{});
+            continue;
+        }
         if (key == "run") {
             if (RunRecord::isRunName(value)) t.run = std::string(value);
             continue;
@@ -117,6 +121,7 @@ std::string timerFileText(const TimerFile& t) {
     };
     splitsLine("splits", t.splits);
     splitsLine("bestsplits", t.bestSplits);
+    if (!t.bestSegments.segments.empty()) s += "bestsegments=" + bestSegmentsText(t.bestSegments) + "\n";
     return s;
 }
 

@@ -8,12 +8,15 @@
 //   best=12590
 //   splits=0:301,1:760
 //   bestsplits=0:294,1:742,4:1190
+//   bestsegments=start-0:290,0-1:440,1-4:430,4-end:300
 // `marks` holds the run's RunMark bits (what keeps it from counting as clean), written only
 // when there is one; a game that predates marks leaves the line alone. `run` names the run's
 // replay in the runs folder (RunRecord), which a Continue goes on writing; a name that is not
 // one of the folder's is passed over. `splits` are the run's splits so far (checkpoint:ticks,
 // taken up by a Continue), `bestsplits` the best run's,
-// which the timer compares each split with; a line that does not read is passed over.
+// which the timer compares each split with; `bestsegments` the best of each stretch ever run
+// cleanly (BestSegments); a line of these that does not read is passed over, and a file
+// without one reads as none kept.
 // The best time is what a player races for, so a file that does not read back exactly is
 // refused whole and kept aside, never taken for zeros and overwritten.
 #pragma once
@@ -23,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session/BestSegments.h"
 #include "session/RunTimer.h"
 
 namespace tc {
@@ -36,6 +40,7 @@ struct TimerFile {
     std::optional<long> best;
     std::vector<Split> splits;
     std::vector<Split> bestSplits;
+    BestSegments bestSegments;
     bool operator==(const TimerFile&) const = default;
 };
 

@@ -115,6 +115,48 @@ TEST_F(PlatformWindow, EveryRunIsKeptAndVerifiesToTheTimersCount) {
     std::filesystem::remove_all(home);
 }
 
+// With the timer on, a run reaching the end sign opens the finish panel; its "Back to the
+// title" closes the game as the window's close does (progress and timer written, the events
+// stream's reset) and makes a fresh game in the same window, whose fresh start is a new run.
+TEST_F(PlatformWindow, BackToTheTitleFromTheFinishPanelIsAFreshGameAndANewRun) {
+    std::string home = std::string(::testing::TempDir()) + "/finish-home.XXXXXX";
+    ASSERT_TRUE(::mkdtemp(home.data()));
+    const std::string data = home + "/data/tumblecrag";
+    const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                                          "XDG_DATA_HOME=" + home + "/data"};
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(home + "/config/tumblecrag");
+    tc::test::writeText(home + "/config/tumblecrag/settings.ini", "show_timer=on\n");
+    // A record that lands the player on the end sign: Continue reaches it at once.
+    tc::test::writeText(data + "/progress.txt", "-16174\n-307\ntrue\ntrue\n216\n199\n167\n-13115\n-291\n700\n2000\n");
+    const std::string press = "'" + std::string(TUMBLECRAG_PRESS_KEY) + "' ";
+    auto r = underX("'" + kExe + "' --events '" + home + "/events' & game=$!; sleep 2.5; " + press +
+                        "c; echo \"key $?\"; sleep 2.5; " + press + "Return; sleep 2; " + press + "w; sleep 1; " +
+                        press + "w; sleep 2.5; kill -TERM $game; wait $game; echo \"status $?\"",
+                    env);
+    ASSERT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+    if (r.out.find("key 0") == std::string::npos) {
+        std::filesystem::remove_all(home);
+        GTEST_SKIP() << "no key could be pressed on the display (XTEST): " << r.out;
+    }
+    const std::string events = tc::test::slurp(home + "/events");
+    std::vector<std::string> kinds;
+    for (std::size_t at = events.find("\"event\":\""); at != std::string::npos; at = events.find("\"event\":\"", at + 1))
+        kinds.push_back(events.substr(at + 9, events.find('"', at + 9) - at - 9));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"start", "finish", "reset", "start", "reset"})) << events;
+    EXPECT_NE(events.find("\"from\":\"fresh\""), std::string::npos) << events;
+    // Two runs: the continued one that finished, and the fresh one after the title.
+    std::vector<std::string> runs;
+    for (const auto& e : std::filesystem::directory_iterator(data + "/runs")) runs.push_back(e.path().string());
+    EXPECT_EQ(runs.size(), 2u);
+    // The finished run's counts were written at its close; the fresh game has not yet earned
+    // the kept record's place.
+    const std::string timer = tc::test::slurp(data + "/progress.txt.timer");
+    EXPECT_NE(timer.find("stopped=1\n"), std::string::npos) << timer;
+    EXPECT_NE(timer.find("marks=2\n"), std::string::npos) << timer;
+    std::filesystem::remove_all(home);
+}
+
 // Over kept progress one W only asks: the game neither starts nor records it, and the
 // kept record stays. W again starts a fresh game, which the recording holds once, and
 // closing before its first checkpoint still leaves the kept record.

@@ -17,6 +17,7 @@
 
 #include "Contrast.h"
 #include "TestWorld.h"
+#include "session/panel/FinishPanel.h"
 #include "session/panel/PauseMenu.h"
 #include "session/PlaySession.h"
 #include "files/FileRead.h"
@@ -766,6 +767,205 @@ TEST(RunTimer, TheBestRunsSplitsAreKept) {
     ASSERT_TRUE(r.timer);
     EXPECT_TRUE(r.timer->bestSplits.empty());
     EXPECT_EQ(r.timer->best, 5);
+}
+
+// --- The best stretches and the finish panel ---------------------------------------------
+
+// Each stretch keeps the best any clean run ever took over it, finished or not, and the best
+// possible time is their sum along a route; a stretch never run leaves no sum.
+TEST(BestSegments, EachStretchKeepsItsBestAndTheySumToTheBestPossibleTime) {
+    struct Run {
+        const char* name;
+        std::vector<Split> splits;
+        std::optional<long> final;
+        bool changes;
+        const char* kept;  // the timer file's line after it
+        long bestPossible;
+    };
+    const Run runs[] = {
+        {"a first run", {{0, 100}, {1, 250}}, 400, true, "start-0:100,0-1:150,1-end:150", 400},
+        {"a slower run, one stretch faster", {{0, 120}, {1, 260}}, 450, true, "start-0:100,0-1:140,1-end:150", 390},
+        {"an unfinished run, its first stretch faster", {{0, 90}}, std::nullopt, true, "start-0:90,0-1:140,1-end:150",
+         380},
+        {"a slower run everywhere", {{0, 200}, {1, 500}}, 900, false, "start-0:90,0-1:140,1-end:150", 380},
+        {"another route", {{1, 300}}, 460, true, "start-0:90,0-1:140,1-end:150,start-1:300", 380},
+    };
+    BestSegments best;
+    const std::vector<Split> route = {{0, 0}, {1, 0}};
+    for (const Run& r : runs) {
+        EXPECT_EQ(best.takeIn(r.splits, r.final), r.changes) << r.name;
+        EXPECT_EQ(bestSegmentsText(best), r.kept) << r.name;
+        EXPECT_EQ(best.sumAlong(route), r.bestPossible) << r.name;
+        EXPECT_EQ(readBestSegments(bestSegmentsText(best)), best) << r.name;
+    }
+    // The other route's own sum; a route with a stretch never run has none.
+    EXPECT_EQ(best.sumAlong({{1, 0}}), 300 + 150);
+    EXPECT_EQ(best.sumAlong({{0, 0}, {2, 0}}), std::nullopt);
+    EXPECT_EQ(BestSegments{}.sumAlong({}), std::nullopt);
+}
+
+// The line reads back in the timer file; a file that predates it reads as none kept, and a
+// line that does not read is passed over with the rest of the file standing.
+TEST(BestSegments, TheTimerFileKeepsThemAndOlderOrDamagedLinesReadAsNone) {
+    TimerFile t;
+    t.best = 400;
+    t.bestSplits = {{0, 100}, {1, 250}};
+    t.bestSegments.takeIn(t.bestSplits, 400);
+    EXPECT_NE(timerFileText(t).find("bestsegments=start-0:100,0-1:150,1-end:150\n"), std::string::npos);
+    EXPECT_EQ(readTimerFile(timerFileText(t)).timer, t);
+
+    const TimerReading old = readTimerFile("ticks=5\ndeaths=0\nstopped=0\nbest=400\nbestsplits=0:100\n");
+    ASSERT_TRUE(old.timer);
+    EXPECT_TRUE(old.timer->bestSegments.segments.empty());
+    for (const char* bad : {"start-0:x", "0-start:5", "end-0:5", "start-end:5,start-end:6", "64-end:1", "0-1:-3",
+                            "0:5", "start-0:5,", "start-0:", "-0:5"}) {
+        const TimerReading r = readTimerFile(std::string("best=7\nbestsegments=") + bad + "\n");
+        ASSERT_TRUE(r.timer) << bad;
+        EXPECT_TRUE(r.timer->bestSegments.segments.empty()) << bad;
+        EXPECT_EQ(r.timer->best, 7) << bad;
+    }
+}
+
+// A clean run to the end sign keeps its stretches and says what it came to; a faster run
+// after it that loaded a record changes none of them, and is shown against the best run.
+TEST(BestSegments, ACleanRunKeepsItsStretchesAndAMarkedOneChangesNothing) {
+    const std::string path = freshFolder() + "/progress.txt";
+    FinishSummary first;
+    {
+        test::TestWorld w(withProgress(path));
+        w.startPlay();
+        w.ticks(40);
+        standIn(w.player(), w.game().map.checkpoint->hitboxes.all().at(0));
+        w.ticks(30);
+        walkToTheEnd(w);
+        ASSERT_TRUE(w.run.session().timer().stopped);
+        const auto finish = w.run.session().takeFinish();
+        ASSERT_TRUE(finish);
+        EXPECT_FALSE(w.run.session().takeFinish());  // once
+        first = *finish;
+        w.run.close();
+    }
+    const TimerFile kept = readTimerFile(slurp(path + ".timer")).timer.value_or(TimerFile{});
+    ASSERT_TRUE(kept.best);
+    ASSERT_EQ(kept.bestSplits.size(), 1u);
+    EXPECT_EQ(first.ticks, *kept.best);
+    EXPECT_TRUE(first.newBest);
+    EXPECT_EQ(first.marks, 0u);
+    ASSERT_EQ(first.splits.size(), 1u);
+    EXPECT_FALSE(first.splits[0].difference);  // no best run before it
+    EXPECT_EQ(first.bestPossible, *kept.best);
+    EXPECT_EQ(kept.bestSegments.best(Segment::kStart, kept.bestSplits[0].checkpoint), kept.bestSplits[0].ticks);
+    EXPECT_EQ(kept.bestSegments.sumAlong(kept.bestSplits), *kept.best);
+
+    test::TestWorld w(withProgress(path));
+    w.startPlay();
+    w.host().clipboard = recordText(w.loop().view().record());
+    w.down("ControlLeft");
+    w.down("KeyV");
+    w.ticks(2);
+    w.up("KeyV");
+    w.up("ControlLeft");
+    w.ticks(2);
+    standIn(w.player(), w.game().map.checkpoint->hitboxes.all().at(0));
+    w.ticks(2);
+    walkToTheEnd(w);
+    ASSERT_FALSE(w.run.session().timer().clean());
+    ASSERT_LT(w.run.session().timer().ticks, *kept.best);
+    const auto finish = w.run.session().takeFinish();
+    ASSERT_TRUE(finish);
+    EXPECT_FALSE(finish->newBest);
+    EXPECT_EQ(finish->marks, unsigned(RunMark::RecordLoaded));
+    ASSERT_EQ(finish->splits.size(), 1u);
+    ASSERT_TRUE(finish->splits[0].difference);
+    EXPECT_EQ(*finish->splits[0].difference, finish->splits[0].ticks - kept.bestSplits[0].ticks);
+    EXPECT_LT(*finish->splits[0].difference, 0);
+    EXPECT_EQ(finish->bestPossible, *kept.best);  // along the best run's route, unchanged
+    w.run.close();
+    const TimerFile after = readTimerFile(slurp(path + ".timer")).timer.value_or(TimerFile{});
+    EXPECT_EQ(after.bestSegments, kept.bestSegments);
+    EXPECT_EQ(after.best, kept.best);
+}
+
+// The two rows are chosen by keys, the pad and the pointer as the pause panel's are: a
+// pointer resting where the panel opens chooses nothing until it moves; Escape does nothing.
+TEST(FinishPanel, RowsAreChosenByKeysPadAndPointer) {
+    using O = FinishPanel::Outcome;
+    struct Case {
+        const char* name;
+        std::function<O(FinishPanel&)> act;
+        O outcome;
+    };
+    const auto closeRow = FinishPanel::rowBox(FinishPanel::Close), titleRow = FinishPanel::rowBox(FinishPanel::BackToTitle);
+    const Case cases[] = {
+        {"Enter", [](FinishPanel& p) { return p.key("Enter"); }, O::Title},
+        {"Escape", [](FinishPanel& p) { return p.key("Escape"); }, O::Nothing},
+        {"down, Enter", [](FinishPanel& p) { p.key("ArrowDown"); return p.key("NumpadEnter"); }, O::Close},
+        {"S, up, Space", [](FinishPanel& p) { p.key("KeyS"); p.key("ArrowUp"); return p.key("Space"); }, O::Title},
+        {"pad down, A", [](FinishPanel& p) { p.padInput("dpdown"); return p.padInput("a"); }, O::Close},
+        {"pad B, start", [](FinishPanel& p) { p.padInput("b"); return p.padInput("start"); }, O::Nothing},
+        {"pointer first seen on Close, Enter",
+         [&](FinishPanel& p) { p.pointerMoved(closeRow.x + 10, closeRow.y + 10); return p.key("Enter"); }, O::Title},
+        {"pointer moved onto Close, Enter",
+         [&](FinishPanel& p) {
+             p.pointerAt(0, 0);
+             EXPECT_EQ(p.pointerMoved(closeRow.x + 10, closeRow.y + 10), O::Redraw);
+             return p.key("Enter");
+         },
+         O::Close},
+        {"click on Close", [&](FinishPanel& p) { return p.click(closeRow.x + 10, closeRow.y + 10); }, O::Close},
+        {"click on Back to the title",
+         [&](FinishPanel& p) { p.key("ArrowDown"); return p.click(titleRow.x + 10, titleRow.y + 10); }, O::Title},
+        {"click outside the rows", [&](FinishPanel& p) { return p.click(5, 5); }, O::Nothing},
+    };
+    for (const Case& c : cases) {
+        FinishPanel p;
+        p.open(FinishSummary{});
+        EXPECT_EQ(c.act(p), c.outcome) << c.name;
+    }
+}
+
+// Every text on the panel reads at 4.5:1 or better against what it lies on and against its
+// outline, splits ahead and behind included, over any ground and at every size.
+TEST(FinishPanel, EveryTextIsReadable) {
+    RunTimer run;
+    run.ticks = 8444;
+    run.deaths = 3;
+    run.marks = unsigned(RunMark::Continued);
+    for (int i = 0; i < 18; ++i) run.splits.push_back(Split{i, 300L * (i + 1)});
+    std::vector<Split> best;
+    for (int i = 0; i < 17; ++i) best.push_back(Split{i, 300L * (i + 1) + (i % 2 ? 40 : -40)});
+    FinishPanel p;
+    p.open(finishSummary(run, best, 8000));
+    ASSERT_EQ(p.summary().splits.size(), 18u);
+    EXPECT_EQ(p.summary().splits[0].difference, 40);
+    EXPECT_EQ(p.summary().splits[1].difference, -40);
+    EXPECT_FALSE(p.summary().splits[17].difference);
+    for (int w : {800, 1920}) {
+        for (int row = 0; row < FinishPanel::kRows; ++row) {
+            RecordingCanvas c(true);
+            c.setSize(w, int(w * kDesignHeight / kDesignWidth));
+            p.draw(c);
+            int texts = 0, differences = 0;
+            for (const Color ground : {Color{0, 0, 0}, Color{255, 255, 255}, Color{255, 0, 0}, Color{167, 199, 216}}) {
+                for (const auto& t : test::readTexts(c.ops, ground)) {
+                    ++texts;
+                    if (t.text[0] == '+' || t.text[0] == '-') ++differences;
+                    EXPECT_GE(t.againstGround, 4.5) << t.text;
+                    EXPECT_GE(t.againstOutline, 4.5) << t.text;
+                }
+            }
+            // Heading, time, best possible, marks, 18 splits with their times, 17
+            // differences, two rows, the keys.
+            EXPECT_EQ(texts, 4 * (4 + 18 * 2 + 17 + 2 + 1)) << w;
+            EXPECT_EQ(differences, 4 * 17) << w;
+            for (const auto& op : c.ops)
+                if (op.kind == DrawOp::FillText) {
+                    EXPECT_GE(op.x * op.scale, 0) << op.text;
+                    EXPECT_LT(op.y * op.scale, c.height()) << op.text;
+                }
+            p.key("ArrowDown");
+        }
+    }
 }
 
 // --- The pause panel -------------------------------------------------------------------
