@@ -161,6 +161,9 @@ void PlaySession::afterTick() {
     // run and --verify carry them as they carry a loaded record or a Continue.
     if (marks_.assisted()) timer_.mark(RunMark::Assist);
     if (marks_.practiceFrom) timer_.mark(RunMark::Practice);
+    // A checkpoint taken in this tick shows the split the timer has just kept for it, this
+    // tick counted, as the finish panel and --verify say it.
+    if (noticeUntil_ == loop_.acceptedTicks + kCheckpointNoticeTicks) noticeSplit_ = timer_.ticks;
     // A checkpoint split: how it compares with the best run's split there, for a few seconds.
     if (playing_ && !loop_.report().started() && timer_.splits.size() > splitsBefore) {
         const Split& now = timer_.splits.back();
