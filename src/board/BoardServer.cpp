@@ -167,6 +167,7 @@ void Workers::work(int n) {
                     ++checked_;
                     continue;
                 }
+                store.releaseDeadLeases();
                 std::unique_lock lock(mutex_);
                 wake_.wait_for(lock, std::chrono::milliseconds(200));
             }

@@ -1,5 +1,9 @@
 #include "board/BoardStore.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <sstream>
 
@@ -25,6 +29,13 @@ std::vector<Split> splitsFrom(const std::string& text) {
         out.push_back(Split{std::stoi(item.substr(0, colon)), std::stol(item.substr(colon + 1))});
     }
     return out;
+}
+
+// This process, as a lease names it.
+std::string thisHolder() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return std::string(host) + ":" + std::to_string(getpid());
 }
 
 }  // namespace
@@ -99,9 +110,9 @@ bool BoardStore::workOne(const std::function<RunCheck(const std::string&)>& chec
     std::vector<Row> jobs;
     {
         WriteTransaction t(db_);
-        jobs = db_.query("UPDATE runs SET lease_until = ? WHERE id = (SELECT id FROM runs WHERE state = 'queued' AND "
-                         "lease_until < ? ORDER BY id LIMIT 1) RETURNING id, replay, submitted, token_issued",
-                         {now + leaseMs, now});
+        jobs = db_.query("UPDATE runs SET lease_until = ?, lease_holder = ? WHERE id = (SELECT id FROM runs WHERE state = "
+                         "'queued' AND lease_until < ? ORDER BY id LIMIT 1) RETURNING id, replay, submitted, token_issued",
+                         {now + leaseMs, thisHolder(), now});
         t.commit();
     }
     if (jobs.empty()) return false;
@@ -109,6 +120,22 @@ bool BoardStore::workOne(const std::function<RunCheck(const std::string&)>& chec
     decide(jobs[0]);
     t.commit();
     return true;
+}
+
+void BoardStore::releaseDeadLeases() {
+    if (db_.kind() != Database::Kind::Sqlite) return;
+    const std::string me = thisHolder(), host = me.substr(0, me.rfind(':'));
+    const auto holders = db_.query("SELECT DISTINCT lease_holder FROM runs WHERE state = 'queued' AND lease_until >= ?", {clock_()});
+    for (const Row& r : holders) {
+        const std::string h = r.text(0);
+        const auto colon = h.rfind(':');
+        if (colon == std::string::npos || h.substr(0, colon) != host) continue;
+        const pid_t pid = pid_t(std::stol(h.substr(colon + 1)));
+        if (kill(pid, 0) == 0 || errno != ESRCH) continue;
+        WriteTransaction t(db_);
+        db_.query("UPDATE runs SET lease_until = 0 WHERE state = 'queued' AND lease_holder = ?", {h});
+        t.commit();
+    }
 }
 
 RunState BoardStore::stateOf(const Row& r) {

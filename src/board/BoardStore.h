@@ -71,6 +71,10 @@ public:
     // PostgreSQL its row lock goes with its connection, on SQLite its lease runs out.
     bool workOne(const std::function<RunCheck(const std::string&)>& check, std::int64_t leaseMs = 60000);
 
+    // SQLite: the leases held by processes of this machine that are gone are let go, so their
+    // runs are taken again at once rather than when the lease runs out.
+    void releaseDeadLeases();
+
     std::optional<RunState> run(std::int64_t id);
     std::optional<std::string> replay(std::int64_t id);  // a verified run's replay, exactly
     std::vector<BoardSummary> boards();

@@ -54,6 +54,10 @@ CREATE INDEX runs_board ON runs (level, rules, category, state, ticks, id);
 CREATE INDEX runs_name ON runs (name, id);
 CREATE INDEX tokens_issued ON tokens (issued);
 )"},
+        // Who holds a SQLite lease ("host:pid"), so a process that died is seen to have died.
+        {3, R"(
+ALTER TABLE runs ADD COLUMN lease_holder TEXT;
+)"},
     };
     return list;
 }
