@@ -79,9 +79,8 @@ BoardStore::Submission BoardStore::submit(const std::string& name, const std::st
 }
 
 bool BoardStore::workOne(const std::function<RunCheck(const std::string&)>& check, std::int64_t leaseMs) {
-    auto decide = [&](const Row& job) {
+    auto decide = [&](const Row& job, const RunCheck& c) {
         const std::int64_t id = job.number(0);
-        const RunCheck c = check(job.text(1));
         std::optional<std::int64_t> issued;
         if (!job.null(3)) issued = job.number(3);
         Placement p;
@@ -100,7 +99,7 @@ bool BoardStore::workOne(const std::function<RunCheck(const std::string&)>& chec
         WriteTransaction t(db_);
         const auto jobs = db_.query(std::string(pick) + " ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED");
         if (jobs.empty()) return false;
-        decide(jobs[0]);
+        decide(jobs[0], check(jobs[0].text(1)));
         t.commit();
         return true;
     }
@@ -116,8 +115,10 @@ bool BoardStore::workOne(const std::function<RunCheck(const std::string&)>& chec
         t.commit();
     }
     if (jobs.empty()) return false;
+    // Checked with no transaction open, so the other workers write meanwhile.
+    const RunCheck c = check(jobs[0].text(1));
     WriteTransaction t(db_);
-    decide(jobs[0]);
+    decide(jobs[0], c);
     t.commit();
     return true;
 }

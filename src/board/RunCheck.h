@@ -1,6 +1,6 @@
-// What the board learns of a submitted replay: the game's own verdict, played again by the
-// same code the game plays with, within bounds a board can afford for a stranger's file.
-// This is the one place the board meets the game's verifier.
+// What the board learns of a submitted replay: the game's own verdict (verifyReplay), played
+// again by the same code the game plays with, within bounds a board can afford for a
+// stranger's file. This is the one place the board meets the game's verifier.
 #pragma once
 
 #include <cstdint>
