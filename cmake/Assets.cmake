@@ -24,8 +24,7 @@ function(tumblecrag_asset_tool name)
     return()
   endif()
   target_include_directories(${name} PRIVATE ${_tc_root}/tools)
-  set_property(TARGET ${name} PROPERTY COMPILE_OPTIONS
-               -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers -O2)
+  set_property(TARGET ${name} PROPERTY COMPILE_OPTIONS ${TUMBLECRAG_WARNINGS} -O2)
   set_property(TARGET ${name} PROPERTY LINK_OPTIONS "")
 endfunction()
 

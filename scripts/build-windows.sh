@@ -147,7 +147,7 @@ fi
 
 # --- 3. The asset tools natively, then the game ---------------------------------------------
 echo "== native asset tools (build-windows/native)"
-cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTUMBLECRAG_TESTS=OFF -DTUMBLECRAG_BENCH=OFF > /dev/null
+cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTUMBLECRAG_TESTS=OFF -DTUMBLECRAG_BENCH=OFF -DTUMBLECRAG_BOARD=OFF > /dev/null
 cmake --build "$out/native" -j"$jobs" --target level_tables pack_assets gen_images gen_audio
 
 echo "== the game for Windows (build-windows/game)"
@@ -157,7 +157,7 @@ mkdir -p "$out/game"
 echo "$prefix" > "$out/game/.libraries"
 PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake -S . -B "$out/game" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTUMBLECRAG_HOST_TOOLS="$out/native" -DTUMBLECRAG_TESTS=OFF -DTUMBLECRAG_BENCH=OFF \
+  -DTUMBLECRAG_HOST_TOOLS="$out/native" -DTUMBLECRAG_TESTS=OFF -DTUMBLECRAG_BENCH=OFF -DTUMBLECRAG_BOARD=OFF \
   -DPKG_CONFIG_ARGN=--static -Dnlohmann_json_DIR="$json_dir" \
   -DTUMBLECRAG_WINDOWS_MATH="$prefix/lib/libtcmath.a" > /dev/null
 PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake --build "$out/game" -j"$jobs"

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
+  # The second compiler: the game logic and its tests are built by clang as well as GCC.
+  clang-14
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbrotli-dev libpng-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,6 +20,10 @@ packages=(
   # manual page's renderer, the Debian package's dependency finder (dpkg-shlibdeps, which
   # reads the executable with file) and lintian.
   desktop-file-utils appstream man-db dpkg-dev file lintian
+  # The board server: HTTP, its two databases, SHA-256 for the keys it keeps; its tests start
+  # a throwaway PostgreSQL cluster and read its page in a headless browser.
+  libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev postgresql
+  chromium chromium-driver python3-selenium
 )
 
 missing=()
