@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build checked under Wine (Debian's wine, a prefix of its own in a temporary
 # folder) against the Linux build on the same machine:
-#   - tumblecrag.exe --version says 0.0.0;
+#   - tumblecrag.exe --version says 0.0.0 (and the same build of the game as Linux's);
 #   - a whole run recorded headless is the same file from both builds, and --verify of it
 #     prints the same bytes on both;
 #   - headless screenshots of a table of scenes are the same pixels (the same PNG bytes);
@@ -51,8 +51,13 @@ export DISPLAY=":$disp"
 echo "== wine prefix"
 wineboot -i > /dev/null 2>&1 || true
 
+# The version, and the build of the game's logic beside it: the same as the Linux build's.
 version="$(win --version 2>/dev/null)"
-[ "$version" = "0.0.0" ] && pass "--version says 0.0.0" || fail "--version said '$version'"
+if [ "${version%% *}" = "0.0.0" ] && [ "$version" = "$("$linux" --version)" ]; then
+  pass "--version says $version, as on Linux"
+else
+  fail "--version said '$version', Linux '$("$linux" --version)'"
+fi
 
 echo "== the whole run, recorded and verified on both"
 "$linux" --headless --ticks 8600 --replay replays/full-run.replay --record "$work/linux.replay" 2> /dev/null
