@@ -53,8 +53,9 @@ std::string recordRun(HeadlessOptions options, long ticks) {
     return text;
 }
 
-std::string recordRun(const std::vector<ReplayEvent>& events, long ticks) {
+std::string recordRun(const std::vector<ReplayEvent>& events, long ticks, std::shared_ptr<const Level> level) {
     HeadlessOptions options;
+    options.level = std::move(level);
     options.replay = events;
     return recordRun(std::move(options), ticks);
 }

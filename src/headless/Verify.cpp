@@ -38,12 +38,14 @@ void checkMadeFor(const ReplayHeader& h, const FrameLoop& game) {
 }
 
 // Plays one sitting to its close (or its last line) and adds what it came to.
-std::optional<HeadlessRun::Mismatch> playSitting(ReplayReader& reader, int sitting, Tally& tally) {
+std::optional<HeadlessRun::Mismatch> playSitting(ReplayReader& reader, int sitting, Tally& tally,
+                                                const std::shared_ptr<const Level>& level) {
     const ReplayHeader& h = *reader.header();
     if (h.version != gameVersion())
         throw Refusal{"taken up by tumblecrag " + h.version + " in sitting " + std::to_string(sitting) + " (this is " +
                       gameVersion() + ")"};
     HeadlessOptions o;
+    o.level = level;
     o.size = WindowSize{double(h.width), double(h.height)};
     o.seed = h.seed;
     o.replayReader = &reader;
@@ -74,7 +76,7 @@ std::optional<HeadlessRun::Mismatch> playSitting(ReplayReader& reader, int sitti
 
 }  // namespace
 
-int runVerify(const std::string& path, std::ostream& out, std::ostream& err) {
+int runVerify(const std::string& path, std::ostream& out, std::ostream& err, std::shared_ptr<const Level> level) {
     const FileRead check = checkRegularFile(path);
     if (!check.ok()) {
         err << "tumblecrag: cannot read the replay " << path << ": " << check.problem << "\n";
@@ -106,7 +108,7 @@ int runVerify(const std::string& path, std::ostream& out, std::ostream& err) {
         out << "level: " << hashText(first.level) << "\n";
         do {
             ++sittings;
-            if (auto m = playSitting(reader, sittings, tally)) {
+            if (auto m = playSitting(reader, sittings, tally, level)) {
                 out << "did not verify: " << mismatchText(*m) << (sittings > 1 ? " of sitting " + std::to_string(sittings) : "")
                     << "\n";
                 return kNotVerified;

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace tc {
+
+struct Level;
 
 // Exit statuses: the run reached the end sign and every state hash matched, clean / marked;
 // it did not verify (a hash that differs, another level or rules, never at the end sign, a
@@ -17,6 +20,7 @@ inline constexpr int kVerifiedMarked = 3;
 inline constexpr int kNotVerified = 1;
 inline constexpr int kVerifyUnreadable = 2;
 
-int runVerify(const std::string& path, std::ostream& out, std::ostream& err);
+// The run is played on `level`; one made for another level is refused.
+int runVerify(const std::string& path, std::ostream& out, std::ostream& err, std::shared_ptr<const Level> level);
 
 }  // namespace tc
