@@ -196,6 +196,7 @@ std::optional<ReplayEvent> ReplayReader::next() {
             throw ReplayError{"line " + std::to_string(lineNo_) + ": " + why};
         };
         ReplayEvent e;
+        e.line = lineNo_;
         try {
             std::size_t used = 0;
             e.tick = std::stol(tickText, &used);

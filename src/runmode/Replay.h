@@ -41,6 +41,7 @@ struct ReplayEvent {
     std::string text;     // Clipboard, Continue: the text, as the game read it
     std::uint64_t hash = 0;
     long periods = 0;     // Skip
+    long line = 0;        // the line of the file it was read from, 0 for one made otherwise
 
     // Input the game's window handlers hear (keys, buttons, the pointer), as opposed to what
     // the driver does with the host or the clock, and the checks.
@@ -91,6 +92,8 @@ public:
     int sitting() const { return sitting_; }
     // Whether next() stopped at another sitting's header.
     bool atSittingEnd() const { return atSittingEnd_; }
+    // The line last read, counted from 1.
+    long lineNumber() const { return lineNo_; }
 
 private:
     bool readLine();

@@ -319,7 +319,7 @@ TEST(Ghost, ARecordedRunWithItsHeaderIsRacedLikeTheInputItWasRecordedFrom) {
     ASSERT_EQ(first.rfind("tumblecrag replay", 0), 0u) << first;
     // The recording holds the clipboard's text itself: no clipboard is handed to its ghost.
     const GhostTrack fromRecording = ghostFromReplay(ghostOf(recorded));
-    GhostSource fromInput{plain};
+    GhostSource fromInput = ghostOf(plain);
     fromInput.clipboard = clipboard;
     const GhostTrack fromPlain = ghostFromReplay(fromInput);
     ASSERT_TRUE(fromRecording.usable()) << fromRecording.problem;
