@@ -104,7 +104,7 @@ TEST_F(VerifyReplay, TheWholeRunVerifiesCleanAndSaysWhatItWas) {
     std::vector<std::string> unnamed = lines_;
     std::erase_if(unnamed, [](const std::string& l) { return l.rfind("build ", 0) == 0; });
     ASSERT_EQ(unnamed.size() + 1, lines_.size());
-    const Verification old = verifyReplay(joined(unnamed));
+    const Verification old = verifyReplay(joined(unnamed), test::committedLevel());
     EXPECT_EQ(old.verdict, Verdict::Clean) << old.problem;
     EXPECT_EQ(old.build, "");
     EXPECT_EQ(old.ticks, v.ticks);
