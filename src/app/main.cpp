@@ -16,6 +16,7 @@
 #include "headless/HeadlessRun.h"
 #include "headless/RecordRun.h"
 #include "headless/Verify.h"
+#include "runmode/ReplayRecorder.h"
 #include "platform/WindowRun.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/StoredLevel.h"
@@ -214,11 +215,15 @@ int runHeadless(const tc::CommandLine& c) {
         } catch (const tc::ReplayError& e) {
             throw UsageError("the replay " + c.replayPath + ", " + e.message);
         }
-        std::ofstream out(c.recordPath, std::ios::binary | std::ios::trunc);
-        out << tc::recordRun(std::move(again), c.ticks);
-        out.close();
-        if (!out) {
-            std::cerr << "tumblecrag: cannot write the replay " << c.recordPath << "\n";
+        // Written as it is played, as the window records: a kill leaves a whole prefix.
+        tc::ReplayRecorder out(c.recordPath);
+        if (out.failed()) {
+            std::cerr << "tumblecrag: cannot write the replay " << c.recordPath << ": " << out.problem() << "\n";
+            return 1;
+        }
+        const bool written = tc::recordRun(std::move(again), c.ticks, out.writer());
+        if (!out.finish() || !written) {
+            std::cerr << "tumblecrag: cannot write the replay " << c.recordPath << ": " << out.problem() << "\n";
             return 1;
         }
     }
