@@ -565,7 +565,7 @@ TEST(RenderGame, NoSeamWhereRowsOfRockMeet) {
 // lies beneath them (a grey line of sky between a drip and its rock), at the usual window sizes
 // and zooms.
 TEST(RenderGame, NoLineWhereLavaMeetsRock) {
-    const Map map;
+    const Map map(*test::committedLevel());
     std::vector<Hitbox> solid = map.ground->hitboxes;
     for (const Hitbox& r : map.lava->hitboxes)
         if (!r.hidden) solid.push_back(r);
