@@ -27,6 +27,7 @@
 
 #include "board/BoardRules.h"
 #include "board/RunCheck.h"
+#include "runmode/LevelFolder.h"
 
 namespace {
 
@@ -87,11 +88,12 @@ int main(int argc, char** argv) {
     if (std::system(record.c_str()) != 0) return 1;
     const std::string replay = slurp(replayPath);
 
-    // The floor: one core verifying that replay here, the median of 15.
+    // The floor: one core verifying that replay here, on the game's own level, the median of 15.
+    const auto level = tc::levelFromFolder(source + "/levels");
     std::vector<double> once;
     for (int i = 0; i < 15; ++i) {
         const auto t = Clock::now();
-        tc::board::checkRun(replay, {});
+        tc::board::checkRun(replay, {}, level);
         once.push_back(secondsSince(t));
     }
     const double floorRate = 1.0 / percentile(once, 0.5);
