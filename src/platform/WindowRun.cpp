@@ -127,7 +127,14 @@ public:
         session_.onSessionEvent([this](const ReplayEvent& line) {
             ReplayEvent e = line;
             e.tick = loop_.acceptedTicks + 1;
-            hear(e);
+            // A pause is written as it happens (the game takes nothing from it); the rest
+            // reach the game with the next tick.
+            if (e.kind == ReplayEvent::Pause || e.kind == ReplayEvent::Resume) {
+                recorder_.writer().event(e);
+                recorder_.writer().flush();
+            } else {
+                hear(e);
+            }
         });
         if (options.practice > 0 && !session_.startPractice(options.practice)) {
             std::cerr << "tumblecrag: no practice: checkpoint " << options.practice << " has not been reached\n";

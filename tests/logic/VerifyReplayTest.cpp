@@ -51,7 +51,10 @@ std::size_t lineWhere(const std::vector<std::string>& lines, const std::function
     return 0;
 }
 
-long tickOf(const std::string& line) { return std::stol(line); }
+// The tick an event line names; 0 for a header line.
+long tickOf(const std::string& line) {
+    return !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) ? std::stol(line) : 0;
+}
 
 class VerifyReplay : public ::testing::Test {
 protected:
@@ -107,6 +110,22 @@ TEST_F(VerifyReplay, TheWholeRunVerifiesCleanAndSaysWhatItWas) {
     EXPECT_EQ(old.verdict, Verdict::Clean) << old.problem;
     EXPECT_EQ(old.build, "");
     EXPECT_EQ(old.ticks, v.ticks);
+    // Pauses are counted, and play the same: the clock stood still. A pause line taken out
+    // cannot be told (the state was the same on both sides of it): the run verifies with one
+    // pause fewer, as the README says.
+    std::vector<std::string> paused = lines_;
+    const std::size_t at = lineWhere(paused, [](const std::string& l) { return tickOf(l) > 3000; });
+    const std::string pauseTick = std::to_string(tickOf(paused[at]));
+    paused.insert(paused.begin() + long(at), {pauseTick + " pause", pauseTick + " resume", pauseTick + " pause"});
+    paused.insert(paused.begin() + long(at) + 3, pauseTick + " resume");
+    const Verification p = verifyReplay(joined(paused));
+    EXPECT_EQ(p.verdict, Verdict::Clean) << p.problem;
+    EXPECT_EQ(p.pauses, 2);
+    EXPECT_EQ(p.ticks, v.ticks);
+    paused.erase(paused.begin() + long(at), paused.begin() + long(at) + 2);
+    const Verification fewer = verifyReplay(joined(paused));
+    EXPECT_EQ(fewer.verdict, Verdict::Clean) << fewer.problem;
+    EXPECT_EQ(fewer.pauses, 1);
     // A skip line is counted with the periods it drops: a late frame is told, not hidden.
     std::vector<std::string> skipped = lines_;
     const std::size_t input = lineWhere(skipped, [](const std::string& l) { return l.find(" down ") != std::string::npos; });
