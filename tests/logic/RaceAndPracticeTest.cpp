@@ -534,11 +534,22 @@ TEST(PracticePage, ListsTheCheckpointsReachedInOrderAndHandsOverTheChoice) {
     EXPECT_EQ(page.takeChoice(), 5);
     EXPECT_FALSE(page.takeChoice());
 
-    // Escape leaves the page for the page that holds its row, on that row.
+    // Opened straight (P in the title), Escape goes one page back: to where it was opened
+    // from, the panel closed. Opened from its row, Escape goes back to the page of that row.
     m.openOn(page);
+    EXPECT_EQ(m.key("Escape", s), O::Resume);
+    EXPECT_FALSE(page.takeChoice());
+    m.open();
+    while (m.currentPage().items[std::size_t(m.chosen())].label != kRacePage) m.key("ArrowDown", s);
+    m.key("Enter", s);
+    while (m.currentPage().items[std::size_t(m.chosen())].label != "Practice") m.key("ArrowDown", s);
+    EXPECT_EQ(m.key("Enter", s), O::Redraw);
     EXPECT_EQ(m.key("Escape", s), O::Redraw);
     EXPECT_EQ(m.currentPage().title, kRacePage);
     EXPECT_EQ(m.currentPage().items[std::size_t(m.chosen())].label, "Practice");
+    EXPECT_EQ(m.key("Escape", s), O::Redraw);
+    EXPECT_EQ(m.page(), 0);
+    EXPECT_EQ(m.key("Escape", s), O::Resume);
     EXPECT_FALSE(page.takeChoice());
 
     // A pointer click on a row chooses it.
