@@ -130,9 +130,10 @@ public:
         session_.onSessionEvent([this](const ReplayEvent& line) {
             ReplayEvent e = line;
             e.tick = loop_.acceptedTicks + 1;
-            // A pause is written as it happens (the game takes nothing from it); the rest
-            // reach the game with the next tick.
+            // A pause is written as it happens, after the last tick played (the game takes
+            // nothing from it); the rest reach the game with the next tick.
             if (e.kind == ReplayEvent::Pause || e.kind == ReplayEvent::Resume) {
+                e.tick = std::max(1L, loop_.acceptedTicks);
                 recorder_.writer().event(e);
                 recorder_.writer().flush();
             } else {

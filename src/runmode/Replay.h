@@ -11,8 +11,8 @@
 //   T clipboard "..."  what the clipboard gave the game's read (left Ctrl + V) in tick T-1
 //   T noclipboard      the clipboard could not be read then
 //   T continue "..."   Continue, from this progress record, before tick T
-//   T pause, T resume  the pause panel opened, closed, while tick T-1 was the last played: the
-//                      game's clock stood still between them (no tick is played either way)
+//   T pause, T resume  the pause panel opened, closed, after tick T (the last played, 1 at
+//                      the start): the game's clock stood still between them
 // and the checks that show whether it still plays the same game:
 //   T hash H           the whole game state's hash after tick T (16 hexadecimal digits)
 //   T close            the game was closed after tick T
