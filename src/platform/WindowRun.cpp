@@ -103,7 +103,7 @@ public:
           screen_(presenter),
           seed_(options.seed ? *options.seed : std::random_device{}()),
           // The game's clock starts at 0 with the window's, as a headless run's does.
-          loop_(host_, screen_.layers(), 0, seed_),
+          loop_(host_, screen_.layers(), 0, seed_, options.level),
           recorder_(recorder),
           session_(window, host_, loop_, screen_.layers(), options.settingsPath, options.progressPath,
                    options.fullscreen),

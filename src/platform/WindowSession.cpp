@@ -104,7 +104,9 @@ void WindowSession::updateGhost(const Settings& s) {
     }
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    play_.race(ghostFromReplayLater(GhostSource{path, WindowSize{double(w), double(h)}}));
+    GhostSource source{path, WindowSize{double(w), double(h)}};
+    source.level = loop_.level();
+    play_.race(ghostFromReplayLater(std::move(source)));
 }
 
 void WindowSession::padInput(std::string_view input, double windowNow) {

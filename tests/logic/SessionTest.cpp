@@ -58,7 +58,7 @@ std::vector<std::string> folderNames(const std::string& folder) {
 }
 
 HeadlessOptions withProgress(const std::string& path) {
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.progressPath = path;
     return o;
 }
@@ -680,7 +680,7 @@ TEST(RunTimer, DrawnOnlyWhenShown) {
     const std::string folder = freshFolder();
     for (bool shown : {false, true}) {
         spit(folder + "/settings.ini", std::string("show_timer=") + (shown ? "on" : "off") + "\n");
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.settingsPath = folder + "/settings.ini";
         test::TestWorld w(o);
         w.startPlay();
@@ -695,7 +695,7 @@ TEST(RunTimer, DrawnOnlyWhenShown) {
 TEST(RunTimer, ReadableOverEveryPartOfTheLevel) {
     const std::string folder = freshFolder();
     spit(folder + "/settings.ini", "show_timer=on\n");
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.settingsPath = folder + "/settings.ini";
     test::TestWorld w(o);
     w.startPlay();
