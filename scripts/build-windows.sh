@@ -148,7 +148,7 @@ fi
 # --- 3. The asset tools natively, then the game ---------------------------------------------
 echo "== native asset tools (build-windows/native)"
 cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTUMBLECRAG_TESTS=OFF -DTUMBLECRAG_BENCH=OFF -DTUMBLECRAG_BOARD=OFF > /dev/null
-cmake --build "$out/native" -j"$jobs" --target level_tables pack_assets gen_images gen_audio
+cmake --build "$out/native" -j"$jobs" --target pack_assets gen_images gen_audio
 
 echo "== the game for Windows (build-windows/game)"
 # Built against other libraries before: CMake keeps what it found, so the folder starts anew.
