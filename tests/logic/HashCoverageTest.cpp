@@ -4,9 +4,14 @@
 // whether it changes play, and the hash is then made to take it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "TestLevel.h"
+#include "Tuning.h"
+#include "FrameLoop.h"
+#include "PlayHashes.h"
 #include "world/Level.h"
 
 namespace tc {
@@ -122,6 +127,39 @@ TEST(HashCoverage, EveryFieldOfTheLevelThatChangesPlayMovesTheLevelHash) {
         c.change(changed);
         EXPECT_EQ(levelHash(changed), hash) << c.field;
     }
+}
+
+std::uint64_t tuningHash(const Tuning& t) {
+    Hash64 h;
+    t.hashInto(h);
+    return h.value();
+}
+
+// Every named tuning number moves the rules hash: each changed in a copy of its own, the
+// fields reached through a binding that names every one (a field added to the tuning does not
+// build here until it is named, and its change is then checked too).
+TEST(HashCoverage, EveryTuningNumberMovesTheRulesHash) {
+    const std::uint64_t base = tuningHash(kTuning);
+    int checked = 0;
+    for (int k = 0;; ++k) {
+        Tuning t = kTuning;
+        auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, b0, b1, b2, b3, b4, b5, c0, c1, c2, d0, d1, d2, e0, e1, e2, e3, e4,
+               e5, e6, e7, e8, e9, e10, e11, f0, f1, f2] = t;
+        double* fields[] = {&a0, &a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &b0, &b1, &b2, &b3, &b4, &b5, &c0, &c1, &c2,
+                            &d0, &d1, &d2, &e0, &e1, &e2, &e3, &e4, &e5, &e6, &e7, &e8, &e9, &e10, &e11, &f0, &f1, &f2};
+        if (k >= int(std::size(fields))) break;
+        *fields[k] = std::nextafter(*fields[k], 1e9);
+        EXPECT_NE(tuningHash(t), base) << "tuning field " << k;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 36);
+    // The rules hash takes them after the rules' version and the tick's length.
+    Hash64 without;
+    without.count(kRulesVersion);
+    without.number(FrameLoop::msPerFrame);
+    Hash64 with = without;
+    kTuning.hashInto(with);
+    EXPECT_NE(with.value(), without.value());
 }
 
 }  // namespace
