@@ -8,13 +8,14 @@ Game::Game(Host& h, PageLayers l, Scheduler& s, Random& r)
       scheduler(s),
       random(r),
       pointer(h),
-      keyManager(events, host, layers.gameScreen),
+      layerFit(LayerFit::of(layers.gameScreen)),
+      keyManager(events, host, layerFit),
       debug(keyManager, host, pointer),
       menu(layers, scheduler),
       drawUtils(layers),
       storage(keyManager, host, scheduler, player, report),
-      camera(850, 600, debug, keyManager, player, events, host, layers.gameScreen),
-      mapEdit(camera, keyManager, drawUtils, EditLinks{host, events, layers.gameScreen, map, Background}),
+      camera(850, 600, debug, keyManager, player, events, host, layerFit),
+      mapEdit(camera, keyManager, drawUtils, EditLinks{host, events, layers.gameScreen, layerFit, map, Background}),
       keys(camera, layers.gameScreen, debug, player),
       Background(camera),
       audio(host, scheduler, random, debug),
@@ -22,7 +23,7 @@ Game::Game(Host& h, PageLayers l, Scheduler& s, Random& r)
       hookII(hookLinks()),
       player(-438, -509, keyManager, debug, map,
              PlayerLinks{host, scheduler, audio, hook, hookII, pointer, drawUtils, layers.gameScreen, report}),
-      gameDisplayer(layers, host, map, camera, player, debug, Background,
+      gameDisplayer(layers, host, layerFit, map, camera, player, debug, Background,
                     ShownParts{keys, menu, enemy, hook, hookII, storage}),
       enemy(enemyLinks(), false) {
     // The links that point at subsystems built later than the one that holds them.
@@ -32,6 +33,6 @@ Game::Game(Host& h, PageLayers l, Scheduler& s, Random& r)
     storage.showOn(gameDisplayer);
 }
 
-Rect Game::layerRect() const { return tc::layerRect(host, layers.gameScreen); }
+Rect Game::layerRect() const { return tc::layerRect(host, layerFit); }
 
 }  // namespace tc

@@ -20,6 +20,8 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
     host_.size = options.size;
     host_.clipboard = options.clipboard;
     loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed);
+    // Layers that keep nothing are not painted: the run takes the same steps without a frame.
+    loop_->paintFrames(layers_.paints());
     host_.attach(loop_->scheduler());
     delivery_ = std::make_unique<EventDelivery>(loop_->input());
     if (options.replayReader) {
@@ -171,8 +173,10 @@ void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick)
         session.beforeTick();
         if (loop_->tick(now_)) {
             session.afterTick();
-            session.drawOverlays(showTimer_);
-            layers_.frameDrawn(host_.size);
+            if (loop_->paintsFrames()) {
+                session.drawOverlays(showTimer_);
+                layers_.frameDrawn(host_.size);
+            }
             checkTick();
             if (onTick) onTick(*loop_);
         }

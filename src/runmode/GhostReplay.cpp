@@ -79,6 +79,7 @@ GhostTrack ghostFromReplay(const GhostSource& source) {
         RecordingLayerSet layers(RecordingLayerSet::Keep::Nothing);
         double now = 0;
         FrameLoop loop(host, layers.layers(), now, seed);
+        loop.paintFrames(false);  // only the figure's places are wanted
         host.attach(loop.scheduler());
         if (header && (header->level != loop.levelHash() || header->rules != loop.rulesHash())) {
             track.problem = "the replay " + source.replayPath + " was made for " +

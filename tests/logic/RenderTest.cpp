@@ -180,7 +180,8 @@ TEST(SignPanel, SlidesUpWhileOpenAndBackWhenClosed) {
     auto& ui = a.w.layers.ui;
     auto frame = [&] {
         ui.clear();
-        d.signDraw();
+        d.signSlide(*a.g.map.sign);
+        d.signPanel();
     };
     a.g.map.sign->signs[0].interact = true;
     frame();
@@ -229,7 +230,7 @@ TEST(SignPanel, DrawnAgainWhereItStandsWithoutMoving) {
     auto& d = a.g.gameDisplayer;
     auto& ui = a.w.layers.ui;
     a.g.map.sign->signs[0].interact = true;
-    for (int i = 0; i < 3; ++i) d.signDraw();  // part of the way up
+    for (int i = 0; i < 3; ++i) d.signSlide(*a.g.map.sign);  // part of the way up
     const double pos = d.signDisplayPos, textPos = d.signTextPos;
     a.w.host().size = WindowSize{1200, 500};
     ui.clear();

@@ -10,7 +10,7 @@ namespace tc {
 Keys::Keys(Camera& cam, Canvas& screen, const Debug& d, const Player& p)
     : camera(cam), gameScreen(screen), debug(d), player(p) {}
 
-void Keys::drawKeys() {
+void Keys::drawKeys() const {
     if (debug.shortsMap) return;
     drawMisc();
     hookTip(5347, -621, "left");
@@ -22,7 +22,7 @@ void Keys::drawKeys() {
     hookTip(5291, 7562, "right");
 }
 
-void Keys::drawMisc() {
+void Keys::drawMisc() const {
     drawImage(keyD, 388, 600);
     drawImage(keyS, 17620, -3280);
     drawImage(keyW, 17620, -3380);
@@ -34,7 +34,7 @@ void Keys::drawMisc() {
     hookTip(5743, 9072, "right");
 }
 
-void Keys::drawImage(std::string_view img, double x, double y, double width, double height) {
+void Keys::drawImage(std::string_view img, double x, double y, double width, double height) const {
     Canvas& c = gameScreen;
     if (width < 0)
         c.drawImage(img, x + camera.x, y + camera.y);
@@ -42,12 +42,12 @@ void Keys::drawImage(std::string_view img, double x, double y, double width, dou
         c.drawImage(img, x + camera.x, y + camera.y, width, height);
 }
 
-void Keys::jump(double x, double y) {
+void Keys::jump(double x, double y) const {
     drawImage(keyW, x, y);
     drawImage(keySpace, x, y + 50);
 }
 
-void Keys::hookTip(double x, double y, std::string_view type) {
+void Keys::hookTip(double x, double y, std::string_view type) const {
     if (type == "left") {
         drawImage(leftClick, x, y);
         hookState(x + 100 + camera.x, y + camera.y);
@@ -57,11 +57,11 @@ void Keys::hookTip(double x, double y, std::string_view type) {
     }
 }
 
-void Keys::hookState(double x, double y) {
+void Keys::hookState(double x, double y) const {
     gameScreen.drawImage(player.hookHeld ? hookEnabled : hookDisabled, x, y, 100, 100);
 }
 
-void Keys::pickaxeState(double x, double y) {
+void Keys::pickaxeState(double x, double y) const {
     gameScreen.drawImage(player.hookHeldII ? pickaxeEnabled : pickaxeDisabled, x, y, 100, 100);
 }
 

@@ -16,15 +16,15 @@ public:
     // Paints on `gameScreen` through the camera, and shows whether `player` holds each tool.
     Keys(Camera& cam, Canvas& gameScreen, const Debug& debug, const Player& player);
 
-    void drawKeys();
-    void drawMisc();
-    void jump(double x, double y);
-    void hookTip(double x, double y, std::string_view type);
+    void drawKeys() const;
+    void drawMisc() const;
+    void jump(double x, double y) const;
+    void hookTip(double x, double y, std::string_view type) const;
     // Both take surface coordinates (the camera offset already added).
-    void hookState(double x, double y);
-    void pickaxeState(double x, double y);
+    void hookState(double x, double y) const;
+    void pickaxeState(double x, double y) const;
     // At world (x, y); natural size unless a size is given.
-    void drawImage(std::string_view img, double x, double y, double width = -1, double height = -1);
+    void drawImage(std::string_view img, double x, double y, double width = -1, double height = -1) const;
 
     Camera& camera;
     Canvas& gameScreen;
