@@ -16,6 +16,7 @@
 #include "headless/HeadlessRun.h"
 #include "headless/RecordRun.h"
 #include "headless/Verify.h"
+#include "runmode/ReplayRecorder.h"
 #include "platform/WindowRun.h"
 #include "platform/assets/AssetStore.h"
 #include "session/PlaySession.h"
@@ -199,11 +200,15 @@ int runHeadless(const tc::CommandLine& c) {
         } catch (const tc::ReplayError& e) {
             throw UsageError("the replay " + c.replayPath + ", " + e.message);
         }
-        std::ofstream out(c.recordPath, std::ios::binary | std::ios::trunc);
-        out << tc::recordRun(std::move(again), c.ticks);
-        out.close();
-        if (!out) {
-            std::cerr << "tumblecrag: cannot write the replay " << c.recordPath << "\n";
+        // Written as it is played, as the window records: a kill leaves a whole prefix.
+        tc::ReplayRecorder out(c.recordPath);
+        if (out.failed()) {
+            std::cerr << "tumblecrag: cannot write the replay " << c.recordPath << ": " << out.problem() << "\n";
+            return 1;
+        }
+        const bool written = tc::recordRun(std::move(again), c.ticks, out.writer());
+        if (!out.finish() || !written) {
+            std::cerr << "tumblecrag: cannot write the replay " << c.recordPath << ": " << out.problem() << "\n";
             return 1;
         }
     }
@@ -227,7 +232,9 @@ int main(int argc, char** argv) {
         const tc::CommandLine c = tc::parseCommandLine(args);
         switch (c.mode) {
             case tc::CommandLine::Help: return writeText(tc::usageText(), "usage");
-            case tc::CommandLine::Version: return writeText(std::string(kVersion) + "\n", "version");
+            // The version first, then the build that says which source it was made from.
+            case tc::CommandLine::Version:
+                return writeText(std::string(kVersion) + " build " + tc::gameBuild() + "\n", "version");
             case tc::CommandLine::ListAssets: return listAssets();
             case tc::CommandLine::Asset: return writeAsset(c.assetPath);
             case tc::CommandLine::Headless: return runHeadless(c);

@@ -7,6 +7,7 @@
 
 #include "FrameLoop.h"
 #include "core/Hash64.h"
+#include "files/OutputFile.h"
 #include "headless/LevelMap.h"
 #include "runmode/GhostReplay.h"
 #include "headless/State.h"
@@ -204,9 +205,32 @@ bool writeTo(const std::string& path, const std::string& text, std::ostream& err
     return true;
 }
 
+// An output opened before play (--trace, --state), so that one that cannot be written, a FIFO
+// with no reader among them, is said at once rather than after the run or never.
+struct EarlyOutput {
+    std::string path;
+    OutputFile file;
+    // Opens the file a path names ("-" and no path need nothing); false said in one line.
+    bool open(const std::string& p, const char* what, std::ostream& err) {
+        path = p;
+        if (path.empty() || path == "-" || file.open(path)) return true;
+        err << "tumblecrag: cannot write the " << what << " to " << path << ": " << file.problem() << "\n";
+        return false;
+    }
+    bool write(const std::string& text, const char* what, std::ostream& err) {
+        if (path.empty()) return true;
+        if (path == "-") return writeTo(path, text, err);
+        if (file.write(text) && file.close()) return true;
+        err << "tumblecrag: cannot write the " << what << " to " << path << ": " << file.problem() << "\n";
+        return false;
+    }
+};
+
 }  // namespace
 
 int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::ostream& err) {
+    EarlyOutput traceOut, stateOut;
+    if (!traceOut.open(options.tracePath, "trace", err) || !stateOut.open(options.statePath, "state", err)) return 1;
     HeadlessRun run(options, layers);
     run.host().logSink = [](std::string_view line) { std::cerr << line << '\n'; };
     if (const std::string why = run.startOptions(); !why.empty()) {
@@ -225,13 +249,12 @@ int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::os
                "not play; --verify plays every sitting\n";
 
     bool ok = true;
-    if (!options.tracePath.empty()) ok = writeTo(options.tracePath, trace, err) && ok;
+    ok = traceOut.write(trace, "trace", err) && ok;
     if (!options.statePath.empty())
         // The clipboard may hold any bytes; text that is not UTF-8 is shown with stand-ins.
-        ok = writeTo(options.statePath,
-                     gameState(run.loop(), run.host()).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
-                         "\n",
-                     err) &&
+        ok = stateOut.write(
+                 gameState(run.loop(), run.host()).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                 "state", err) &&
              ok;
     if (!options.dumpLevelPath.empty()) {
         ok = writeTo(options.dumpLevelPath, levelDump(run.loop().view()).dump() + "\n", err) && ok;

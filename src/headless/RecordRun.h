@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "headless/HeadlessRun.h"
+#include "runmode/ReplayWriter.h"
 
 namespace tc {
 
@@ -14,6 +15,10 @@ namespace tc {
 // replay text. A plan's buttons act where the pointer last moved to: a press or release is
 // written at that place.
 std::string recordRun(HeadlessOptions options, long ticks);
+// The same into `writer`, each tick's lines sent once the tick is played (as the window
+// records), so a kill leaves every tick played but the last; false when a write failed, the
+// run then cut short.
+bool recordRun(HeadlessOptions options, long ticks, ReplayWriter& writer);
 // The same, with the default options and these events.
 std::string recordRun(const std::vector<ReplayEvent>& events, long ticks);
 

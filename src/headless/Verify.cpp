@@ -161,6 +161,7 @@ Verification verifyReplay(std::string_view bytes, const VerifyLimits& limits) {
         const ReplayHeader first = *reader.header();
         v.header = true;
         v.version = first.version;
+        v.build = first.build;
         v.level = first.level;
         v.rules = first.rules;
         v.width = first.width;
@@ -218,6 +219,7 @@ void printVerification(const Verification& v, const std::string& path, std::ostr
     }
     out << "replay: " << path << "\n";
     out << "made with: tumblecrag " << v.version << "\n";
+    out << "build: " << (v.build.empty() ? "not named (a replay made before builds were named)" : v.build) << "\n";
     out << "level: " << hashText(v.level) << "\n";
     out << "window: " << v.width << " by " << v.height << "\n";
     out << "seed: " << v.seed << "\n";

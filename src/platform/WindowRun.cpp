@@ -432,7 +432,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
             // The first line (the window's size) shows a file that takes nothing, such as a
             // full disk.
             if (recorder.failed()) {
-                err << "tumblecrag: cannot write the replay " << options.recordPath << "\n";
+                err << "tumblecrag: cannot write the replay " << options.recordPath << ": " << recorder.problem() << "\n";
                 status = 2;
             } else {
                 again = game.run();
@@ -447,7 +447,8 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
             again = game.run();
         }
         if (status == 0 && !recorder.finish()) {
-            err << "tumblecrag: the replay " << options.recordPath << " could not be written whole\n";
+            err << "tumblecrag: the replay " << options.recordPath << " could not be written whole: " << recorder.problem()
+                << "\n";
             status = 1;
         }
     }

@@ -155,11 +155,11 @@ TEST(Tools, TheRouteToolRefusesSegmentsAndAWholeRunTogether) {
 
 #ifdef TUMBLECRAG_GEN_IMAGES
 // A full disk fails the picture generator instead of leaving a cut file behind a success: a
-// small picture fits in the file's buffer, so only the close finds out.
+// small picture fits in the file's buffer, so only the close finds out, and says why.
 TEST(Tools, APictureThatCannotBeWrittenIsAFailure) {
     const test::ProcessResult p = test::runProcess({TUMBLECRAG_GEN_IMAGES, "--app-icon", "32", "/dev/full"});
     EXPECT_EQ(p.status, 1);
-    EXPECT_EQ(p.err, "gen_images: cannot write /dev/full\n");
+    EXPECT_EQ(p.err, "gen_images: cannot write /dev/full: No space left on device\n");
 }
 #endif
 

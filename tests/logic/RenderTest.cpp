@@ -222,6 +222,43 @@ TEST(SignPanel, SlidesUpWhileOpenAndBackWhenClosed) {
     EXPECT_EQ(d.signText[6], "1");
 }
 
+// The panel is the screen's: at every zoom the view can take (out to a speck, in past 1, and
+// mirrored below 0), a closed panel lies wholly below the picture and an open one stands where
+// it stands at zoom 1, in the same pixels.
+TEST(SignPanel, ClosedNeverSeenAndOpenTheSameAtEveryZoom) {
+    auto panelPixels = [](double zoom, bool open) {
+        Arena a;
+        a.g.map.sign->signs = {Sign(5000, 5000, {"one", "two", "three", "four", "five", "six"})};
+        a.g.camera.zoom = zoom;
+        auto& ui = a.w.layers.ui;
+        // One frame's share of the panel: the step's slide, then the panel painted.
+        auto signDraw = [&] {
+            a.g.gameDisplayer.signSlide(*a.g.map.sign);
+            a.g.gameDisplayer.signPanel();
+        };
+        a.g.map.sign->signs[0].interact = true;
+        a.w.ticks(1);  // the layers refitted at this zoom
+        for (int i = 0; i < 100; ++i) signDraw();
+        a.g.map.sign->signs[0].interact = open;
+        for (int i = 0; i < (open ? 1 : 60); ++i) signDraw();
+        ui.clear();
+        signDraw();
+        std::vector<double> tops;
+        for (const auto& op : opsOf(ui, DrawOp::Rect)) tops.push_back(op.y * op.scale);
+        for (const auto& op : opsOf(ui, DrawOp::FillText)) tops.push_back(op.y * op.scale);
+        EXPECT_DOUBLE_EQ(ui.scale(), a.w.layers.gameScreen.scale()) << "the layer keeps its zoom for what follows";
+        return std::make_pair(tops, double(ui.height()));
+    };
+    const auto [openAtOne, height] = panelPixels(1, true);
+    for (double zoom : {1.0, 1.5, 1.2, 0.9, 0.8, 0.7, 0.4, 0.1, 1.4e-16, -0.3}) {
+        SCOPED_TRACE(zoom);
+        const auto [closed, h] = panelPixels(zoom, false);
+        ASSERT_EQ(closed.size(), 8u);
+        for (double top : closed) EXPECT_GE(top, h) << "a closed panel shows";
+        EXPECT_EQ(panelPixels(zoom, true).first, openAtOne);
+    }
+}
+
 // The pause draws the panel again under its own: where the last frame left it, on the top
 // layer refitted to the window as it is now, and the slide does not move.
 TEST(SignPanel, DrawnAgainWhereItStandsWithoutMoving) {

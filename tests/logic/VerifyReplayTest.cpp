@@ -71,6 +71,8 @@ TEST_F(VerifyReplay, TheWholeRunVerifiesCleanAndSaysWhatItWas) {
     EXPECT_TRUE(v.problem.empty()) << v.problem;
     EXPECT_TRUE(v.header);
     EXPECT_EQ(v.version, gameVersion());
+    EXPECT_EQ(v.build, gameBuild());
+    EXPECT_NE(v.build, "");
     EXPECT_EQ(v.width, 800);
     EXPECT_EQ(v.height, 600);
     EXPECT_EQ(v.seed, 1u);
@@ -97,7 +99,15 @@ TEST_F(VerifyReplay, TheWholeRunVerifiesCleanAndSaysWhatItWas) {
         last = v.splits[i].ticks;
     }
     EXPECT_LT(last, v.ticks);
-    // A second skip line counts apart from its periods: a late frame is counted, not hidden.
+    // A replay from before builds were named verifies as before, its build unnamed.
+    std::vector<std::string> unnamed = lines_;
+    std::erase_if(unnamed, [](const std::string& l) { return l.rfind("build ", 0) == 0; });
+    ASSERT_EQ(unnamed.size() + 1, lines_.size());
+    const Verification old = verifyReplay(joined(unnamed));
+    EXPECT_EQ(old.verdict, Verdict::Clean) << old.problem;
+    EXPECT_EQ(old.build, "");
+    EXPECT_EQ(old.ticks, v.ticks);
+    // A skip line is counted with the periods it drops: a late frame is told, not hidden.
     std::vector<std::string> skipped = lines_;
     const std::size_t input = lineWhere(skipped, [](const std::string& l) { return l.find(" down ") != std::string::npos; });
     skipped.insert(skipped.begin() + long(input), std::to_string(tickOf(skipped[input])) + " skip 3");

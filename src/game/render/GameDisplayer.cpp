@@ -164,6 +164,11 @@ void GameDisplayer::signSlide(SignMaker& board) {
 
 void GameDisplayer::signPanel() const {
     Canvas* ui = &layers.ui;
+    // The panel belongs to the screen, not to the world: it keeps its size and place at every
+    // zoom, so a closed panel lies below the picture as it does at zoom 1, and an open one
+    // shows its six lines whole however far the view is zoomed in or out.
+    const double zoomed = ui->scale();
+    ui->setScale(LayerFit::toWindow(host.windowSize(), originalWidth, originalHeight, 1).scale);
     drawUtils.Rect(0, 675 + signDisplayPos, 10000, 10000, "#33363f", ui);
     drawUtils.Rect(0, 700 + signDisplayPos, 10000, 10000, "#d8d8d8", ui);
     const auto& lines = signText;
@@ -172,6 +177,7 @@ void GameDisplayer::signPanel() const {
         drawUtils.Text(line, 100, 800 + 100 * double(j) + signTextPos * (double(j) / 2 + 1), "#73767f", "#33363f",
                        ui);
     }
+    ui->setScale(zoomed);
 }
 
 void GameDisplayer::drawTheBeanPeople() const {
