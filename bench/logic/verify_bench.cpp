@@ -23,6 +23,7 @@
 
 #include "headless/RecordRun.h"
 #include "headless/Verify.h"
+#include "logic/TestLevel.h"
 #include "logic/TestWorld.h"
 #include "runmode/Replay.h"
 
@@ -85,10 +86,11 @@ int main(int argc, char** argv) {
 
     std::ifstream in(TUMBLECRAG_SOURCE_DIR "/replays/full-run.replay", std::ios::binary);
     tc::HeadlessOptions options;
+    options.level = tc::test::committedLevel();
     options.replay = tc::parseReplay(in);
     const long lastTick = options.replay.empty() ? 0 : options.replay.back().tick;
     const std::string recorded = tc::recordRun(options, lastTick + 240);
-    const tc::Verification check = tc::verifyReplay(recorded);
+    const tc::Verification check = tc::verifyReplay(recorded, options.level);
     if (!check.verified()) {
         std::fprintf(stderr, "verify_bench: the recorded whole run does not verify: %s\n", check.problem.c_str());
         return 1;
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
         }
     });
     const double verify = measure(rounds, 1, [&] {
-        const tc::Verification v = tc::verifyReplay(recorded);
+        const tc::Verification v = tc::verifyReplay(recorded, options.level);
         if (!v.verified()) std::abort();
     });
 

@@ -78,7 +78,11 @@ GhostTrack ghostFromReplay(const GhostSource& source) {
         }
         RecordingLayerSet layers(RecordingLayerSet::Keep::Nothing);
         double now = 0;
-        FrameLoop loop(host, layers.layers(), now, seed);
+        if (!source.level) {
+            track.problem = "no level to play the replay " + source.replayPath + " on";
+            return track;
+        }
+        FrameLoop loop(host, layers.layers(), now, seed, source.level);
         loop.paintFrames(false);  // only the figure's places are wanted
         host.attach(loop.scheduler());
         if (header && (header->level != loop.levelHash() || header->rules != loop.rulesHash())) {

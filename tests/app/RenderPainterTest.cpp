@@ -20,6 +20,7 @@
 #include "FrameLoop.h"
 #include "PlatformProcess.h"
 #include "headless/HeadlessRun.h"
+#include "logic/TestLevel.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/render/SdlLayers.h"
 #include "runmode/Replay.h"
@@ -91,6 +92,7 @@ struct Painted {
 Painted paint(const Scene& s) {
     std::ifstream in(std::string(TUMBLECRAG_SOURCE_DIR) + "/replays/" + s.replay + ".replay");
     HeadlessOptions o;
+    o.level = test::committedLevel();
     o.replay = parseReplay(in);
     o.replay.insert(o.replay.end(), s.more.begin(), s.more.end());
     o.size = s.size;
