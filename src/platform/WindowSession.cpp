@@ -37,8 +37,25 @@ WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop,
     menu_.addPage("Controls", controls_);
     if (!progressPath.empty()) bestRunPath_ = progressPath.substr(0, progressPath.rfind('/') + 1) + "best.replay";
     loop_.showFrameCounter(s.showFrameCounter);
+    // --fullscreen is this run's: the window is fullscreen and the panel says so, while the
+    // settings file keeps the player's own choice until the player changes fullscreen.
+    fullscreenForThisRun_ = startFullscreen && !s.fullscreen;
     apply(s);
     if (startFullscreen || s.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+Settings WindowSession::shown() const {
+    Settings s = settings_.settings();
+    s.fullscreen = s.fullscreen || fullscreenForThisRun_;
+    return s;
+}
+
+void WindowSession::changeShown(Settings s) {
+    if (s.fullscreen != shown().fullscreen)
+        fullscreenForThisRun_ = false;  // the player's own choice from now on
+    else
+        s.fullscreen = settings_.settings().fullscreen;
+    change(s);
 }
 
 void WindowSession::onBindingsChanged(std::function<void(const Bindings&)> f) {
@@ -102,7 +119,7 @@ void WindowSession::padInput(std::string_view input, double windowNow) {
         return;
     }
     if (finishing_) return handleFinish(finish_.padInput(input));
-    Settings s = settings_.settings();
+    Settings s = shown();
     handle(menu_.padInput(input, s), s, windowNow);
 }
 
@@ -133,8 +150,9 @@ void WindowSession::apply(const Settings& s) {
     }
     updateGhost(s);
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (full != s.fullscreen) {
-        SDL_SetWindowFullscreen(window_, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool wanted = s.fullscreen || fullscreenForThisRun_;
+    if (full != wanted) {
+        SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         lastToggle_ = now_;
     }
 }
@@ -143,6 +161,7 @@ void WindowSession::toggleFullscreen() {
     Settings s = settings_.settings();
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     s.fullscreen = !full;
+    fullscreenForThisRun_ = false;
     change(s);
     redraw_ = true;
 }
@@ -212,7 +231,7 @@ void WindowSession::handle(PauseMenu::Outcome o, const Settings& changed, double
             return;
         case PauseMenu::Outcome::Quit: quit_ = true; return;
         case PauseMenu::Outcome::SettingsChanged:
-            change(changed);
+            changeShown(changed);
             redraw_ = true;
             return;
     }
@@ -302,7 +321,7 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
         if (e.key.repeat && sc != SDL_SCANCODE_UP && sc != SDL_SCANCODE_DOWN && sc != SDL_SCANCODE_LEFT &&
             sc != SDL_SCANCODE_RIGHT)
             return true;
-        Settings s = settings_.settings();
+        Settings s = shown();
         handle(menu_.key(code, s), s, windowNow);
         return true;
     }
@@ -324,12 +343,12 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
             }
             // The Controls page waiting for an input binds whichever button it gets.
             if (menu_.waitingForAnyInput() && e.button.button >= 1 && e.button.button <= 5) {
-                Settings s = settings_.settings();
+                Settings s = shown();
                 handle(menu_.key("Mouse" + std::to_string(e.button.button - 1), s), s, windowNow);
                 return true;
             }
             if (e.button.button == SDL_BUTTON_LEFT && pointerInDesign(e.button.x, e.button.y, x, y)) {
-                Settings s = settings_.settings();
+                Settings s = shown();
                 handle(menu_.click(x, y, s), s, windowNow);
             }
             return true;
@@ -371,11 +390,14 @@ void WindowSession::drawPanel() {
     if (finishing_)
         finish_.draw(layers_.ui);
     else
-        menu_.draw(layers_.ui, settings_.settings());
+        menu_.draw(layers_.ui, shown());
 }
 
-void WindowSession::beforeTick(double gameNow) {
-    if (gameNow - loop_.msPrev >= FrameLoop::msPerFrame) play_.beforeTick();
+void WindowSession::beforeTick(double gameNow, double windowNow) {
+    if (gameNow - loop_.msPrev < FrameLoop::msPerFrame) return;
+    play_.beforeTick();
+    // The frame counter counts real seconds, whatever the game speed.
+    loop_.showTickRate(tickRate_.accept(windowNow));
 }
 
 void WindowSession::afterTick() {

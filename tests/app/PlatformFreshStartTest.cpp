@@ -64,7 +64,7 @@ struct TitleWindow {
             input.router().setTitle(!loop.view().title().check);
             const double now = session.gameNow(clock);
             loop.runTimers(now);
-            session.beforeTick(now);
+            session.beforeTick(now, clock);
             if (loop.tick(now)) {
                 session.afterTick();
                 host.pointerOverLayers(true);
