@@ -362,7 +362,10 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
 
 bool WindowSession::asksFirst(const ReplayEvent& e) {
     if (e.kind != ReplayEvent::KeyDown && e.kind != ReplayEvent::KeyUp) return false;
-    return question_.takesKey(e.kind == ReplayEvent::KeyDown, e.code, play_.continueOffered(), loop_.view().title());
+    // A release held back must come back through the session's own events, so only when
+    // someone hears them.
+    return question_.takesKey(e.kind == ReplayEvent::KeyDown, e.code, play_.continueOffered(), loop_.view().title(),
+                              bool(sessionEvent_));
 }
 
 void WindowSession::heard(const ReplayEvent& e) {
@@ -401,6 +404,11 @@ void WindowSession::beforeTick(double gameNow, double windowNow) {
 }
 
 void WindowSession::afterTick() {
+    if (const auto up = question_.releaseDue(); up && sessionEvent_) {
+        ReplayEvent e{ReplayEvent::KeyUp};
+        e.code = *up;
+        sessionEvent_(e);
+    }
     play_.afterTick();
     play_.drawOverlays(settings_.settings().showTimer);
     question_.draw(loop_.view().title());

@@ -5,6 +5,8 @@
 // that opens it never reaches the game, so a recording holds only the W that started.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "GameView.h"
@@ -20,8 +22,14 @@ public:
 
     // A key of the game's own (by its game name) going down or up, before the game hears it.
     // Answers true when the question takes it and the game must not hear it. It asks only in
-    // the title before its fade, and only when `progressKept` (Continue is offered).
-    bool takesKey(bool down, std::string_view code, bool progressKept, const TitleView& title);
+    // the title before its fade, and only when `progressKept` (Continue is offered). With
+    // `holdRelease`, the release of an answer that comes before the game has had a tick with
+    // the answer down is held back for releaseDue(), so a press and release within one tick
+    // still answers.
+    bool takesKey(bool down, std::string_view code, bool progressKept, const TitleView& title, bool holdRelease = false);
+    // After every accepted tick: the answer's release held back, to reach the game with the
+    // next tick; nothing when none is held.
+    std::optional<std::string> releaseDue();
     // Escape: back to the title, which asks again at the next W.
     void goBack() { asking_ = false; }
     bool asking() const { return asking_; }
@@ -34,6 +42,8 @@ private:
     DrawUtils draw_;
     bool asking_ = false;
     bool openingWHeld_ = false;  // the W that opened it has not come up yet
+    std::string answer_;         // the answer's key, until a tick has passed with it down
+    bool releaseHeld_ = false;   // ... and its release came before that tick
 };
 
 }  // namespace tc

@@ -56,6 +56,12 @@ struct TitleWindow {
           session(window, host, loop, PageLayers{a, b, c, d}, "", progressPath, false),
           input(std::move(bindings)) {
         host.attach(loop.scheduler());
+        // The session's own events reach the game with the next tick, as the window hears them.
+        session.onSessionEvent([this](const ReplayEvent& e) {
+            ReplayEvent next = e;
+            next.tick = loop.acceptedTicks + 1;
+            hear(next);
+        });
     }
     ~TitleWindow() { SDL_DestroyWindow(window); }
 
@@ -92,9 +98,15 @@ struct TitleWindow {
         for (const auto& ev : input.fromPad(p, loop.acceptedTicks + 1)) hear(ev);
     }
 
-    // A press held for 50 ms, then the game runs on a little.
+    // A press held for 50 ms ("quick:KEY": let go before the game's next tick), then the game
+    // runs on a little.
     void press(const std::string& what) {
-        if (what.rfind("pad:", 0) == 0) {
+        if (what.rfind("quick:", 0) == 0) {
+            const SDL_Scancode sc = SDL_GetScancodeFromName(what.substr(6).c_str());
+            ASSERT_NE(sc, SDL_SCANCODE_UNKNOWN) << what;
+            key(SDL_KEYDOWN, sc);
+            key(SDL_KEYUP, sc);
+        } else if (what.rfind("pad:", 0) == 0) {
             pad(PadEvent::Down, what.substr(4));
             run(50);
             pad(PadEvent::Up, what.substr(4));
@@ -169,6 +181,11 @@ TEST_F(PlatformFreshStart, OverKeptProgressAStartKeyAsksOnceMoreAndOnlyTheAnswer
         {"the pad's A twice starts afresh", {"pad:a", "pad:a"}, false, false, true, false,
          {"down KeyW", "up KeyW"}},
         {"the pad's Y continues", {"pad:a", "pad:y"}, false, false, true, true, {"down KeyC", "up KeyC"}},
+        {"W answered within one tick starts afresh", {"W", "quick:W"}, false, false, true, false,
+         {"down KeyW", "up KeyW"}},
+        {"C answered within one tick continues", {"W", "quick:C"}, false, false, true, true, {"down KeyC", "up KeyC"}},
+        {"both within one tick: asks, then starts afresh", {"quick:W", "quick:W"}, false, false, true, false,
+         {"down KeyW", "up KeyW"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
