@@ -33,6 +33,11 @@ WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop,
       controls_(layoutInputLabel) {
     Settings s = settings_.settings();
     controls_.setBindings(s.controls);
+    // Options that cannot be kept are said under the title as progress is (PlaySession).
+    if (settings_.unusable() && play_.notice().empty())
+        play_.tell("Options will not be kept: " + settings_.unusableWhy());
+    else if (settings_.unusable() && play_.notice().rfind("Progress will not be kept", 0) == 0)
+        play_.tell("Nothing will be kept: " + settings_.unusableWhy());
     menu_.addPage("Practice", practicePage_, kRacePage);
     menu_.addPage("Controls", controls_);
     if (!progressPath.empty()) bestRunPath_ = progressPath.substr(0, progressPath.rfind('/') + 1) + "best.replay";

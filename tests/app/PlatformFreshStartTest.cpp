@@ -48,12 +48,13 @@ std::string progressHolding(const std::string& record) {
 // first, then the bindings, then the title's question, and what is left is recorded and
 // heard by the game.
 struct TitleWindow {
-    TitleWindow(const std::string& progressPath, Bindings bindings = Bindings::defaults())
+    TitleWindow(const std::string& progressPath, Bindings bindings = Bindings::defaults(),
+                const std::string& settingsPath = "")
         : window(SDL_CreateWindow("tumblecrag", 0, 0, 800, 600, SDL_WINDOW_HIDDEN)),
           host(window, ""),
           a(true), b(false), c(false), d(true),
           loop(host, PageLayers{a, b, c, d}, 0, 7),
-          session(window, host, loop, PageLayers{a, b, c, d}, "", progressPath, false),
+          session(window, host, loop, PageLayers{a, b, c, d}, settingsPath, progressPath, false),
           input(std::move(bindings)) {
         host.attach(loop.scheduler());
         // The session's own events reach the game with the next tick, as the window hears them.
@@ -206,6 +207,38 @@ TEST_F(PlatformFreshStart, OverKeptProgressAStartKeyAsksOnceMoreAndOnlyTheAnswer
         // Whatever was answered, closing now leaves the kept record as it was.
         w.session.close();
         EXPECT_EQ(slurp(path), kKept);
+    }
+}
+
+// Files whose folder cannot be made (a file stands where it should be: XDG_DATA_HOME or
+// XDG_CONFIG_HOME naming a regular file) are said under the title, as a missing home folder is.
+TEST_F(PlatformFreshStart, FilesThatCannotBeKeptAreSaidUnderTheTitle) {
+    std::string folder = std::string(::testing::TempDir()) + "/unkept.XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const std::string file = folder + "/a-file";
+    std::ofstream(file) << "not a folder\n";
+    const std::string underFile = file + "/tumblecrag", fine = folder + "/fine";
+    const struct Case {
+        const char* name;
+        std::string progress, settings, notice;
+    } cases[] = {
+        {"the data folder is a file", underFile + "/progress.txt", fine + "/settings.ini",
+         "Progress will not be kept: a part of its path is not a folder"},
+        {"the config folder is a file", fine + "/progress.txt", underFile + "/settings.ini",
+         "Options will not be kept: a part of its path is not a folder"},
+        {"both are", underFile + "/progress.txt", underFile + "/settings.ini",
+         "Nothing will be kept: a part of its path is not a folder"},
+        {"neither is", fine + "/progress.txt", fine + "/settings.ini", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleWindow w(c.progress, Bindings::defaults(), c.settings);
+        EXPECT_EQ(w.session.play().notice(), c.notice);
+        w.run(100);
+        bool drawn = false;
+        for (const auto& op : w.a.ops) drawn |= op.kind == DrawOp::FillText && !c.notice.empty() && op.text == c.notice;
+        EXPECT_EQ(drawn, !c.notice.empty());
+        w.session.close();
     }
 }
 
