@@ -30,6 +30,9 @@ struct BoardOptions {
     long queueLimit = 10000;
     bool trustForwarded = false;    // behind a reverse proxy: the address is X-Forwarded-For's last
     RunLimits limits;
+    // The level the board's runs are played on (--level DIR; the game's own level folder
+    // unless told otherwise).
+    std::shared_ptr<const Level> level;
 };
 
 // Parses the command line; answers an error line, or empty.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 
 #include "FrameLoop.h"
 #include "core/Hash64.h"
@@ -20,7 +21,8 @@ namespace tc {
 HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : options_(options), layers_(layers) {
     host_.size = options.size;
     host_.clipboard = options.clipboard;
-    loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed);
+    if (!options.level) throw std::invalid_argument("a headless run needs a level to play");
+    loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed, options.level);
     host_.attach(loop_->scheduler());
     delivery_ = std::make_unique<EventDelivery>(loop_->input());
     if (options.replayReader) {
@@ -40,9 +42,10 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
 }
 
 std::string HeadlessRun::startOptions() {
+    if (options_.shorts && !loop_->hasShaft()) return "no shaft: the level played has none to start in (--shorts)";
     if (!options_.ghostPath.empty()) {
         // Worked out before the first tick, so every frame that should show the ghost does.
-        GhostTrack track = ghostFromReplay(GhostSource{options_.ghostPath, options_.size, options_.seed, options_.clipboard});
+        GhostTrack track = ghostFromReplay(GhostSource{options_.ghostPath, options_.size, options_.seed, options_.clipboard, GhostSource{}.mostSteps, options_.level});
         if (!track.usable()) return "no ghost: " + track.problem;
         std::promise<GhostTrack> ready;
         ready.set_value(std::move(track));
@@ -257,7 +260,7 @@ int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::os
     }
     if (!options.levelMapPath.empty()) {
         std::string why;
-        if (!writeLevelMap(options.levelMapPath, why)) {
+        if (!writeLevelMap(options.levelMapPath, why, options.level)) {
             err << "tumblecrag: cannot write the level map " << options.levelMapPath << ": " << why << "\n";
             ok = false;
         }

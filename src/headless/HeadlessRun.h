@@ -20,10 +20,13 @@
 namespace tc {
 
 class EventStream;
+struct Level;
 class FrameLoop;
 class PlaySession;
 
 struct HeadlessOptions {
+    // The level played (levelFromFolder, storedLevel): a run needs one.
+    std::shared_ptr<const Level> level;
     long ticks = 0;
     WindowSize size{800, 600};
     std::uint64_t seed = 1;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <utility>
 
 #include "FrameLoop.h"
 #include "files/PlayerFolders.h"
@@ -92,15 +93,17 @@ struct WindowDeleter {
 class WindowGame {
 public:
     // `events`: where the run's moments go (--events), kept across the window's games.
+    // `start`: how the game begins: at the title, with a fresh run at once (New run), or with
+    // the player's own game taken up at once (Leave practice; the title when none is kept).
     WindowGame(SDL_Window* window, WindowPresenter& presenter, const WindowOptions& options,
-               ReplayRecorder& recorder, EventStream* events)
+               ReplayRecorder& recorder, EventStream* events, WindowSession::Next start = WindowSession::Next::Title)
         : window_(window),
           vsync_(presenter.vsync()),
           host_(window, options.soundFolder),
           screen_(presenter),
           seed_(options.seed ? *options.seed : std::random_device{}()),
           // The game's clock starts at 0 with the window's, as a headless run's does.
-          loop_(host_, screen_.layers(), 0, seed_),
+          loop_(host_, screen_.layers(), 0, seed_, options.level),
           recorder_(recorder),
           session_(window, host_, loop_, screen_.layers(), options.settingsPath, options.progressPath,
                    options.fullscreen),
@@ -140,15 +143,26 @@ public:
         host_.setGameWindowSize(w, h);
         recorder_.writer().begin(ReplayWriter::headerOf(loop_, w, h, seed_));
         recordWindowSize();
+        if (start == WindowSession::Next::NewRun) {
+            // The title's own start, W, as the recording keeps it: the question before a fresh
+            // start is not asked, the run was asked for.
+            ReplayEvent down{ReplayEvent::KeyDown, 1, "KeyW"};
+            session_.heard(down);
+            heard_.push_back(down);
+            releaseStartKey_ = true;
+        } else if (start == WindowSession::Next::OwnGame && session_.play().continueOffered()) {
+            session_.play().continueWith(session_.play().keptRecord());
+        }
         clock_.restart();
     }
     // The --record file outlives the window: it no longer copies into this window's run.
     ~WindowGame() { recorder_.copyTo({}); }
 
 
-    // Plays until the window closes, or until the finish panel's "Back to the title": then
-    // answers true, the game closed as at the window's close, for a fresh one to follow.
-    bool run() {
+    // Plays until the window closes, or until the game is left for another (Back to the
+    // title, New run, Leave practice): then answers which, the game closed as at the window's
+    // close, for a fresh one to follow.
+    WindowSession::Next run() {
         bool closeSent = false;
         while (running_) {
             // Keys pressed in the title do what its lines say.
@@ -162,7 +176,7 @@ public:
                 closeWindow();
                 closeSent = true;
             }
-            if (session_.titleChosen()) break;
+            if (session_.next() != WindowSession::Next::None) break;
             if (session_.quitChosen() && !closeSent) {
                 closeWindow();
                 closeSent = true;
@@ -190,7 +204,7 @@ public:
         if (runRecord_) runRecord_->sync();
         session_.close();
         if (events_) events_->reset(loop_.acceptedTicks);
-        return session_.titleChosen();
+        return session_.next();
     }
 
 private:
@@ -230,6 +244,11 @@ private:
         clipboardReads_.clear();
         updatePointer();
         drawFrame();
+        if (std::exchange(releaseStartKey_, false)) {
+            ReplayEvent up{ReplayEvent::KeyUp, loop_.acceptedTicks + 1, "KeyW"};
+            session_.heard(up);
+            heard_.push_back(up);
+        }
     }
 
     // An event reaches the game: recorded, then delivered; a size is the game's from now on.
@@ -315,6 +334,7 @@ private:
                 session_.padGone(clock_.now());
                 continue;
             }
+            if (p.kind == PadEvent::Down) session_.notePadInput(p.input);
             if (p.kind == PadEvent::Pause || (p.kind == PadEvent::Down && session_.takesPad(p.input))) {
                 session_.padInput(p.kind == PadEvent::Pause ? "start" : p.input, clock_.now());
                 continue;
@@ -355,6 +375,7 @@ private:
     std::vector<ReplayEvent> clipboardReads_;  // what the clipboard gave in this tick
     int heardWidth_ = 0, heardHeight_ = 0;
     bool continueWritten_ = false;
+    bool releaseStartKey_ = false;  // a New run's W comes up after the tick it went down in
     std::unique_ptr<RunRecord> runRecord_;  // this window's runs, kept in the runs folder
     EventStream* events_;                   // --events, or none
     double quitAfterMs_;
@@ -426,7 +447,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
         std::unique_ptr<EventStream> events;
         if (!options.eventsPath.empty())
             events = std::make_unique<EventStream>(options.eventsPath, [](std::string_view l) { std::cerr << l << '\n'; });
-        bool again = false;
+        WindowSession::Next again = WindowSession::Next::None;
         {
             WindowGame game(window.get(), *presenter, options, recorder, events.get());
             // The first line (the window's size) shows a file that takes nothing, such as a
@@ -438,12 +459,15 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
                 again = game.run();
             }
         }
-        // "Back to the title" from the finish panel: a new game root in the same window, a new
-        // run in the runs folder. The --record file holds the game it was opened for; the
-        // games after it are kept in the runs folder alone.
-        while (again) {
+        // "Back to the title", "New run" or "Leave practice": a new game root in the same
+        // window, a new run in the runs folder. The --record file holds the game it was opened
+        // for; the games after it are kept in the runs folder alone, and practise nothing
+        // (--practice chose the first game's start).
+        WindowOptions later = options;
+        later.practice = 0;
+        while (again != WindowSession::Next::None) {
             ReplayRecorder runsOnly("");
-            WindowGame game(window.get(), *presenter, options, runsOnly, events.get());
+            WindowGame game(window.get(), *presenter, later, runsOnly, events.get(), again);
             again = game.run();
         }
         if (status == 0 && !recorder.finish()) {

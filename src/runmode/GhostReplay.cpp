@@ -78,7 +78,11 @@ GhostTrack ghostFromReplay(const GhostSource& source) {
         }
         RecordingLayerSet layers(RecordingLayerSet::Keep::Nothing);
         double now = 0;
-        FrameLoop loop(host, layers.layers(), now, seed);
+        if (!source.level) {
+            track.problem = "no level to play the replay " + source.replayPath + " on";
+            return track;
+        }
+        FrameLoop loop(host, layers.layers(), now, seed, source.level);
         host.attach(loop.scheduler());
         if (header && (header->level != loop.levelHash() || header->rules != loop.rulesHash())) {
             track.problem = "the replay " + source.replayPath + " was made for " +

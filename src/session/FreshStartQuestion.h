@@ -22,11 +22,14 @@ public:
 
     // A key of the game's own (by its game name) going down or up, before the game hears it.
     // Answers true when the question takes it and the game must not hear it. It asks only in
-    // the title before its fade, and only when `progressKept` (Continue is offered). With
-    // `holdRelease`, the release of an answer that comes before the game has had a tick with
-    // the answer down is held back for releaseDue(), so a press and release within one tick
-    // still answers.
-    bool takesKey(bool down, std::string_view code, bool progressKept, const TitleView& title, bool holdRelease = false);
+    // the title before its fade, and only when `progressKept` (Continue is offered).
+    // `shownAs` is how the player's own key (or pad button, `pad`) that made it is shown: the
+    // question names that key as the one that starts afresh, and the pad's B as the way back.
+    // With `holdRelease`, the release of an answer that comes before the game has had a tick
+    // with the answer down is held back for releaseDue(), so a press and release within one
+    // tick still answers.
+    bool takesKey(bool down, std::string_view code, bool progressKept, const TitleView& title,
+                  std::string_view shownAs = "W", bool pad = false, bool holdRelease = false);
     // After every accepted tick: the answer's release held back, to reach the game with the
     // next tick; nothing when none is held.
     std::optional<std::string> releaseDue();
@@ -44,6 +47,8 @@ private:
     bool openingWHeld_ = false;  // the W that opened it has not come up yet
     std::string answer_;         // the answer's key, until a tick has passed with it down
     bool releaseHeld_ = false;   // ... and its release came before that tick
+    std::string again_ = "Press W Again To Start Afresh";
+    std::string back_ = "Press Escape To Go Back";
 };
 
 }  // namespace tc

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Sanitizer.h"
+#include "TestLevel.h"
 #include "headless/RecordRun.h"
 #include "headless/Verify.h"
 #include "runmode/Replay.h"
@@ -38,7 +39,7 @@ std::string joined(const std::vector<std::string>& lines) {
 const std::string& wholeRun() {
     static const std::string text = [] {
         std::ifstream f(TUMBLECRAG_SOURCE_DIR "/replays/full-run.replay", std::ios::binary);
-        return recordRun(parseReplay(f), 8600);
+        return recordRun(parseReplay(f), 8600, test::committedLevel());
     }();
     return text;
 }
@@ -65,7 +66,7 @@ protected:
 };
 
 TEST_F(VerifyReplay, TheWholeRunVerifiesCleanAndSaysWhatItWas) {
-    const Verification v = verifyReplay(wholeRun());
+    const Verification v = verifyReplay(wholeRun(), test::committedLevel());
     ASSERT_EQ(v.verdict, Verdict::Clean) << v.problem;
     EXPECT_EQ(v.exitStatus(), kVerifiedClean);
     EXPECT_TRUE(v.problem.empty()) << v.problem;
@@ -103,7 +104,7 @@ TEST_F(VerifyReplay, TheWholeRunVerifiesCleanAndSaysWhatItWas) {
     std::vector<std::string> unnamed = lines_;
     std::erase_if(unnamed, [](const std::string& l) { return l.rfind("build ", 0) == 0; });
     ASSERT_EQ(unnamed.size() + 1, lines_.size());
-    const Verification old = verifyReplay(joined(unnamed));
+    const Verification old = verifyReplay(joined(unnamed), test::committedLevel());
     EXPECT_EQ(old.verdict, Verdict::Clean) << old.problem;
     EXPECT_EQ(old.build, "");
     EXPECT_EQ(old.ticks, v.ticks);
@@ -111,7 +112,7 @@ TEST_F(VerifyReplay, TheWholeRunVerifiesCleanAndSaysWhatItWas) {
     std::vector<std::string> skipped = lines_;
     const std::size_t input = lineWhere(skipped, [](const std::string& l) { return l.find(" down ") != std::string::npos; });
     skipped.insert(skipped.begin() + long(input), std::to_string(tickOf(skipped[input])) + " skip 3");
-    const Verification s = verifyReplay(joined(skipped));
+    const Verification s = verifyReplay(joined(skipped), test::committedLevel());
     EXPECT_EQ(s.skips, 1);
     EXPECT_EQ(s.skippedPeriods, 3);
 }
@@ -168,14 +169,15 @@ TEST_F(VerifyReplay, ForgeriesAreRefusedOrDoNotVerify) {
         {"a second sitting past the most", wholeRun() + wholeRun(), oneSitting, Verdict::Refused, "more than 1 sittings"},
     };
     for (const Case& c : cases) {
-        const Verification v = verifyReplay(c.text, c.limits);
+        const Verification v = verifyReplay(c.text, test::committedLevel(), c.limits);
         EXPECT_EQ(v.verdict, c.verdict) << c.name << ": " << v.problem;
         EXPECT_NE(v.problem.find(c.said), std::string::npos) << c.name << ": " << v.problem;
         EXPECT_FALSE(v.verified()) << c.name;
         EXPECT_EQ(v.exitStatus(), kNotVerified) << c.name;
     }
     // The changed hash names its tick and its line, and the last tick that matched before it.
-    const Verification m = verifyReplay(edited([&](auto& c) { c[hash].back() = c[hash].back() == '0' ? '1' : '0'; }));
+    const Verification m = verifyReplay(edited([&](auto& c) { c[hash].back() = c[hash].back() == '0' ? '1' : '0'; }),
+                                        test::committedLevel());
     EXPECT_EQ(m.mismatchTick, tickOf(lines_[hash]));
     EXPECT_EQ(m.mismatchLine, long(hash) + 1);
     EXPECT_EQ(m.mismatchSitting, 1);
@@ -191,7 +193,7 @@ TEST_F(VerifyReplay, TheLargestTickIsRefusedWithinASecond) {
     lines.push_back("9223372036854775807 down KeyW");
     const std::string text = joined(lines);
     const auto start = std::chrono::steady_clock::now();
-    const Verification v = verifyReplay(text);
+    const Verification v = verifyReplay(text, test::committedLevel());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(v.verdict, Verdict::Refused) << v.problem;
     EXPECT_NE(v.problem.find("tick 9223372036854775807 would take the run past"), std::string::npos) << v.problem;

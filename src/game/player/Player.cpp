@@ -354,14 +354,16 @@ void Player::pickupProgress() {
         orbAlpha -= 0.01;
     }
     if (orbAlpha <= 0 && anim && !hookHeld && change == "hook")
-        grant(hookHeld, Backdrop{167, 199, 216, 300, 1500}, PowerUp::Hook);
+        grant(hookHeld, map.level().hookBackdrop, PowerUp::Hook);
     if (orbAlpha <= 0 && anim && !hookHeldII && change == "hookII")
-        grant(hookHeldII, Backdrop{216, 199, 167, 700, 2000}, PowerUp::HookII);
+        grant(hookHeldII, map.level().hookIIBackdrop, PowerUp::HookII);
 }
 
-void Player::grant(bool& held, const Backdrop& look, PowerUp which) {
+// The level says what the background eases toward with each power-up; without a word from it
+// the background keeps its course.
+void Player::grant(bool& held, const std::optional<Backdrop>& look, PowerUp which) {
     held = true;
-    if (backdrop_) backdrop_->setBackdropTarget(look);
+    if (backdrop_ && look) backdrop_->setBackdropTarget(*look);
     anim = false;
     links_.report.noteGrant(which);
 }
