@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <iostream>
@@ -26,6 +27,7 @@ const char* const kBoardUsage =
     "  --listen    where to answer (default 127.0.0.1:8750; port 0 takes any free port)\n"
     "  --db        sqlite:PATH (default sqlite:tumblecrag-board.sqlite) or postgresql://...\n"
     "  --workers   verification threads (default 2)\n"
+    "  --http-threads  threads answering requests (default 32)\n"
     "  --worker    verify queued runs only, no HTTP: more machines sharing a PostgreSQL board\n"
     "  --rate-*    submissions a minute per address and per name (0: no limit; default 30, 12)\n"
     "  --trust-forwarded  take the address from X-Forwarded-For (behind a reverse proxy only)\n"
@@ -360,7 +362,17 @@ int runBoard(const BoardOptions& o) {
         res.set_content(page, "text/html; charset=utf-8");
     }));
 
+    // The library listens with a backlog of a handful: fifty clients connecting at once would
+    // see their connections dropped and tried again a second later. Listening again on the
+    // same socket takes the system's largest backlog.
+    std::atomic<int> listening{-1};
+    server.set_socket_options([&](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
+    });
     const int port = o.port == 0 ? server.bind_to_any_port(o.host) : (server.bind_to_port(o.host, o.port) ? o.port : -1);
+    if (port >= 0 && listening >= 0) ::listen(listening, SOMAXCONN);
     if (port < 0) {
         std::cerr << "tumblecrag-board: cannot listen on " << o.host << ":" << o.port << "\n";
         workers.stop();

@@ -23,7 +23,7 @@ struct BoardOptions {
     int port = 8750;                // 0: any free port (printed)
     std::string db = "sqlite:tumblecrag-board.sqlite";
     int workers = 2;                // verification threads
-    int httpThreads = 8;
+    int httpThreads = 32;
     bool workerOnly = false;
     double ratePerAddress = 30;     // submissions and tokens a minute, per address (0: no limit)
     double ratePerName = 12;        // submissions a minute, per name

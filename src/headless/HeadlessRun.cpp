@@ -18,6 +18,17 @@
 
 namespace tc {
 
+bool beforeTheTick(const ReplayEvent& e) {
+    switch (e.kind) {
+        case ReplayEvent::Skip:
+        case ReplayEvent::Clipboard:
+        case ReplayEvent::NoClipboard:
+        case ReplayEvent::Pause:
+        case ReplayEvent::Resume: return true;
+        default: return false;
+    }
+}
+
 HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : options_(options), layers_(layers) {
     host_.size = options.size;
     host_.clipboard = options.clipboard;
@@ -101,6 +112,8 @@ void HeadlessRun::deliver(const ReplayEvent& e) {
         case ReplayEvent::Skip:
         case ReplayEvent::Hash:
         case ReplayEvent::Close: return;  // the run's own (see run())
+        case ReplayEvent::Pause:
+        case ReplayEvent::Resume: return;  // the clock stood still: no tick came between
         // The session's lines: the same calls as the window's session makes when it hears them.
         case ReplayEvent::Speed: session().noteSpeed(e.button); break;
         case ReplayEvent::Practice: session().practice(e.button, e.code); break;
@@ -153,9 +166,7 @@ void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick)
         // ran, written ahead of the tick's input: the periods a late frame dropped, the text a
         // read of the clipboard found.
         long periods = 1;
-        for (const ReplayEvent* e; (e = due(next)) && (e->kind == ReplayEvent::Skip || e->kind == ReplayEvent::Clipboard ||
-                                                       e->kind == ReplayEvent::NoClipboard);
-             taken()) {
+        for (const ReplayEvent* e; (e = due(next)) && beforeTheTick(*e); taken()) {
             if (e->kind == ReplayEvent::Skip) periods += e->periods;
             else deliver(*e);
         }

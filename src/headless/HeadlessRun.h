@@ -130,6 +130,11 @@ private:
 // process exit status; errors go to `err` as one line.
 int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::ostream& err);
 
+// Whether a replay line tells what the window did before the tick's timed waits ran (the
+// periods a late frame dropped, what the clipboard gave, a pause): such lines come first
+// among a tick's lines.
+bool beforeTheTick(const ReplayEvent& e);
+
 // One line for a replay that stops matching: the tick, both hashes, the last tick that matched.
 std::string mismatchText(const HeadlessRun::Mismatch& m);
 

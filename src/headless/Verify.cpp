@@ -88,6 +88,7 @@ void lookOver(std::string_view bytes, const VerifyLimits& limits, Verification& 
                         ++v.skips;
                         v.skippedPeriods += e->periods;
                         break;
+                    case ReplayEvent::Pause: ++v.pauses; break;
                     case ReplayEvent::Close: closedAt = e->tick; break;
                     default: break;
                 }
@@ -241,6 +242,7 @@ void printVerification(const Verification& v, const std::string& path, std::ostr
         out << "split " << s.place << ": checkpoint " << s.checkpoint << " at " << runTimeText(s.ticks) << " ("
             << s.ticks << " ticks)\n";
     out << "late frames: " << v.skips << ", " << v.skippedPeriods << " tick periods dropped\n";
+    out << "pauses: " << v.pauses << "\n";
     out << "marks: " << v.marksText << "\n";
     out << "state checks: " << v.hashes << ", every one matched\n";
     switch (v.verdict) {

@@ -130,7 +130,15 @@ public:
         session_.onSessionEvent([this](const ReplayEvent& line) {
             ReplayEvent e = line;
             e.tick = loop_.acceptedTicks + 1;
-            hear(e);
+            // A pause is written as it happens, after the last tick played (the game takes
+            // nothing from it); the rest reach the game with the next tick.
+            if (e.kind == ReplayEvent::Pause || e.kind == ReplayEvent::Resume) {
+                e.tick = std::max(1L, loop_.acceptedTicks);
+                recorder_.writer().event(e);
+                recorder_.writer().flush();
+            } else {
+                hear(e);
+            }
         });
         if (options.practice > 0 && !session_.startPractice(options.practice)) {
             std::cerr << "tumblecrag: no practice: checkpoint " << options.practice << " has not been reached\n";

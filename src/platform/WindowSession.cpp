@@ -197,6 +197,7 @@ void WindowSession::pause(double windowNow) {
     if (paused_) return;
     paused_ = true;
     if (events_) events_->pause(loop_.acceptedTicks);
+    if (sessionEvent_) sessionEvent_(ReplayEvent{ReplayEvent::Pause});
     clock_.pause(windowNow);
     practicePage_.setReached(play_.checkpointsReached().reached(), loop_.view().level().checkpoint.size());
     host_.pauseSounds(true);
@@ -248,6 +249,7 @@ void WindowSession::resume(double windowNow) {
     if (!paused_) return;
     paused_ = false;
     if (events_) events_->resume(loop_.acceptedTicks);
+    if (sessionEvent_) sessionEvent_(ReplayEvent{ReplayEvent::Resume});
     clock_.resume(windowNow);
     host_.pauseSounds(false);
 }

@@ -107,10 +107,12 @@ GhostTrack ghostFromReplay(const GhostSource& source) {
             // waits ran come first in a tick's lines.
             for (; next && next->tick <= tick &&
                    (next->kind == ReplayEvent::Skip || next->kind == ReplayEvent::Clipboard ||
-                    next->kind == ReplayEvent::NoClipboard);
+                    next->kind == ReplayEvent::NoClipboard || next->kind == ReplayEvent::Pause ||
+                    next->kind == ReplayEvent::Resume);
                  next = reader.next()) {
                 if (next->kind == ReplayEvent::Skip) periods += next->periods;
-                else host.setClipboard(next->kind == ReplayEvent::Clipboard ? std::optional(next->text) : std::nullopt);
+                else if (next->kind == ReplayEvent::Clipboard || next->kind == ReplayEvent::NoClipboard)
+                    host.setClipboard(next->kind == ReplayEvent::Clipboard ? std::optional(next->text) : std::nullopt);
             }
             now = tickTimeAfter(loop.msPrev, periods);
             loop.runTimers(now);

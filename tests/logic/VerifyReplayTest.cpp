@@ -4,6 +4,7 @@
 // verdict and the reason a run board would show; a limit is enforced before a tick is played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -52,7 +53,10 @@ std::size_t lineWhere(const std::vector<std::string>& lines, const std::function
     return 0;
 }
 
-long tickOf(const std::string& line) { return std::stol(line); }
+// The tick an event line names; 0 for a header line.
+long tickOf(const std::string& line) {
+    return !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) ? std::stol(line) : 0;
+}
 
 class VerifyReplay : public ::testing::Test {
 protected:
@@ -108,6 +112,22 @@ TEST_F(VerifyReplay, TheWholeRunVerifiesCleanAndSaysWhatItWas) {
     EXPECT_EQ(old.verdict, Verdict::Clean) << old.problem;
     EXPECT_EQ(old.build, "");
     EXPECT_EQ(old.ticks, v.ticks);
+    // Pauses are counted, and play the same: the clock stood still. A pause line taken out
+    // cannot be told (the state was the same on both sides of it): the run verifies with one
+    // pause fewer, as the README says.
+    std::vector<std::string> paused = lines_;
+    const std::size_t at = lineWhere(paused, [](const std::string& l) { return tickOf(l) > 3000; });
+    const std::string pauseTick = std::to_string(tickOf(paused[at]));
+    paused.insert(paused.begin() + long(at), {pauseTick + " pause", pauseTick + " resume", pauseTick + " pause"});
+    paused.insert(paused.begin() + long(at) + 3, pauseTick + " resume");
+    const Verification p = verifyReplay(joined(paused));
+    EXPECT_EQ(p.verdict, Verdict::Clean) << p.problem;
+    EXPECT_EQ(p.pauses, 2);
+    EXPECT_EQ(p.ticks, v.ticks);
+    paused.erase(paused.begin() + long(at), paused.begin() + long(at) + 2);
+    const Verification fewer = verifyReplay(joined(paused));
+    EXPECT_EQ(fewer.verdict, Verdict::Clean) << fewer.problem;
+    EXPECT_EQ(fewer.pauses, 1);
     // A skip line is counted with the periods it drops: a late frame is told, not hidden.
     std::vector<std::string> skipped = lines_;
     const std::size_t input = lineWhere(skipped, [](const std::string& l) { return l.find(" down ") != std::string::npos; });
@@ -184,6 +204,53 @@ TEST_F(VerifyReplay, ForgeriesAreRefusedOrDoNotVerify) {
     EXPECT_GT(m.lastMatched, 0);
     EXPECT_LT(m.lastMatched, m.mismatchTick);
     EXPECT_NE(m.replayHash, m.gameHash);
+}
+
+// Tricks recorded as they were played (so every state check matches): a developer switch that
+// changes play or the view marks the run, and --verify names it; the frame counter's chord,
+// only the player's option, does not.
+TEST_F(VerifyReplay, DeveloperSwitchesMarkTheRun) {
+    std::ifstream f(TUMBLECRAG_SOURCE_DIR "/replays/full-run.replay", std::ios::binary);
+    const std::vector<ReplayEvent> run = parseReplay(f);
+    // A chord pressed in play (tick 600, well after the start) and pressed again to turn it off.
+    auto chord = [&](std::vector<std::string> held, const std::string& key) {
+        std::vector<ReplayEvent> events = run;
+        std::vector<ReplayEvent> added;
+        for (long at : {600L, 640L}) {
+            for (const std::string& h : held) added.push_back(ReplayEvent{ReplayEvent::KeyDown, at, h});
+            added.push_back(ReplayEvent{ReplayEvent::KeyDown, at + 1, key});
+            added.push_back(ReplayEvent{ReplayEvent::KeyUp, at + 3, key});
+            for (const std::string& h : held) added.push_back(ReplayEvent{ReplayEvent::KeyUp, at + 3, h});
+        }
+        events.insert(events.end(), added.begin(), added.end());
+        std::stable_sort(events.begin(), events.end(), [](const ReplayEvent& a, const ReplayEvent& b) { return a.tick < b.tick; });
+        return recordRun(events, 8600);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> held;
+        const char* key;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"flight through walls", {"Backslash"}, "KeyN", true},
+        {"the map editor", {"Backslash"}, "KeyM", true},
+        {"the map editor set up for drawing", {"Backslash", "ShiftLeft"}, "KeyM", true},
+        {"lag", {"Backslash"}, "KeyL", true},
+        {"the hitboxes drawn", {"Backslash"}, "KeyP", true},
+        {"the frame counter", {"Backslash", "ShiftLeft"}, "KeyF", false},
+    };
+    for (const Case& c : cases) {
+        const Verification v = verifyReplay(chord(c.held, c.key));
+        EXPECT_EQ(v.mismatchTick, 0) << c.name << ": " << v.problem;
+        EXPECT_EQ(v.marksText.find("developer switch") != std::string::npos, c.marked) << c.name << ": " << v.marksText;
+        if (c.marked) {
+            EXPECT_NE(v.verdict, Verdict::Clean) << c.name;
+            EXPECT_NE(v.exitStatus(), kVerifiedClean) << c.name;
+        } else {
+            EXPECT_EQ(v.verdict, Verdict::Clean) << c.name << ": " << v.problem;
+        }
+    }
 }
 
 // A last line naming the largest tick there is: refused at once, with no tick played.
