@@ -120,12 +120,12 @@ TEST_F(VerifyReplay, TheWholeRunVerifiesCleanAndSaysWhatItWas) {
     const std::string pauseTick = std::to_string(tickOf(paused[at]));
     paused.insert(paused.begin() + long(at), {pauseTick + " pause", pauseTick + " resume", pauseTick + " pause"});
     paused.insert(paused.begin() + long(at) + 3, pauseTick + " resume");
-    const Verification p = verifyReplay(joined(paused));
+    const Verification p = verifyReplay(joined(paused), test::committedLevel());
     EXPECT_EQ(p.verdict, Verdict::Clean) << p.problem;
     EXPECT_EQ(p.pauses, 2);
     EXPECT_EQ(p.ticks, v.ticks);
     paused.erase(paused.begin() + long(at), paused.begin() + long(at) + 2);
-    const Verification fewer = verifyReplay(joined(paused));
+    const Verification fewer = verifyReplay(joined(paused), test::committedLevel());
     EXPECT_EQ(fewer.verdict, Verdict::Clean) << fewer.problem;
     EXPECT_EQ(fewer.pauses, 1);
     // A skip line is counted with the periods it drops: a late frame is told, not hidden.
@@ -224,7 +224,7 @@ TEST_F(VerifyReplay, DeveloperSwitchesMarkTheRun) {
         }
         events.insert(events.end(), added.begin(), added.end());
         std::stable_sort(events.begin(), events.end(), [](const ReplayEvent& a, const ReplayEvent& b) { return a.tick < b.tick; });
-        return recordRun(events, 8600);
+        return recordRun(events, 8600, test::committedLevel());
     };
     struct Case {
         const char* name;
@@ -241,7 +241,7 @@ TEST_F(VerifyReplay, DeveloperSwitchesMarkTheRun) {
         {"the frame counter", {"Backslash", "ShiftLeft"}, "KeyF", false},
     };
     for (const Case& c : cases) {
-        const Verification v = verifyReplay(chord(c.held, c.key));
+        const Verification v = verifyReplay(chord(c.held, c.key), test::committedLevel());
         EXPECT_EQ(v.mismatchTick, 0) << c.name << ": " << v.problem;
         EXPECT_EQ(v.marksText.find("developer switch") != std::string::npos, c.marked) << c.name << ": " << v.marksText;
         if (c.marked) {

@@ -288,7 +288,7 @@ void GameDisplayer::getPos() const {
 
 void GameDisplayer::fps() const {
     if (!debug.FPS) return;
-    drawUtils.Text(roundHalfUp(debug.fpsCount), 30, 90, "white", "black");
+    drawUtils.Text(tickRateShown ? double(*tickRateShown) : roundHalfUp(debug.fpsCount), 30, 90, "white", "black");
 }
 
 void GameDisplayer::orbDraw() const {

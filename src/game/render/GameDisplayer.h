@@ -147,6 +147,8 @@ public:
     bool vignette = false;
     // The ghost drawn in this frame, if any (FrameLoop::showGhost).
     std::optional<GhostPose> ghost;
+    // The frame counter's count as its driver keeps it (FrameLoop::showTickRate), if any.
+    std::optional<int> tickRateShown;
 
 private:
     std::size_t shownSign() const;
