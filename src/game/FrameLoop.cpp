@@ -111,6 +111,13 @@ void FrameLoop::drawSignPanel() {
 
 void FrameLoop::drawKeyHints() { game_->keys.drawKeys(); }
 
+void FrameLoop::showKeysAs(const PictureStandIns& standIns, std::string startKey) {
+    Game& g = *game_;
+    for (Canvas* c : {&g.layers.gameScreen, &g.layers.balls, &g.layers.postProcessing, &g.layers.ui})
+        c->setStandIns(standIns);
+    g.menu.startKey = std::move(startKey);
+}
+
 Sequence FrameLoop::delayedTick(double ms) {
     co_await scheduler_.sleep(ms);
     finishTick();

@@ -343,7 +343,7 @@ void PlaySession::drawOverlays(bool showTimer) {
         // The title's third line, in its face and colours, fading with it.
         const std::string a = shortestNumber(title.opacity);
         static const std::string kContinue = spacedTitle("Press C To Continue");
-        draw_.Text(kContinue, 600, 700, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
+        draw_.Text(continueKey_ == "C" ? kContinue : spacedTitle("Press " + continueKey_ + " To Continue"), 600, 700, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
     }
     if (!book_.reached().empty() && !title.check && !practice_) {
         // Under Continue: the list of checkpoints reached opens with P (in the window).
