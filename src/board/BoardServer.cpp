@@ -1,7 +1,10 @@
 #include "board/BoardServer.h"
 
+#include "runmode/LevelFolder.h"
+
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <iostream>
@@ -19,14 +22,16 @@ namespace tc::board {
 const char* const kBoardUsage =
     "usage: tumblecrag-board [--listen HOST:PORT] [--db URL] [--workers N] [--http-threads N]\n"
     "                        [--rate-address PER_MINUTE] [--rate-name PER_MINUTE] [--queue-limit N]\n"
-    "                        [--trust-forwarded]\n"
+    "                        [--trust-forwarded] [--level DIR]\n"
     "       tumblecrag-board --worker --db URL [--workers N]\n"
     "  --listen    where to answer (default 127.0.0.1:8750; port 0 takes any free port)\n"
     "  --db        sqlite:PATH (default sqlite:tumblecrag-board.sqlite) or postgresql://...\n"
     "  --workers   verification threads (default 2)\n"
+    "  --http-threads  threads answering requests (default 32)\n"
     "  --worker    verify queued runs only, no HTTP: more machines sharing a PostgreSQL board\n"
     "  --rate-*    submissions a minute per address and per name (0: no limit; default 30, 12)\n"
-    "  --trust-forwarded  take the address from X-Forwarded-For (behind a reverse proxy only)\n";
+    "  --trust-forwarded  take the address from X-Forwarded-For (behind a reverse proxy only)\n"
+    "  --level     the level folder the runs are played on (default: the game's own)\n";
 
 namespace {
 
@@ -80,6 +85,7 @@ void refuse(httplib::Response& res, int status, const std::string& reason) { ans
 }  // namespace
 
 std::string parseBoardOptions(int argc, char** argv, BoardOptions& o) {
+    std::string levelDir = TUMBLECRAG_BOARD_LEVEL_DIR;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -108,8 +114,15 @@ std::string parseBoardOptions(int argc, char** argv, BoardOptions& o) {
         } else if (a == "--rate-address" || a == "--rate-name") {
             if (!value(v) || !wholeNumber(v, 0, 1000000000, n)) return a + " needs a whole number a minute";
             (a == "--rate-address" ? o.ratePerAddress : o.ratePerName) = double(n);
+        } else if (a == "--level") {
+            if (!value(levelDir)) return "--level needs a level folder";
         } else if (a == "--help" || a == "-h") return "help";
         else return "unknown option " + a;
+    }
+    try {
+        o.level = levelFromFolder(levelDir);
+    } catch (const LevelError& e) {
+        return std::string("the level ") + e.what();
     }
     if (o.workerOnly && o.workers < 1) o.workers = 1;
     return "";
@@ -151,7 +164,7 @@ void Workers::work(int n) {
     const RunLimits limits = options_.limits;
     auto check = [&](const std::string& replay) {
         try {
-            return checkRun(replay, limits);
+            return checkRun(replay, limits, options_.level);
         } catch (const std::exception& e) {
             RunCheck c;
             c.reason = std::string("the board could not play it: ") + e.what();
@@ -271,7 +284,7 @@ int runBoard(const BoardOptions& o) {
         if (!perAddress.take("run " + address, now)) return refuse(res, 429, "too many runs from this address; wait a minute");
         if (!perName.take(name, now)) return refuse(res, 429, "too many runs under this name; wait a minute");
         try {
-            checkSubmission(req.body, o.limits);
+            checkSubmission(req.body, o.limits, o.level);
         } catch (const Refused& r) {
             return refuse(res, 400, r.reason);
         }
@@ -349,7 +362,17 @@ int runBoard(const BoardOptions& o) {
         res.set_content(page, "text/html; charset=utf-8");
     }));
 
+    // The library listens with a backlog of a handful: fifty clients connecting at once would
+    // see their connections dropped and tried again a second later. Listening again on the
+    // same socket takes the system's largest backlog.
+    std::atomic<int> listening{-1};
+    server.set_socket_options([&](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
+    });
     const int port = o.port == 0 ? server.bind_to_any_port(o.host) : (server.bind_to_port(o.host, o.port) ? o.port : -1);
+    if (port >= 0 && listening >= 0) ::listen(listening, SOMAXCONN);
     if (port < 0) {
         std::cerr << "tumblecrag-board: cannot listen on " << o.host << ":" << o.port << "\n";
         workers.stop();

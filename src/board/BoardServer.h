@@ -23,13 +23,16 @@ struct BoardOptions {
     int port = 8750;                // 0: any free port (printed)
     std::string db = "sqlite:tumblecrag-board.sqlite";
     int workers = 2;                // verification threads
-    int httpThreads = 8;
+    int httpThreads = 32;
     bool workerOnly = false;
     double ratePerAddress = 30;     // submissions and tokens a minute, per address (0: no limit)
     double ratePerName = 12;        // submissions a minute, per name
     long queueLimit = 10000;
     bool trustForwarded = false;    // behind a reverse proxy: the address is X-Forwarded-For's last
     RunLimits limits;
+    // The level the board's runs are played on (--level DIR; the game's own level folder
+    // unless told otherwise).
+    std::shared_ptr<const Level> level;
 };
 
 // Parses the command line; answers an error line, or empty.

@@ -34,16 +34,15 @@ p.empty { color: var(--muted); }
   td.time::before { content: "Time "; color: var(--muted); }
   td.deaths::before { content: "Deaths "; color: var(--muted); }
   td.date::before { content: "Sent "; color: var(--muted); }
-  td.time, td.deaths, td.date { display: inline-block; width: auto; margin-right: 1rem; }
-  td.splits, td.replay { margin-left: 2.6rem; width: auto; }
-  td.time { margin-left: 2.6rem; }
+  td.time, td.deaths { display: inline-block; width: auto; margin-right: 1rem; }
+  td.time, td.date, td.splits, td.replay { margin-left: 2.6rem; width: auto; }
 }
 )";
 
 std::string row(const Entry& e) {
     const RunState& r = e.run;
     std::string h = "<tr><td class=\"rank\">" + std::to_string(e.rank) + "</td>";
-    h += "<td class=\"name\">" + escapeHtml(r.name);
+    h += "<td class=\"name\"><span class=\"player\">" + escapeHtml(r.name) + "</span>";
     if (!r.reason.empty()) h += "<br><span class=\"why\">" + escapeHtml(r.reason) + "</span>";
     h += "</td><td class=\"time\">" + runTimeText(r.ticks) + "</td>";
     h += "<td class=\"deaths\">" + std::to_string(r.deaths) + "</td>";

@@ -12,15 +12,13 @@
 namespace tc::board {
 namespace {
 
-// The hashes this game plays by, read once from a game root as the verifier builds it.
-const ReplayIdentity& thisGame() {
-    static const ReplayIdentity id = [] {
-        HeadlessOptions o;
-        RecordingLayerSet layers(RecordingLayerSet::Keep::Nothing);
-        HeadlessRun run(o, layers);
-        return ReplayIdentity{hashText(run.loop().levelHash()), hashText(run.loop().rulesHash())};
-    }();
-    return id;
+// The hashes this game plays `level` by, read from a game root as the verifier builds it.
+ReplayIdentity thisGame(const std::shared_ptr<const Level>& level) {
+    HeadlessOptions o;
+    o.level = level;
+    RecordingLayerSet layers(RecordingLayerSet::Keep::Nothing);
+    HeadlessRun run(o, layers);
+    return ReplayIdentity{hashText(run.loop().levelHash()), hashText(run.loop().rulesHash())};
 }
 
 bool printable(std::string_view text) {
@@ -31,7 +29,8 @@ bool printable(std::string_view text) {
 
 }  // namespace
 
-ReplayIdentity checkSubmission(std::string_view replay, const RunLimits& limits) {
+ReplayIdentity checkSubmission(std::string_view replay, const RunLimits& limits,
+                               const std::shared_ptr<const Level>& level) {
     if (replay.empty()) throw Refused{"the body is empty: a run is sent as its replay"};
     if (replay.size() > limits.bytes)
         throw Refused{"the replay is larger than " + std::to_string(limits.bytes) + " bytes"};
@@ -41,7 +40,7 @@ ReplayIdentity checkSubmission(std::string_view replay, const RunLimits& limits)
     try {
         if (!reader.header()) throw Refused{"the replay has no header: it does not say which game and level it was made with"};
         const ReplayHeader first = *reader.header();
-        const ReplayIdentity& game = thisGame();
+        const ReplayIdentity game = thisGame(level);
         if (first.version != gameVersion())
             throw Refused{"made with tumblecrag " + first.version + "; this board plays " + gameVersion()};
         if (hashText(first.level) != game.level) throw Refused{"made for another level (" + hashText(first.level) + ")"};
@@ -62,10 +61,10 @@ ReplayIdentity checkSubmission(std::string_view replay, const RunLimits& limits)
     }
 }
 
-RunCheck checkRun(std::string_view replay, const RunLimits& limits) {
+RunCheck checkRun(std::string_view replay, const RunLimits& limits, const std::shared_ptr<const Level>& level) {
     RunCheck c;
     try {
-        c.made = checkSubmission(replay, limits);
+        c.made = checkSubmission(replay, limits, level);
     } catch (const Refused& r) {
         c.reason = r.reason;
         return c;
@@ -74,7 +73,7 @@ RunCheck checkRun(std::string_view replay, const RunLimits& limits) {
     bounds.mostBytes = limits.bytes;
     bounds.mostTicks = limits.ticks * limits.sittings;
     bounds.mostSittings = limits.sittings;
-    const Verification v = verifyReplay(replay, bounds);
+    const Verification v = verifyReplay(replay, level, bounds);
     c.verified = v.verified();
     c.reason = c.verified ? "" : v.problem;
     c.tick = v.mismatchTick;

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "session/RunTimer.h"
+
+namespace tc {
+struct Level;
+}
 
 namespace tc::board {
 
@@ -41,9 +46,10 @@ struct RunCheck {
 struct Refused {
     std::string reason;
 };
-ReplayIdentity checkSubmission(std::string_view replay, const RunLimits& limits);
+ReplayIdentity checkSubmission(std::string_view replay, const RunLimits& limits,
+                               const std::shared_ptr<const Level>& level);
 
-// Plays the replay again, every sitting of it.
-RunCheck checkRun(std::string_view replay, const RunLimits& limits);
+// Plays the replay again on `level`, every sitting of it.
+RunCheck checkRun(std::string_view replay, const RunLimits& limits, const std::shared_ptr<const Level>& level);
 
 }  // namespace tc::board

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 
 #include "FrameLoop.h"
 #include "core/Hash64.h"
@@ -17,10 +18,22 @@
 
 namespace tc {
 
+bool beforeTheTick(const ReplayEvent& e) {
+    switch (e.kind) {
+        case ReplayEvent::Skip:
+        case ReplayEvent::Clipboard:
+        case ReplayEvent::NoClipboard:
+        case ReplayEvent::Pause:
+        case ReplayEvent::Resume: return true;
+        default: return false;
+    }
+}
+
 HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : options_(options), layers_(layers) {
     host_.size = options.size;
     host_.clipboard = options.clipboard;
-    loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed);
+    if (!options.level) throw std::invalid_argument("a headless run needs a level to play");
+    loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed, options.level);
     host_.attach(loop_->scheduler());
     delivery_ = std::make_unique<EventDelivery>(loop_->input());
     if (options.replayReader) {
@@ -40,9 +53,10 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
 }
 
 std::string HeadlessRun::startOptions() {
+    if (options_.shorts && !loop_->hasShaft()) return "no shaft: the level played has none to start in (--shorts)";
     if (!options_.ghostPath.empty()) {
         // Worked out before the first tick, so every frame that should show the ghost does.
-        GhostTrack track = ghostFromReplay(GhostSource{options_.ghostPath, options_.size, options_.seed, options_.clipboard});
+        GhostTrack track = ghostFromReplay(GhostSource{options_.ghostPath, options_.size, options_.seed, options_.clipboard, GhostSource{}.mostSteps, options_.level});
         if (!track.usable()) return "no ghost: " + track.problem;
         std::promise<GhostTrack> ready;
         ready.set_value(std::move(track));
@@ -98,6 +112,8 @@ void HeadlessRun::deliver(const ReplayEvent& e) {
         case ReplayEvent::Skip:
         case ReplayEvent::Hash:
         case ReplayEvent::Close: return;  // the run's own (see run())
+        case ReplayEvent::Pause:
+        case ReplayEvent::Resume: return;  // the clock stood still: no tick came between
         // The session's lines: the same calls as the window's session makes when it hears them.
         case ReplayEvent::Speed: session().noteSpeed(e.button); break;
         case ReplayEvent::Practice: session().practice(e.button, e.code); break;
@@ -150,9 +166,7 @@ void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick)
         // ran, written ahead of the tick's input: the periods a late frame dropped, the text a
         // read of the clipboard found.
         long periods = 1;
-        for (const ReplayEvent* e; (e = due(next)) && (e->kind == ReplayEvent::Skip || e->kind == ReplayEvent::Clipboard ||
-                                                       e->kind == ReplayEvent::NoClipboard);
-             taken()) {
+        for (const ReplayEvent* e; (e = due(next)) && beforeTheTick(*e); taken()) {
             if (e->kind == ReplayEvent::Skip) periods += e->periods;
             else deliver(*e);
         }
@@ -257,7 +271,7 @@ int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::os
     }
     if (!options.levelMapPath.empty()) {
         std::string why;
-        if (!writeLevelMap(options.levelMapPath, why)) {
+        if (!writeLevelMap(options.levelMapPath, why, options.level)) {
             err << "tumblecrag: cannot write the level map " << options.levelMapPath << ": " << why << "\n";
             ok = false;
         }

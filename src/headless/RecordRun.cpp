@@ -59,8 +59,9 @@ bool recordRun(HeadlessOptions options, long ticks, ReplayWriter& writer) {
     return !writer.failed();
 }
 
-std::string recordRun(const std::vector<ReplayEvent>& events, long ticks) {
+std::string recordRun(const std::vector<ReplayEvent>& events, long ticks, std::shared_ptr<const Level> level) {
     HeadlessOptions options;
+    options.level = std::move(level);
     options.replay = events;
     return recordRun(std::move(options), ticks);
 }

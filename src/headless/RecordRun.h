@@ -3,6 +3,7 @@
 // The route tool makes its one-replay runs with it, and the tests make the runs they verify.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,6 @@ std::string recordRun(HeadlessOptions options, long ticks);
 // run then cut short.
 bool recordRun(HeadlessOptions options, long ticks, ReplayWriter& writer);
 // The same, with the default options and these events.
-std::string recordRun(const std::vector<ReplayEvent>& events, long ticks);
+std::string recordRun(const std::vector<ReplayEvent>& events, long ticks, std::shared_ptr<const Level> level);
 
 }  // namespace tc

@@ -103,7 +103,7 @@ public:
           screen_(presenter),
           seed_(options.seed ? *options.seed : std::random_device{}()),
           // The game's clock starts at 0 with the window's, as a headless run's does.
-          loop_(host_, screen_.layers(), 0, seed_),
+          loop_(host_, screen_.layers(), 0, seed_, options.level),
           recorder_(recorder),
           session_(window, host_, loop_, screen_.layers(), options.settingsPath, options.progressPath,
                    options.fullscreen),
@@ -130,7 +130,15 @@ public:
         session_.onSessionEvent([this](const ReplayEvent& line) {
             ReplayEvent e = line;
             e.tick = loop_.acceptedTicks + 1;
-            hear(e);
+            // A pause is written as it happens, after the last tick played (the game takes
+            // nothing from it); the rest reach the game with the next tick.
+            if (e.kind == ReplayEvent::Pause || e.kind == ReplayEvent::Resume) {
+                e.tick = std::max(1L, loop_.acceptedTicks);
+                recorder_.writer().event(e);
+                recorder_.writer().flush();
+            } else {
+                hear(e);
+            }
         });
         if (options.practice > 0 && !session_.startPractice(options.practice)) {
             std::cerr << "tumblecrag: no practice: checkpoint " << options.practice << " has not been reached\n";

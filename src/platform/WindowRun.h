@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace tc {
+
+struct Level;
 
 struct WindowOptions {
     std::string recordPath;   // write what the player does as a replay
@@ -20,6 +23,7 @@ struct WindowOptions {
     std::string notice;        // shown under the title: why nothing will be kept
     std::string ghostPath;     // a replay raced as the ghost, whatever the option says
     int practice = 0;          // practice from this checkpoint reached (0: none)
+    std::shared_ptr<const Level> level;  // the level played
 };
 
 // Runs until the window is closed (or SIGINT / SIGTERM). Answers the process exit status;

@@ -115,7 +115,9 @@ void WindowSession::updateGhost(const Settings& s) {
     }
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    play_.race(ghostFromReplayLater(GhostSource{path, WindowSize{double(w), double(h)}}));
+    GhostSource source{path, WindowSize{double(w), double(h)}};
+    source.level = loop_.level();
+    play_.race(ghostFromReplayLater(std::move(source)));
 }
 
 void WindowSession::padInput(std::string_view input, double windowNow) {
@@ -183,6 +185,7 @@ void WindowSession::pause(double windowNow) {
     if (paused_) return;
     paused_ = true;
     if (events_) events_->pause(loop_.acceptedTicks);
+    if (sessionEvent_) sessionEvent_(ReplayEvent{ReplayEvent::Pause});
     clock_.pause(windowNow);
     practicePage_.setReached(play_.checkpointsReached().reached(), loop_.view().level().checkpoint.size());
     host_.pauseSounds(true);
@@ -234,6 +237,7 @@ void WindowSession::resume(double windowNow) {
     if (!paused_) return;
     paused_ = false;
     if (events_) events_->resume(loop_.acceptedTicks);
+    if (sessionEvent_) sessionEvent_(ReplayEvent{ReplayEvent::Resume});
     clock_.resume(windowNow);
     host_.pauseSounds(false);
 }

@@ -5,6 +5,8 @@
 // pointer over the layers.
 #include <gtest/gtest.h>
 
+#include "logic/TestLevel.h"
+
 #include <SDL.h>
 
 #include <fstream>
@@ -52,7 +54,7 @@ struct TitleWindow {
         : window(SDL_CreateWindow("tumblecrag", 0, 0, 800, 600, SDL_WINDOW_HIDDEN)),
           host(window, ""),
           a(true), b(false), c(false), d(true),
-          loop(host, PageLayers{a, b, c, d}, 0, 7),
+          loop(host, PageLayers{a, b, c, d}, 0, 7, test::committedLevel()),
           session(window, host, loop, PageLayers{a, b, c, d}, "", progressPath, false),
           input(std::move(bindings)) {
         host.attach(loop.scheduler());

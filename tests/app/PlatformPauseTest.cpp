@@ -4,6 +4,8 @@
 // never reach the game; the options reach the settings file.
 #include <gtest/gtest.h>
 
+#include "logic/TestLevel.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -55,7 +57,7 @@ struct WindowedGame {
         : window(SDL_CreateWindow("tumblecrag", 0, 0, 800, 600, SDL_WINDOW_HIDDEN)),
           host(window, ""),
           a(true), b(false), c(false), d(true),
-          loop(host, PageLayers{a, b, c, d}, 0, 7),
+          loop(host, PageLayers{a, b, c, d}, 0, 7, test::committedLevel()),
           session(window, host, loop, PageLayers{a, b, c, d}, settingsPath, "", false) {
         host.attach(loop.scheduler());
     }

@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "logic/TestLevel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -272,7 +274,7 @@ TEST(RenderScene, WindowsWithNoAreaAndTinyOnes) {
         scene.composite();
     }
     auto set = makeSoftwareLayerSet([](std::string_view k) { return assetBytes(k); });
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.size = {0, 0};
     HeadlessRun run(o, *set);
     run.run(3);
@@ -329,7 +331,7 @@ TEST(RenderGame, BatchedDrawingMatchesInFewCalls) {
     soft.live = batched.live = false;
     batched.sdl().forceBatching(true);
     ASSERT_FALSE(batched.sdl().software());
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.size = {800, 600};
     HeadlessRun a(o, soft), b(o, batched);
     for (HeadlessRun* run : {&a, &b}) {
@@ -361,7 +363,7 @@ TEST(RenderGame, BatchedDrawingMatchesInFewCalls) {
 // The real game a few seconds into play: the vignette darkens the corners, not the player.
 TEST(RenderGame, VignetteInPlayAndScreenshots) {
     auto set = makeSoftwareLayerSet([](std::string_view k) { return assetBytes(k); });
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.size = {800, 600};
     HeadlessRun run(o, *set);
     run.run(2);
@@ -456,7 +458,7 @@ TEST(RenderGame, DirectFillsGiveTheSameFramesAsSdl) {
     for (const char* name : {"route-1", "hang-from-hook"}) {
         std::ifstream in(std::string(TUMBLECRAG_SOURCE_DIR) + "/replays/" + name + ".replay");
         ASSERT_TRUE(in) << name;
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.replay = parseReplay(in);
         for (WindowSize size : {WindowSize{800, 600}, WindowSize{1920, 1080}}) {
             o.size = size;
@@ -491,7 +493,7 @@ TEST(RenderGame, DirectFillsGiveTheSameFramesAsSdl) {
 // (with half a pixel to spare around it) has the rock's own colour, never a lighter line of
 // the sky between two rows, at a table of window sizes, zooms and places along the route.
 TEST(RenderGame, NoSeamWhereRowsOfRockMeet) {
-    const Map map;
+    const Map map(*test::committedLevel());
     const auto& rows = map.ground->hitboxes;
     struct View {
         const char* where;
@@ -563,7 +565,7 @@ TEST(RenderGame, NoSeamWhereRowsOfRockMeet) {
 // lies beneath them (a grey line of sky between a drip and its rock), at the usual window sizes
 // and zooms.
 TEST(RenderGame, NoLineWhereLavaMeetsRock) {
-    const Map map;
+    const Map map(*test::committedLevel());
     std::vector<Hitbox> solid = map.ground->hitboxes;
     for (const Hitbox& r : map.lava->hitboxes)
         if (!r.hidden) solid.push_back(r);
@@ -739,7 +741,7 @@ TEST(RenderGame, NegativeZoomTurnsTheWorldAboutTheFigure) {
         Scene scene(800, 600);
         scene.live = false;
         scene.sdl().forceBatching(batched);
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.size = {800, 600};
         HeadlessRun run(o, scene);
         const auto& events = run.loop().input();

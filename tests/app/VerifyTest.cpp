@@ -5,6 +5,8 @@
 // version, a run cut short) does not verify and says why in one line; a run that loaded a record
 // verifies as marked.
 #include <gtest/gtest.h>
+
+#include "logic/TestLevel.h"
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -110,7 +112,7 @@ TEST_F(Verify, AWholeRunFromTheTitleVerifiesCleanWithASplitAtEveryCheckpoint) {
     EXPECT_LT(ticks, endTick);
     // One split per checkpoint of the level, each a different one, in the order of play.
     RecordingLayerSet layers;
-    HeadlessRun fresh(HeadlessOptions{}, layers);
+    HeadlessRun fresh(tc::test::withLevel(), layers);
     const std::size_t checkpoints = fresh.loop().view().level().checkpoint.size();
     std::set<int> split;
     long last = 0;
@@ -251,7 +253,7 @@ TEST_F(Verify, ARunThatLoadedARecordVerifiesMarked) {
     ASSERT_FALSE(clip.text.empty());
     events.insert(events.begin(), clip);
     const std::string path = tempPath("loaded.replay");
-    spit(path, recordRun(events, route::lastTick(events) + 600));
+    spit(path, recordRun(events, route::lastTick(events) + 600, test::committedLevel()));
     const auto r = verify(path);
     EXPECT_EQ(r.status, 3) << r.out << r.err;
     EXPECT_NE(r.out.find("\nmarks: record loaded\n"), std::string::npos) << r.out;

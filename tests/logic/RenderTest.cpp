@@ -3,6 +3,8 @@
 // bean figure, lines, discs and texts.
 #include <gtest/gtest.h>
 
+#include "logic/TestLevel.h"
+
 #include <cmath>
 #include <limits>
 
@@ -38,7 +40,7 @@ TEST(Refit, LayersKeepTheirShapeAndFillTheWindow) {
     for (Case c : {Case{800, 600, 800, 438, 800.0 / 2514}, Case{2000, 800, 1460, 800, 800.0 / 1377},
                    Case{1920, 1017, 1856, 1017, 1017.0 / 1377}, Case{2514, 1377, 2514, 1377, 1},
                    Case{0, 0, 0, 0, 0}, Case{1, 1, 1, 0, 1.0 / 2514}}) {
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.size = {c.w, c.h};
         TestWorld w(o);
         w.ticks(2);

@@ -58,7 +58,7 @@ std::vector<std::string> folderNames(const std::string& folder) {
 }
 
 HeadlessOptions withProgress(const std::string& path) {
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.progressPath = path;
     return o;
 }
@@ -499,13 +499,12 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
 }
 
 // Brings the player's reference point to the end sign (no-clip, so nothing on the way counts).
+// The body put down in the end sign's box: no developer switch is used, which would mark the run.
 void walkToTheEnd(test::TestWorld& w) {
     const Sign& end = w.game().map.sign->signs.at(0);
-    w.game().debug.noClip = true;
     w.player().x = -(end.x + end.width / 2);
     w.player().y = -(end.y + end.height / 2);
     w.ticks(1);
-    w.game().debug.noClip = false;
 }
 
 // Only a run started fresh with W and played in one sitting sets the best time: a record
@@ -584,8 +583,13 @@ TEST(RunTimer, MarksReadBackAndABadMarkIsRefused) {
     EXPECT_EQ(*back.timer, t);
     EXPECT_EQ(runMarksText(t.marks), "record loaded, continued after a quit");
     EXPECT_EQ(runMarksText(0), "none");
-    for (const char* bad : {"marks=16\n", "marks=-1\n", "marks=x\n"})
-        EXPECT_FALSE(readTimerFile(std::string("ticks=1\n") + bad).timer) << bad;
+    EXPECT_EQ(runMarksText(unsigned(RunMark::DeveloperSwitch) | unsigned(RunMark::Assist)), "assist, developer switch");
+    t.marks = kAllRunMarks;
+    EXPECT_EQ(readTimerFile(timerFileText(t)).timer, t);
+    // The first bit past the known marks, and what is no number of bits at all.
+    const std::string pastTheLast = "marks=" + std::to_string(kAllRunMarks + 1) + "\n";
+    for (const std::string& bad : {pastTheLast, std::string("marks=-1\n"), std::string("marks=x\n")})
+        EXPECT_FALSE(readTimerFile("ticks=1\n" + bad).timer) << bad;
 }
 
 // A split is the run's time when a checkpoint is first taken; taking it again adds none.
@@ -676,7 +680,7 @@ TEST(RunTimer, DrawnOnlyWhenShown) {
     const std::string folder = freshFolder();
     for (bool shown : {false, true}) {
         spit(folder + "/settings.ini", std::string("show_timer=") + (shown ? "on" : "off") + "\n");
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.settingsPath = folder + "/settings.ini";
         test::TestWorld w(o);
         w.startPlay();
@@ -691,7 +695,7 @@ TEST(RunTimer, DrawnOnlyWhenShown) {
 TEST(RunTimer, ReadableOverEveryPartOfTheLevel) {
     const std::string folder = freshFolder();
     spit(folder + "/settings.ini", "show_timer=on\n");
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.settingsPath = folder + "/settings.ini";
     test::TestWorld w(o);
     w.startPlay();
