@@ -243,7 +243,7 @@ void WindowSession::openFinish(FinishSummary summary) {
     clock_.standAt(loop_.msPrev);
     host_.pauseSounds(true);
     host_.pointerOverLayers(false);
-    finish_.open(std::move(summary));
+    finish_.open(std::move(summary), bool(submit_));
     notePointerAtRest();
     redraw_ = true;
 }
@@ -254,6 +254,10 @@ void WindowSession::handleFinish(FinishPanel::Outcome o) {
         case FinishPanel::Outcome::Redraw: redraw_ = true; return;
         case FinishPanel::Outcome::Title: next_ = Next::Title; return;
         case FinishPanel::Outcome::Close: quit_ = true; return;
+        case FinishPanel::Outcome::Submit:
+            if (submit_) submit_();
+            redraw_ = true;
+            return;
     }
 }
 

@@ -939,6 +939,51 @@ TEST(FinishPanel, RowsAreChosenByKeysPadAndPointer) {
     }
 }
 
+// With a board set, "Submit to the board" is the first row and chosen at the open; the keys
+// go round all three rows, and the pointer finds each where the panel draws it.
+TEST(FinishPanel, WithABoardSubmitComesFirst) {
+    using O = FinishPanel::Outcome;
+    struct Case {
+        const char* name;
+        std::function<O(FinishPanel&)> act;
+        O outcome;
+    };
+    const Case cases[] = {
+        {"Enter", [](FinishPanel& p) { return p.key("Enter"); }, O::Submit},
+        {"down, Enter", [](FinishPanel& p) { p.key("ArrowDown"); return p.key("Enter"); }, O::Title},
+        {"down twice, Enter", [](FinishPanel& p) { p.key("ArrowDown"); p.key("KeyS"); return p.key("Enter"); }, O::Close},
+        {"up, Enter", [](FinishPanel& p) { p.key("ArrowUp"); return p.key("Enter"); }, O::Close},
+        {"down three times, Enter",
+         [](FinishPanel& p) { for (int i = 0; i < 3; ++i) p.key("ArrowDown"); return p.key("Enter"); }, O::Submit},
+        {"click on Submit",
+         [](FinishPanel& p) {
+             const auto b = p.boxOf(FinishPanel::Submit);
+             return p.click(b.x + 10, b.y + 10);
+         },
+         O::Submit},
+        {"click on Close",
+         [](FinishPanel& p) {
+             const auto b = p.boxOf(FinishPanel::Close);
+             return p.click(b.x + 10, b.y + 10);
+         },
+         O::Close},
+    };
+    for (const Case& c : cases) {
+        FinishPanel p;
+        p.open(FinishSummary{}, true);
+        EXPECT_EQ(c.act(p), c.outcome) << c.name;
+    }
+    // The three rows do not overlap, and none reaches the panel's bottom line.
+    FinishPanel p;
+    p.open(FinishSummary{}, true);
+    const int rows[] = {FinishPanel::Submit, FinishPanel::BackToTitle, FinishPanel::Close};
+    for (int i = 0; i + 1 < 3; ++i) EXPECT_LE(p.boxOf(rows[i]).y + p.boxOf(rows[i]).h, p.boxOf(rows[i + 1]).y);
+    EXPECT_LT(p.boxOf(FinishPanel::Close).y + p.boxOf(FinishPanel::Close).h, 1330 - 90 - 40);
+    // Opened again without a board, the row is gone and Back to the title is chosen.
+    p.open(FinishSummary{}, false);
+    EXPECT_EQ(p.key("Enter"), O::Title);
+}
+
 // Every text on the panel reads at 4.5:1 or better against what it lies on and against its
 // outline, splits ahead and behind included, over any ground and at every size.
 TEST(FinishPanel, EveryTextIsReadable) {
