@@ -120,6 +120,11 @@ bool WindowSession::startPractice(int checkpoint) {
     return true;
 }
 
+void WindowSession::offerBoardGhost(std::function<void()> ask) {
+    boardGhost_ = std::make_unique<BoardGhostPage>(std::move(ask));
+    menu_.addPage("Race a board run", *boardGhost_, kRacePage);
+}
+
 void WindowSession::raceGhost(std::string path) {
     ghostPath_ = std::move(path);
     updateGhost(settings_.settings());
