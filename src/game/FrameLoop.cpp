@@ -105,6 +105,8 @@ void FrameLoop::startInShaft() {
 
 void FrameLoop::showFrameCounter(bool shown) { game_->debug.FPS = shown; }
 
+void FrameLoop::showTickRate(std::optional<int> ticksLastSecond) { game_->gameDisplayer.tickRateShown = ticksLastSecond; }
+
 void FrameLoop::showArrowPointer() { game_->pointer.show(); }
 
 void FrameLoop::drawSignPanel() {

@@ -82,6 +82,10 @@ public:
     bool hasShaft() const;
     // The frames-per-second counter in the corner, shown or not (the player's option).
     void showFrameCounter(bool shown);
+    // The count the counter shows, kept by the one who drives the game by a clock of its own
+    // (the window: ticks accepted in the last second of real time, at any game speed); none:
+    // the game's own count. Only what is drawn: the game's count and its state stay as they are.
+    void showTickRate(std::optional<int> ticksLastSecond);
     // The arrow pointer replaces the hidden one over the layers for the rest of the run, as a
     // hook's pickup shows it: a game continued with a hook in hand has something to aim.
     void showArrowPointer();

@@ -292,7 +292,7 @@ void GameDisplayer::getPos() {
 
 void GameDisplayer::fps() {
     if (!debug.FPS) return;
-    drawUtils.Text(roundHalfUp(debug.fpsCount), 30, 90, "white", "black");
+    drawUtils.Text(tickRateShown ? double(*tickRateShown) : roundHalfUp(debug.fpsCount), 30, 90, "white", "black");
 }
 
 void GameDisplayer::orbDraw() {

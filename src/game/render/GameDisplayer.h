@@ -123,6 +123,8 @@ public:
     std::vector<std::string> signText{"", "", "", "", "", "", "100"};
     // The ghost drawn in this frame, if any (FrameLoop::showGhost).
     std::optional<GhostPose> ghost;
+    // The frame counter's count as its driver keeps it (FrameLoop::showTickRate), if any.
+    std::optional<int> tickRateShown;
 
 private:
     std::size_t shownSign() const;
