@@ -1,5 +1,6 @@
 #include "PlayHashes.h"
 
+#include "Tuning.h"
 #include "FrameLoop.h"
 #include "Game.h"
 #include "core/Hash64.h"
@@ -162,6 +163,7 @@ std::uint64_t rulesHash(const Game& g) {
     Hash64 h;
     h.count(kRulesVersion);
     h.number(FrameLoop::msPerFrame);
+    kTuning.hashInto(h);
     bodyTuning(h, g.player);
     h.number(g.player.noclipVelChange);
     h.number(g.player.stopFriction);

@@ -20,7 +20,9 @@ inline constexpr int kRulesVersion = 1;
 
 // The level's hash is taken from the level as it was read: levelHash(const Level&), Level.h.
 
-// The rules of a game root as it was built (read before its first tick).
+// The rules of a game root as it was built (read before its first tick): the rules' version,
+// the tick's length, every named tuning number of the step (Tuning.h), and the tuning the
+// player, the hooks, the camera and the enemies start with.
 std::uint64_t rulesHash(const Game& game);
 
 // Everything of the game root that decides what happens next, taken to the last bit: the
