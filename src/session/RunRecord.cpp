@@ -83,14 +83,14 @@ std::string RunRecord::playBegan(const std::string& continued) {
         S_ISREG(st.st_mode);
     name_ = takeUp ? continued : newName();
     if (name_.empty()) return name_;
-    file_ = std::make_unique<AppendFile>(folder_ + "/" + name_, lockFolder_, "run replay", log_);
+    // A new run's file appears with the sitting's first lines (its header), never empty.
+    file_ = std::make_unique<AppendFile>(folder_ + "/" + name_, lockFolder_, "run replay", log_, held_);
     if (!file_->writing()) {
         // Another copy keeps the folder, or the file cannot be written: no run file.
         if (!file_->failed()) name_.clear();
         held_.clear();
         return name_;
     }
-    file_->write(held_);
     held_.clear();
     held_.shrink_to_fit();
     if (!takeUp) prune();
@@ -126,7 +126,16 @@ void RunRecord::prune() {
     std::vector<std::string> runs;
     while (const dirent* e = ::readdir(d)) {
         const std::string n = e->d_name;
-        if (n.rfind("run-", 0) == 0 && isRunName(n) && n != name_) runs.push_back(n);
+        if (n.rfind("run-", 0) != 0 || !isRunName(n) || n == name_) continue;
+        // An empty run file (left by a kill of an earlier version before its first line) is
+        // no run: taken away, not counted among the kept.
+        struct stat st {};
+        const std::string p = folder_ + "/" + n;
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+            std::remove(p.c_str());
+            continue;
+        }
+        runs.push_back(n);
     }
     ::closedir(d);
     // Names sort by when the run began: the oldest go first. This run is one of the kept.
