@@ -230,7 +230,7 @@ private:
             session_.heard(ev);
             deliver(std::move(ev), tick);
         }
-        session_.beforeTick(now);
+        session_.beforeTick(now, clock_.now());
         if (!continueWritten_ && session_.play().continuing()) {
             // The record a Continue lands is input too: the replay keeps it.
             continueWritten_ = true;

@@ -34,12 +34,34 @@ WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop,
       controls_(layoutInputLabel) {
     Settings s = settings_.settings();
     controls_.setBindings(s.controls);
+    // Options that cannot be kept are said under the title as progress is (PlaySession).
+    if (settings_.unusable() && play_.notice().empty())
+        play_.tell("Options will not be kept: " + settings_.unusableWhy());
+    else if (settings_.unusable() && play_.notice().rfind("Progress will not be kept", 0) == 0)
+        play_.tell("Nothing will be kept: " + settings_.unusableWhy());
     menu_.addPage("Practice", practicePage_, kRacePage);
     menu_.addPage("Controls", controls_);
     if (!progressPath.empty()) bestRunPath_ = progressPath.substr(0, progressPath.rfind('/') + 1) + "best.replay";
     loop_.showFrameCounter(s.showFrameCounter);
+    // --fullscreen is this run's: the window is fullscreen and the panel says so, while the
+    // settings file keeps the player's own choice until the player changes fullscreen.
+    fullscreenForThisRun_ = startFullscreen && !s.fullscreen;
     apply(s);
     if (startFullscreen || s.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+Settings WindowSession::shown() const {
+    Settings s = settings_.settings();
+    s.fullscreen = s.fullscreen || fullscreenForThisRun_;
+    return s;
+}
+
+void WindowSession::changeShown(Settings s) {
+    if (s.fullscreen != shown().fullscreen)
+        fullscreenForThisRun_ = false;  // the player's own choice from now on
+    else
+        s.fullscreen = settings_.settings().fullscreen;
+    change(s);
 }
 
 void WindowSession::onBindingsChanged(std::function<void(const Bindings&)> f) {
@@ -124,7 +146,7 @@ void WindowSession::padInput(std::string_view input, double windowNow) {
         return;
     }
     if (finishing_) return handleFinish(finish_.padInput(input));
-    Settings s = settings_.settings();
+    Settings s = shown();
     handle(menu_.padInput(input, s), s, windowNow);
 }
 
@@ -155,8 +177,9 @@ void WindowSession::apply(const Settings& s) {
     }
     updateGhost(s);
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (full != s.fullscreen) {
-        SDL_SetWindowFullscreen(window_, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool wanted = s.fullscreen || fullscreenForThisRun_;
+    if (full != wanted) {
+        SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         lastToggle_ = now_;
     }
 }
@@ -165,6 +188,7 @@ void WindowSession::toggleFullscreen() {
     Settings s = settings_.settings();
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     s.fullscreen = !full;
+    fullscreenForThisRun_ = false;
     change(s);
     redraw_ = true;
 }
@@ -243,7 +267,7 @@ void WindowSession::handle(PauseMenu::Outcome o, const Settings& changed, double
         case PauseMenu::Outcome::LeavePractice: next_ = Next::OwnGame; return;
         case PauseMenu::Outcome::Title: next_ = Next::Title; return;
         case PauseMenu::Outcome::SettingsChanged:
-            change(changed);
+            changeShown(changed);
             redraw_ = true;
             return;
     }
@@ -342,7 +366,7 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
         if (e.key.repeat && sc != SDL_SCANCODE_UP && sc != SDL_SCANCODE_DOWN && sc != SDL_SCANCODE_LEFT &&
             sc != SDL_SCANCODE_RIGHT)
             return true;
-        Settings s = settings_.settings();
+        Settings s = shown();
         handle(menu_.key(code, s), s, windowNow);
         return true;
     }
@@ -364,12 +388,12 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
             }
             // The Controls page waiting for an input binds whichever button it gets.
             if (menu_.waitingForAnyInput() && e.button.button >= 1 && e.button.button <= 5) {
-                Settings s = settings_.settings();
+                Settings s = shown();
                 handle(menu_.key("Mouse" + std::to_string(e.button.button - 1), s), s, windowNow);
                 return true;
             }
             if (e.button.button == SDL_BUTTON_LEFT && pointerInDesign(e.button.x, e.button.y, x, y)) {
-                Settings s = settings_.settings();
+                Settings s = shown();
                 handle(menu_.click(x, y, s), s, windowNow);
             }
             return true;
@@ -383,8 +407,10 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
 
 bool WindowSession::asksFirst(const ReplayEvent& e) {
     if (e.kind != ReplayEvent::KeyDown && e.kind != ReplayEvent::KeyUp) return false;
+    // A release held back must come back through the session's own events, so only when
+    // someone hears them.
     return question_.takesKey(e.kind == ReplayEvent::KeyDown, e.code, play_.continueOffered(), loop_.view().title(),
-                              lastInput_, lastWasPad_);
+                              lastInput_, lastWasPad_, bool(sessionEvent_));
 }
 
 void WindowSession::heard(const ReplayEvent& e) {
@@ -412,14 +438,22 @@ void WindowSession::drawPanel() {
     if (finishing_)
         finish_.draw(layers_.ui);
     else
-        menu_.draw(layers_.ui, settings_.settings());
+        menu_.draw(layers_.ui, shown());
 }
 
-void WindowSession::beforeTick(double gameNow) {
-    if (gameNow - loop_.msPrev >= FrameLoop::msPerFrame) play_.beforeTick();
+void WindowSession::beforeTick(double gameNow, double windowNow) {
+    if (gameNow - loop_.msPrev < FrameLoop::msPerFrame) return;
+    play_.beforeTick();
+    // The frame counter counts real seconds, whatever the game speed.
+    loop_.showTickRate(tickRate_.accept(windowNow));
 }
 
 void WindowSession::afterTick() {
+    if (const auto up = question_.releaseDue(); up && sessionEvent_) {
+        ReplayEvent e{ReplayEvent::KeyUp};
+        e.code = *up;
+        sessionEvent_(e);
+    }
     play_.afterTick();
     play_.drawOverlays(settings_.settings().showTimer);
     question_.draw(loop_.view().title());

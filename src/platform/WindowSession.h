@@ -15,6 +15,7 @@
 #include "session/GameClock.h"
 #include "session/PlaySession.h"
 #include "session/Settings.h"
+#include "session/TickRate.h"
 #include "session/panel/ControlsPage.h"
 #include "session/panel/FinishPanel.h"
 #include "session/panel/PauseMenu.h"
@@ -78,8 +79,9 @@ public:
     bool takeRedraw();
     void drawPanel();
 
-    // Around an accepted tick, and when the game closes.
-    void beforeTick(double gameNow);
+    // Around an accepted tick, and when the game closes: `gameNow` is the game's clock the
+    // tick is offered at, `windowNow` the window's at that moment.
+    void beforeTick(double gameNow, double windowNow);
     void afterTick();
     void close() { play_.close(); }
     const PlaySession& play() const { return play_; }
@@ -107,6 +109,10 @@ private:
     void toggleFullscreen();
     // Stores new options and puts them in force.
     void change(const Settings& s);
+    // The options as the panel shows them (fullscreen as the window is), and a change the
+    // panel made to them.
+    Settings shown() const;
+    void changeShown(Settings s);
     void apply(const Settings& s);
     void handle(PauseMenu::Outcome o, const Settings& changed, double windowNow);
     bool pointerInDesign(int x, int y, double& dx, double& dy) const;
@@ -146,6 +152,8 @@ private:
     bool paused_ = false;
     bool redraw_ = false;
     bool quit_ = false;
+    bool fullscreenForThisRun_ = false;  // --fullscreen over a settings file that says off
+    TickRate tickRate_;                  // what the frame counter shows
     static constexpr double kToggleFocusGraceMs = 1000;
     double now_ = 0;                                  // window time of the event being taken
     double lastToggle_ = -kToggleFocusGraceMs * 2;   // window time of the last fullscreen switch

@@ -57,6 +57,8 @@ PlaySession::PlaySession(FrameLoop& loop, PageLayers layers, std::string progres
     }
     // A second copy of the game plays on, and says on screen too why it keeps nothing.
     if (FolderLock::otherCopyFolder()) notice_ = "Another copy is running: this one keeps nothing";
+    // A path that cannot hold the record (a file where its folder should be) is said there too.
+    else if (files_.unusable()) notice_ = "Progress will not be kept: " + files_.unusableWhy();
 }
 
 void PlaySession::race(std::future<GhostTrack> track) {

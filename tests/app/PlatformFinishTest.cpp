@@ -55,7 +55,7 @@ struct WindowedGame {
             if (session.paused()) continue;
             const double now = session.gameNow(clock);
             loop.runTimers(now);
-            session.beforeTick(now);
+            session.beforeTick(now, clock);
             if (loop.tick(now)) session.afterTick();
         }
     }
