@@ -109,6 +109,11 @@ bool WindowSession::startPractice(int checkpoint) {
     return true;
 }
 
+void WindowSession::offerBoardGhost(std::function<void()> ask) {
+    boardGhost_ = std::make_unique<BoardGhostPage>(std::move(ask));
+    menu_.addPage("Race a board run", *boardGhost_, kRacePage);
+}
+
 void WindowSession::raceGhost(std::string path) {
     ghostPath_ = std::move(path);
     updateGhost(settings_.settings());
@@ -231,7 +236,7 @@ void WindowSession::openFinish(FinishSummary summary) {
     clock_.standAt(loop_.msPrev);
     host_.pauseSounds(true);
     host_.pointerOverLayers(false);
-    finish_.open(std::move(summary));
+    finish_.open(std::move(summary), bool(submit_));
     notePointerAtRest();
     redraw_ = true;
 }
@@ -242,6 +247,10 @@ void WindowSession::handleFinish(FinishPanel::Outcome o) {
         case FinishPanel::Outcome::Redraw: redraw_ = true; return;
         case FinishPanel::Outcome::Title: next_ = Next::Title; return;
         case FinishPanel::Outcome::Close: quit_ = true; return;
+        case FinishPanel::Outcome::Submit:
+            if (submit_) submit_();
+            redraw_ = true;
+            return;
     }
 }
 
