@@ -14,6 +14,7 @@
 #include "render/PageLayers.h"
 #include "session/FreshStartQuestion.h"
 #include "session/GameClock.h"
+#include "session/KeyPictures.h"
 #include "session/PlaySession.h"
 #include "session/Settings.h"
 #include "session/TickRate.h"
@@ -167,6 +168,9 @@ private:
     // The label of the last key or pad input that went down (the title's question names it).
     std::string lastInput_ = "W";
     bool lastWasPad_ = false;
+    // The game's key pictures and the title's lines for the bindings and the last input.
+    void showKeys();
+    KeysShown keysShown_;
     bool paused_ = false;
     bool redraw_ = false;
     bool quit_ = false;

@@ -790,13 +790,24 @@ TEST(RunTimer, ASplitShowsItsDifferenceAgainstTheBestRun) {
         for (const Color& ground : grounds) {
             const auto texts = splitTexts(ground);
             ASSERT_EQ(texts.size(), 1u) << c.bestSplits;
-            EXPECT_EQ(texts[0].text, c.shown + runTimeText(std::abs(ticks - best))) << c.bestSplits;
+            EXPECT_EQ(texts[0].text, c.shown + runTimeText(std::abs(ticks - best)) + (c.shown == "-" ? " \u25bc" : " \u25b2"))
+                << c.bestSplits;
             EXPECT_GE(texts[0].againstGround, 4.5) << texts[0].text;
             EXPECT_GE(texts[0].againstOutline, 4.5) << texts[0].text;
         }
         w.ticks(PlaySession::kSplitShownTicks);
         EXPECT_TRUE(splitTexts(grounds[0]).empty()) << c.bestSplits << ": still shown";
     }
+}
+
+// A split's difference reads without its colour: a sign and a triangle pointing the way the
+// time went, and a tie as a tie, not as a gain of nothing.
+TEST(RunTimer, ASplitsDifferenceReadsWithoutItsColour) {
+    const std::pair<long, const char*> cases[] = {
+        {-30, "-0:00.50 \u25bc"}, {-1, "-0:00.01 \u25bc"}, {0, "0:00.00 tie"},
+        {1, "+0:00.01 \u25b2"},   {3600 + 72, "+1:01.20 \u25b2"},
+    };
+    for (const auto& [ticks, text] : cases) EXPECT_EQ(splitDifferenceText(ticks), text) << ticks;
 }
 
 // A clean best keeps its splits beside the time, and they read back.
