@@ -900,6 +900,7 @@ TEST(FinishPanel, RowsAreChosenByKeysPadAndPointer) {
         O outcome;
     };
     const auto closeRow = FinishPanel::rowBox(FinishPanel::Close), titleRow = FinishPanel::rowBox(FinishPanel::BackToTitle);
+    const auto signRow = FinishPanel::rowBox(FinishPanel::ReadSign);
     const Case cases[] = {
         {"Enter", [](FinishPanel& p) { return p.key("Enter"); }, O::Title},
         {"Escape", [](FinishPanel& p) { return p.key("Escape"); }, O::Nothing},
@@ -920,6 +921,11 @@ TEST(FinishPanel, RowsAreChosenByKeysPadAndPointer) {
         {"click on Back to the title",
          [&](FinishPanel& p) { p.key("ArrowDown"); return p.click(titleRow.x + 10, titleRow.y + 10); }, O::Title},
         {"click outside the rows", [&](FinishPanel& p) { return p.click(5, 5); }, O::Nothing},
+        {"E", [](FinishPanel& p) { return p.key("KeyE"); }, O::ReadSign},
+        {"up, Enter", [](FinishPanel& p) { p.key("ArrowUp"); return p.key("Enter"); }, O::ReadSign},
+        {"W, W: round to Close", [](FinishPanel& p) { p.key("KeyW"); p.key("KeyW"); return p.key("Enter"); }, O::Close},
+        {"pad up, A", [](FinishPanel& p) { p.padInput("dpup"); return p.padInput("a"); }, O::ReadSign},
+        {"click on Read the sign", [&](FinishPanel& p) { return p.click(signRow.x + 10, signRow.y + 10); }, O::ReadSign},
     };
     for (const Case& c : cases) {
         FinishPanel p;
@@ -959,8 +965,8 @@ TEST(FinishPanel, EveryTextIsReadable) {
                 }
             }
             // Heading, time, best possible, marks, 18 splits with their times, 17
-            // differences, two rows, the keys.
-            EXPECT_EQ(texts, 4 * (4 + 18 * 2 + 17 + 2 + 1)) << w;
+            // differences, three rows, the keys.
+            EXPECT_EQ(texts, 4 * (4 + 18 * 2 + 17 + 3 + 1)) << w;
             EXPECT_EQ(differences, 4 * 17) << w;
             for (const auto& op : c.ops)
                 if (op.kind == DrawOp::FillText) {

@@ -12,10 +12,10 @@ namespace {
 
 using namespace panel;
 
-// The panel's layout, in the design's units: the figures above, the two rows below.
+// The panel's layout, in the design's units: the figures above, the three rows below.
 constexpr double kTop = 60, kBottom = 1330;
 constexpr double kSplitsTop = 500, kSplitsHeight = 470;
-constexpr double kRowsTop = 1020, kRowH = 100;
+constexpr double kRowsTop = 985, kRowH = 95;
 constexpr double kColumnW = (kWidth - 160) / 2;
 // The live split's green and red, darkened to read on the panel's paper (5:1 and more).
 constexpr const char* kAhead = "#1a601a";
@@ -48,9 +48,18 @@ void FinishPanel::open(FinishSummary summary) {
 }
 
 FinishPanel::Outcome FinishPanel::key(std::string_view code) {
-    if (code == "ArrowUp" || code == "KeyW" || code == "ArrowDown" || code == "KeyS") {
-        chosen_ = (chosen_ + 1) % kRows;  // two rows: up and down both go to the other
+    if (code == "ArrowUp" || code == "KeyW") {
+        chosen_ = (chosen_ + kRows - 1) % kRows;
         return Outcome::Redraw;
+    }
+    if (code == "ArrowDown" || code == "KeyS") {
+        chosen_ = (chosen_ + 1) % kRows;
+        return Outcome::Redraw;
+    }
+    // E reads the end sign, as it does in play; the panel comes back on that row.
+    if (code == "KeyE") {
+        chosen_ = ReadSign;
+        return Outcome::ReadSign;
     }
     if (code == "Enter" || code == "NumpadEnter" || code == "Space") return choose();
     return Outcome::Nothing;
@@ -123,14 +132,14 @@ void FinishPanel::draw(Canvas& c) const {
                  *row.difference <= 0 ? kAhead : kBehind);
     }
 
-    const char* labels[kRows] = {"Back to the title", "Close"};
+    const char* labels[kRows] = {"Read the sign", "Back to the title", "Close"};
     for (int r = 0; r < kRows; ++r) {
         const Box b = rowBox(r);
         const bool chosen = r == chosen_;
         if (chosen) rect(c, b.x, b.y, b.w, b.h, kChosen);
         text(c, base, 0.75, labels[r], b.x + 40, b.y + 68, chosen ? kChosen : kPaper, chosen ? "white" : kInk);
     }
-    text(c, base, 0.5, "Arrows or W / S: move    Enter: choose", x, kBottom - 30, kPaper, kInk);
+    text(c, base, 0.5, "Arrows or W / S: move    Enter: choose    E: read the sign", x, kBottom - 30, kPaper, kInk);
 }
 
 }  // namespace tc

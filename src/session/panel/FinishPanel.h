@@ -1,7 +1,8 @@
 // The panel a timed run ends on: over the frozen last frame, the run's time and deaths, each
 // split against the best run's split there (green ahead, red behind, as the live split
-// shows), the best possible time from the best stretches, what marks the run, and two rows,
-// "Back to the title" and "Close". It is driven as the pause panel is: physical key names,
+// shows), the best possible time from the best stretches, what marks the run, and three rows:
+// "Read the sign" (or E), which steps aside while the end sign's text is open, "Back to the
+// title" and "Close". It is driven as the pause panel is: physical key names,
 // pad inputs and pointer positions in the design's units, a row chosen by the pointer only
 // when it moves.
 #pragma once
@@ -37,8 +38,8 @@ FinishSummary finishSummary(const RunTimer& run, const std::vector<Split>& bestS
 
 class FinishPanel {
 public:
-    enum class Outcome { Nothing, Redraw, Title, Close };
-    enum Row { BackToTitle, Close, kRows };
+    enum class Outcome { Nothing, Redraw, Title, Close, ReadSign };
+    enum Row { ReadSign, BackToTitle, Close, kRows };
 
     void open(FinishSummary summary);
     const FinishSummary& summary() const { return summary_; }
@@ -62,7 +63,9 @@ public:
     static Box rowBox(int row);
 
 private:
-    Outcome choose() const { return chosen_ == BackToTitle ? Outcome::Title : Outcome::Close; }
+    Outcome choose() const {
+        return chosen_ == ReadSign ? Outcome::ReadSign : chosen_ == BackToTitle ? Outcome::Title : Outcome::Close;
+    }
 
     FinishSummary summary_;
     int chosen_ = BackToTitle;
