@@ -1,6 +1,7 @@
 // The heart beat: one tick per display refresh, at most 60 accepted per second through the
-// pacing gate. An accepted tick draws the whole frame, then either steps the world (in play)
-// or draws the title, and last rolls the input state over.
+// pacing gate. An accepted tick moves the picture's easing on a step and paints the whole
+// frame, then either steps the world (in play) or draws the title, and last rolls the input
+// state over. A driver that shows nothing turns the painting off; the game goes on the same.
 //
 // The frame loop is also the one door between the game and whatever drives it (the window,
 // the headless run, the session, the tools). Through it a driver gives the time and the input
@@ -94,6 +95,11 @@ public:
     void drawSignPanel();
     // The key hints painted on the rock, drawn on the game_screen layer as a frame draws them.
     void drawKeyHints();
+    // Whether accepted ticks paint the frame (on from the start). A driver that shows no
+    // picture (the verifier, the ghost's track, a headless run with no screenshot, the route
+    // tool) turns it off: every step is taken as before, only no pixel is written.
+    void paintFrames(bool on);
+    bool paintsFrames() const { return painting_; }
 
     // --- The loop's own parts -------------------------------------------------------------
 
@@ -118,6 +124,8 @@ private:
 
     Sequence delayedTick(double ms);
     void finishTick();
+    // The frame as the game stands: the picture, then the debug boxes over it. Reads only.
+    static void paintFrame(const Game& g);
     Sequence fpsExpire();
     // The report of the tick just accepted goes to the driver; the next one starts empty.
     void closeReport();
@@ -130,6 +138,7 @@ private:
     std::optional<std::string> continueRecord_;
     TickReport last_;
     std::uint64_t rulesHash_ = 0, levelHash_ = 0;
+    bool painting_ = true;
 };
 
 }  // namespace tc

@@ -27,7 +27,7 @@ Menu::Menu(PageLayers layers, Scheduler& s) : scheduler(s), draw(layers) {}
 
 Scheduler::Wait Menu::sleep(double ms) { return scheduler.sleep(ms); }
 
-void Menu::drawMenu() {
+void Menu::drawMenu() const {
     const std::string a = shortestNumber(opacity);
     const std::string outline = "rgba(70, 70, 70, " + a + ")";
     const std::string fill = "rgba(255, 255, 255, " + a + ")";

@@ -12,7 +12,7 @@ class Menu {
 public:
     Menu(PageLayers layers, Scheduler& scheduler);
 
-    void drawMenu();
+    void drawMenu() const;
     // The fade, a timed sequence; the frame loop starts it and does not wait for it.
     Sequence fade();
     Scheduler::Wait sleep(double ms);
