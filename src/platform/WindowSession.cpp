@@ -226,7 +226,7 @@ void WindowSession::notePointerAtRest() {
 }
 
 void WindowSession::openFinish(FinishSummary summary) {
-    finish_.open(std::move(summary));
+    finish_.open(std::move(summary), bool(submit_));
     showFinish();
 }
 
@@ -279,6 +279,10 @@ void WindowSession::handleFinish(FinishPanel::Outcome o) {
         case FinishPanel::Outcome::Redraw: redraw_ = true; return;
         case FinishPanel::Outcome::Title: next_ = Next::Title; return;
         case FinishPanel::Outcome::Close: quit_ = true; return;
+        case FinishPanel::Outcome::Submit:
+            if (submit_) submit_();
+            redraw_ = true;
+            return;
         case FinishPanel::Outcome::ReadSign: readTheSign(); return;
     }
 }

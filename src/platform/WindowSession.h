@@ -101,6 +101,13 @@ public:
     bool titleChosen() const { return next_ == Next::Title; }
     // The finish panel is up (a timed run reached the end sign): the game stands still.
     bool finishing() const { return finishing_; }
+    // With a board set, the finish panel offers to send the run: `submit` is called when the
+    // player chooses to; setBoardLine() shows what the board said.
+    void offerBoard(std::function<void()> submit) { submit_ = std::move(submit); }
+    void setBoardLine(std::string line) {
+        finish_.setBoardLine(std::move(line));
+        redraw_ = true;
+    }
     const Settings& settings() const { return settings_.settings(); }
 
 private:
@@ -153,6 +160,7 @@ private:
     PauseMenu menu_;
     FinishPanel finish_;
     bool finishing_ = false;
+    std::function<void()> submit_;
     Next next_ = Next::None;
     // Whether a key (`pad` false) or pad input plays the New run action.
     bool startsNewRun(std::string_view input, bool pad) const;

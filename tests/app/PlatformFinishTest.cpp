@@ -189,8 +189,8 @@ TEST_F(PlatformFinish, ARunReachingTheEndOpensThePanelAndItsRowsAnswer) {
     }
 }
 
-// The end sign stays readable under the panel: "Read the sign" (by E, the keys, the pad or the
-// pointer) steps the panel aside, the game goes on with the sign's text open and the run's
+// The end sign stays readable under the panel: E (or the pad's B, as in play) steps the panel
+// aside, the game goes on with the sign's text open and the run's
 // time stopped where it ended, and the panel is back once the sign closes (E again).
 TEST_F(PlatformFinish, TheEndSignCanBeReadAndThePanelComesBack) {
     struct Case {
@@ -199,34 +199,14 @@ TEST_F(PlatformFinish, TheEndSignCanBeReadAndThePanelComesBack) {
     };
     const Case cases[] = {
         {"E", [](WindowedGame& g) { g.tap(SDL_SCANCODE_E); }},
-        {"up, Enter",
-         [](WindowedGame& g) {
-             g.tap(SDL_SCANCODE_UP);
-             g.tap(SDL_SCANCODE_RETURN);
-         }},
-        {"pad up, A",
-         [](WindowedGame& g) {
-             g.session.padInput("dpup", g.clock);
-             g.session.padInput("a", g.clock);
-         }},
-        {"a click on Read the sign",
-         [](WindowedGame& g) {
-             const FinishPanel::Box row = FinishPanel::rowBox(FinishPanel::ReadSign);
-             const double scale = double(g.d.width()) / kDesignWidth;
-             SDL_Event e{};
-             e.type = SDL_MOUSEBUTTONDOWN;
-             e.button.button = SDL_BUTTON_LEFT;
-             e.button.x = int(std::floor((800 - g.d.width()) / 2.0) + (row.x + 20) * scale);
-             e.button.y = int(std::floor((600 - g.d.height()) / 2.0) + (row.y + row.h / 2) * scale);
-             EXPECT_TRUE(g.session.take(e, g.clock));
-         }},
+        {"the pad's B", [](WindowedGame& g) { g.session.padInput("b", g.clock); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WindowedGame g(settingsWithTimer(true));
         g.playToTheEnd();
         ASSERT_TRUE(g.session.finishing());
-        EXPECT_TRUE(g.panelShows("Read the sign"));
+        EXPECT_TRUE(g.panelShows("Arrows or W / S: move    Enter: choose    E: read the sign"));
         const RunTimer timer = g.session.play().timer();
         const long ticks = g.loop.acceptedTicks;
         c.read(g);
@@ -254,10 +234,43 @@ TEST_F(PlatformFinish, TheEndSignCanBeReadAndThePanelComesBack) {
         EXPECT_EQ(g.loop.acceptedTicks, back);
         EXPECT_TRUE(g.panelShows("Time " + runTimeText(timer.ticks) + "      0 deaths"));
         EXPECT_EQ(g.session.play().timer().ticks, timer.ticks);
-        g.session.padInput("dpdown", g.clock);  // Back to the title
-        g.session.padInput("a", g.clock);
+        g.session.padInput("a", g.clock);  // Back to the title, as it was chosen
         EXPECT_TRUE(g.session.titleChosen());
     }
+}
+
+}  // namespace
+}  // namespace tc
+
+namespace tc {
+namespace {
+
+// With a board set the panel offers "Submit to the board" first: Enter on it sends the run
+// (the session calls what the window gave it, once per choice) and the panel stays, showing
+// the board's line; down twice from it reaches Close. Without a board the row is not there.
+TEST_F(PlatformFinish, WithABoardThePanelOffersToSubmitAndShowsTheAnswer) {
+    WindowedGame g(settingsWithTimer(true));
+    int sent = 0;
+    g.session.offerBoard([&] { ++sent; });
+    g.playToTheEnd();
+    ASSERT_TRUE(g.session.finishing());
+    EXPECT_TRUE(g.panelShows("Submit to the board"));
+    g.tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(sent, 1);
+    EXPECT_TRUE(g.session.finishing());
+    EXPECT_EQ(g.session.next(), WindowSession::Next::None);
+    g.session.setBoardLine("Rank 3 on the board, 2:20.73");
+    EXPECT_TRUE(g.panelShows("Rank 3 on the board, 2:20.73"));
+    g.tap(SDL_SCANCODE_DOWN);
+    g.tap(SDL_SCANCODE_DOWN);
+    g.tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(sent, 1);
+    EXPECT_TRUE(g.session.quitChosen());
+
+    WindowedGame plain(settingsWithTimer(true));
+    plain.playToTheEnd();
+    ASSERT_TRUE(plain.session.finishing());
+    EXPECT_FALSE(plain.panelShows("Submit to the board"));
 }
 
 }  // namespace

@@ -900,7 +900,6 @@ TEST(FinishPanel, RowsAreChosenByKeysPadAndPointer) {
         O outcome;
     };
     const auto closeRow = FinishPanel::rowBox(FinishPanel::Close), titleRow = FinishPanel::rowBox(FinishPanel::BackToTitle);
-    const auto signRow = FinishPanel::rowBox(FinishPanel::ReadSign);
     const Case cases[] = {
         {"Enter", [](FinishPanel& p) { return p.key("Enter"); }, O::Title},
         {"Escape", [](FinishPanel& p) { return p.key("Escape"); }, O::Nothing},
@@ -921,17 +920,60 @@ TEST(FinishPanel, RowsAreChosenByKeysPadAndPointer) {
         {"click on Back to the title",
          [&](FinishPanel& p) { p.key("ArrowDown"); return p.click(titleRow.x + 10, titleRow.y + 10); }, O::Title},
         {"click outside the rows", [&](FinishPanel& p) { return p.click(5, 5); }, O::Nothing},
-        {"E", [](FinishPanel& p) { return p.key("KeyE"); }, O::ReadSign},
-        {"up, Enter", [](FinishPanel& p) { p.key("ArrowUp"); return p.key("Enter"); }, O::ReadSign},
-        {"W, W: round to Close", [](FinishPanel& p) { p.key("KeyW"); p.key("KeyW"); return p.key("Enter"); }, O::Close},
-        {"pad up, A", [](FinishPanel& p) { p.padInput("dpup"); return p.padInput("a"); }, O::ReadSign},
-        {"click on Read the sign", [&](FinishPanel& p) { return p.click(signRow.x + 10, signRow.y + 10); }, O::ReadSign},
+        {"E reads the sign", [](FinishPanel& p) { return p.key("KeyE"); }, O::ReadSign},
+        {"the pad's B reads the sign", [](FinishPanel& p) { return p.padInput("b"); }, O::ReadSign},
+        {"down, E: still the sign", [](FinishPanel& p) { p.key("ArrowDown"); return p.key("KeyE"); }, O::ReadSign},
     };
     for (const Case& c : cases) {
         FinishPanel p;
         p.open(FinishSummary{});
         EXPECT_EQ(c.act(p), c.outcome) << c.name;
     }
+}
+
+// With a board set, "Submit to the board" is the first row and chosen at the open; the keys
+// go round all three rows, and the pointer finds each where the panel draws it.
+TEST(FinishPanel, WithABoardSubmitComesFirst) {
+    using O = FinishPanel::Outcome;
+    struct Case {
+        const char* name;
+        std::function<O(FinishPanel&)> act;
+        O outcome;
+    };
+    const Case cases[] = {
+        {"Enter", [](FinishPanel& p) { return p.key("Enter"); }, O::Submit},
+        {"down, Enter", [](FinishPanel& p) { p.key("ArrowDown"); return p.key("Enter"); }, O::Title},
+        {"down twice, Enter", [](FinishPanel& p) { p.key("ArrowDown"); p.key("KeyS"); return p.key("Enter"); }, O::Close},
+        {"up, Enter", [](FinishPanel& p) { p.key("ArrowUp"); return p.key("Enter"); }, O::Close},
+        {"down three times, Enter",
+         [](FinishPanel& p) { for (int i = 0; i < 3; ++i) p.key("ArrowDown"); return p.key("Enter"); }, O::Submit},
+        {"click on Submit",
+         [](FinishPanel& p) {
+             const auto b = p.boxOf(FinishPanel::Submit);
+             return p.click(b.x + 10, b.y + 10);
+         },
+         O::Submit},
+        {"click on Close",
+         [](FinishPanel& p) {
+             const auto b = p.boxOf(FinishPanel::Close);
+             return p.click(b.x + 10, b.y + 10);
+         },
+         O::Close},
+    };
+    for (const Case& c : cases) {
+        FinishPanel p;
+        p.open(FinishSummary{}, true);
+        EXPECT_EQ(c.act(p), c.outcome) << c.name;
+    }
+    // The three rows do not overlap, and none reaches the panel's bottom line.
+    FinishPanel p;
+    p.open(FinishSummary{}, true);
+    const int rows[] = {FinishPanel::Submit, FinishPanel::BackToTitle, FinishPanel::Close};
+    for (int i = 0; i + 1 < 3; ++i) EXPECT_LE(p.boxOf(rows[i]).y + p.boxOf(rows[i]).h, p.boxOf(rows[i + 1]).y);
+    EXPECT_LT(p.boxOf(FinishPanel::Close).y + p.boxOf(FinishPanel::Close).h, 1330 - 90 - 40);
+    // Opened again without a board, the row is gone and Back to the title is chosen.
+    p.open(FinishSummary{}, false);
+    EXPECT_EQ(p.key("Enter"), O::Title);
 }
 
 // Every text on the panel reads at 4.5:1 or better against what it lies on and against its
@@ -965,8 +1007,8 @@ TEST(FinishPanel, EveryTextIsReadable) {
                 }
             }
             // Heading, time, best possible, marks, 18 splits with their times, 17
-            // differences, three rows, the keys.
-            EXPECT_EQ(texts, 4 * (4 + 18 * 2 + 17 + 3 + 1)) << w;
+            // differences, two rows, the keys.
+            EXPECT_EQ(texts, 4 * (4 + 18 * 2 + 17 + 2 + 1)) << w;
             EXPECT_EQ(differences, 4 * 17) << w;
             for (const auto& op : c.ops)
                 if (op.kind == DrawOp::FillText) {

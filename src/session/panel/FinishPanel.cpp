@@ -12,10 +12,10 @@ namespace {
 
 using namespace panel;
 
-// The panel's layout, in the design's units: the figures above, the three rows below.
+// The panel's layout, in the design's units: the figures above, the two rows below.
 constexpr double kTop = 60, kBottom = 1330;
 constexpr double kSplitsTop = 500, kSplitsHeight = 470;
-constexpr double kRowsTop = 985, kRowH = 95;
+constexpr double kRowsTop = 1020, kRowH = 100;
 constexpr double kColumnW = (kWidth - 160) / 2;
 // The live split's green and red, darkened to read on the panel's paper (5:1 and more).
 constexpr const char* kAhead = "#1a601a";
@@ -41,27 +41,31 @@ FinishSummary finishSummary(const RunTimer& run, const std::vector<Split>& bestS
     return s;
 }
 
-void FinishPanel::open(FinishSummary summary) {
+void FinishPanel::open(FinishSummary summary, bool board) {
     summary_ = std::move(summary);
-    chosen_ = BackToTitle;
+    board_ = board;
+    boardLine_.clear();
+    chosen_ = board ? Submit : BackToTitle;
     pointerKnown_ = false;
 }
 
+std::vector<int> FinishPanel::shown() const {
+    if (board_) return {Submit, BackToTitle, Close};
+    return {BackToTitle, Close};
+}
+
 FinishPanel::Outcome FinishPanel::key(std::string_view code) {
-    if (code == "ArrowUp" || code == "KeyW") {
-        chosen_ = (chosen_ + kRows - 1) % kRows;
+    const bool up = code == "ArrowUp" || code == "KeyW", down = code == "ArrowDown" || code == "KeyS";
+    if (up || down) {
+        const std::vector<int> rows = shown();
+        const int n = int(rows.size());
+        const int at = int(std::find(rows.begin(), rows.end(), chosen_) - rows.begin());
+        chosen_ = rows[std::size_t((at + (down ? 1 : n - 1)) % n)];
         return Outcome::Redraw;
-    }
-    if (code == "ArrowDown" || code == "KeyS") {
-        chosen_ = (chosen_ + 1) % kRows;
-        return Outcome::Redraw;
-    }
-    // E reads the end sign, as it does in play; the panel comes back on that row.
-    if (code == "KeyE") {
-        chosen_ = ReadSign;
-        return Outcome::ReadSign;
     }
     if (code == "Enter" || code == "NumpadEnter" || code == "Space") return choose();
+    // E reads the end sign, as it does in play.
+    if (code == "KeyE") return Outcome::ReadSign;
     return Outcome::Nothing;
 }
 
@@ -69,10 +73,20 @@ FinishPanel::Outcome FinishPanel::padInput(std::string_view input) {
     if (input == "dpup" || input == "lefty-") return key("ArrowUp");
     if (input == "dpdown" || input == "lefty+") return key("ArrowDown");
     if (input == "a") return key("Enter");
+    if (input == "b") return key("KeyE");  // the pad's button for reading a sign
     return Outcome::Nothing;
 }
 
 FinishPanel::Box FinishPanel::rowBox(int row) { return Box{kLeft + 40, kRowsTop + kRowH * row, kWidth - 80, kRowH - 10}; }
+
+FinishPanel::Box FinishPanel::boxOf(int row) const {
+    if (!board_) return rowBox(row);
+    // The board's row on top, the two others below it, a little closer together than without
+    // it, so the board's line fits under them.
+    const int place = row == Submit ? 0 : row + 1;
+    constexpr double kBoardRowH = 90;
+    return Box{kLeft + 40, kRowsTop - kRowH + kBoardRowH * place, kWidth - 80, kBoardRowH - 10};
+}
 
 void FinishPanel::pointerAt(double x, double y) {
     pointerKnown_ = true;
@@ -84,8 +98,8 @@ FinishPanel::Outcome FinishPanel::pointerMoved(double x, double y) {
     const bool moved = pointerKnown_ && (x != pointerX_ || y != pointerY_);
     pointerAt(x, y);
     if (!moved) return Outcome::Nothing;
-    for (int r = 0; r < kRows; ++r)
-        if (rowBox(r).contains(x, y) && r != chosen_) {
+    for (int r : shown())
+        if (boxOf(r).contains(x, y) && r != chosen_) {
             chosen_ = r;
             return Outcome::Redraw;
         }
@@ -94,8 +108,8 @@ FinishPanel::Outcome FinishPanel::pointerMoved(double x, double y) {
 
 FinishPanel::Outcome FinishPanel::click(double x, double y) {
     pointerAt(x, y);
-    for (int r = 0; r < kRows; ++r)
-        if (rowBox(r).contains(x, y)) {
+    for (int r : shown())
+        if (boxOf(r).contains(x, y)) {
             chosen_ = r;
             return choose();
         }
@@ -132,13 +146,14 @@ void FinishPanel::draw(Canvas& c) const {
                  *row.difference <= 0 ? kAhead : kBehind);
     }
 
-    const char* labels[kRows] = {"Read the sign", "Back to the title", "Close"};
-    for (int r = 0; r < kRows; ++r) {
-        const Box b = rowBox(r);
+    const char* labels[kRows] = {"Back to the title", "Close", "Submit to the board"};
+    for (int r : shown()) {
+        const Box b = boxOf(r);
         const bool chosen = r == chosen_;
         if (chosen) rect(c, b.x, b.y, b.w, b.h, kChosen);
         text(c, base, 0.75, labels[r], b.x + 40, b.y + 68, chosen ? kChosen : kPaper, chosen ? "white" : kInk);
     }
+    if (board_ && !boardLine_.empty()) text(c, base, 0.5, boardLine_, x, kBottom - 90, kPaper, kInk);
     text(c, base, 0.5, "Arrows or W / S: move    Enter: choose    E: read the sign", x, kBottom - 30, kPaper, kInk);
 }
 
