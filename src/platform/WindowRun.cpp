@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "FrameLoop.h"
+#include "core/Hash64.h"
 #include "boardclient/BoardClient.h"
 #include "files/PlayerFolders.h"
 #include "platform/DisplayCheck.h"
@@ -124,6 +125,7 @@ public:
             if (const auto key = installKey(folderOf(session_.play().recordPath()))) {
                 board_ = std::make_unique<BoardClient>(options.boardAddress, options.boardName, *key);
                 session_.offerBoard([this] { submitToBoard(); });
+                session_.offerBoardGhost([this] { fetchBoardGhost(); });
             }
         }
         host_.onClipboardRead([this](const std::optional<std::string>& text) {
@@ -376,6 +378,15 @@ private:
         session_.setBoardLine("Sending the run to the board...");
     }
 
+    // The board run to race: the one just above the player's best, or the board's best; kept
+    // beside the progress as board-ghost.replay.
+    void fetchBoardGhost() {
+        if (!board_) return;
+        const std::string path = folderOf(session_.play().recordPath()) + "/board-ghost.replay";
+        board_->fetchGhost(hashText(loop_.levelHash()), hashText(loop_.rulesHash()), session_.play().bestTicks().value_or(0),
+                           path);
+    }
+
     // What the board has answered since the last frame, shown on the finish panel; a board
     // that cannot be reached is said once.
     void takeBoardAnswers() {
@@ -397,11 +408,19 @@ private:
                     else
                         session_.setBoardLine("The board refused the run: " + a.reason);
                     break;
-                case BoardAnswer::Kind::Fetched: break;
+                case BoardAnswer::Kind::Fetched:
+                    if (a.ok) {
+                        session_.raceGhost(a.path);
+                        session_.setBoardGhostLine("Racing " + a.name + "'s " + a.time + " from the board as the ghost");
+                    } else {
+                        session_.setBoardGhostLine("No run to race: " + a.error);
+                    }
+                    break;
             }
         }
         const std::string notice = board_->unreachableNotice();
         if (!notice.empty()) {
+            session_.setBoardGhostLine(notice);
             if (session_.finishing()) session_.setBoardLine(notice);
             else session_.tell(notice);
         }

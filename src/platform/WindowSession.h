@@ -7,15 +7,18 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "render/PageLayers.h"
 #include "session/FreshStartQuestion.h"
 #include "session/GameClock.h"
+#include "session/KeyPictures.h"
 #include "session/PlaySession.h"
 #include "session/Settings.h"
 #include "session/TickRate.h"
+#include "session/panel/BoardGhostPage.h"
 #include "session/panel/ControlsPage.h"
 #include "session/panel/FinishPanel.h"
 #include "session/panel/PauseMenu.h"
@@ -108,6 +111,13 @@ public:
         finish_.setBoardLine(std::move(line));
         redraw_ = true;
     }
+    // With a board set, the race page offers "Race a board run": `ask` is called when it is
+    // opened; setBoardGhostLine() shows what came of it, raceGhost() races what was fetched.
+    void offerBoardGhost(std::function<void()> ask);
+    void setBoardGhostLine(std::string line) {
+        if (boardGhost_) boardGhost_->setLine(std::move(line));
+        redraw_ = true;
+    }
     const Settings& settings() const { return settings_.settings(); }
 
 private:
@@ -161,12 +171,16 @@ private:
     FinishPanel finish_;
     bool finishing_ = false;
     std::function<void()> submit_;
+    std::unique_ptr<BoardGhostPage> boardGhost_;
     Next next_ = Next::None;
     // Whether a key (`pad` false) or pad input plays the New run action.
     bool startsNewRun(std::string_view input, bool pad) const;
     // The label of the last key or pad input that went down (the title's question names it).
     std::string lastInput_ = "W";
     bool lastWasPad_ = false;
+    // The game's key pictures and the title's lines for the bindings and the last input.
+    void showKeys();
+    KeysShown keysShown_;
     bool paused_ = false;
     bool redraw_ = false;
     bool quit_ = false;

@@ -17,6 +17,7 @@
 
 #include "Contrast.h"
 #include "TestWorld.h"
+#include "session/panel/BoardGhostPage.h"
 #include "session/panel/FinishPanel.h"
 #include "session/panel/PauseMenu.h"
 #include "session/PlaySession.h"
@@ -750,13 +751,24 @@ TEST(RunTimer, ASplitShowsItsDifferenceAgainstTheBestRun) {
         for (const Color& ground : grounds) {
             const auto texts = splitTexts(ground);
             ASSERT_EQ(texts.size(), 1u) << c.bestSplits;
-            EXPECT_EQ(texts[0].text, c.shown + runTimeText(std::abs(ticks - best))) << c.bestSplits;
+            EXPECT_EQ(texts[0].text, c.shown + runTimeText(std::abs(ticks - best)) + (c.shown == "-" ? " \u25bc" : " \u25b2"))
+                << c.bestSplits;
             EXPECT_GE(texts[0].againstGround, 4.5) << texts[0].text;
             EXPECT_GE(texts[0].againstOutline, 4.5) << texts[0].text;
         }
         w.ticks(PlaySession::kSplitShownTicks);
         EXPECT_TRUE(splitTexts(grounds[0]).empty()) << c.bestSplits << ": still shown";
     }
+}
+
+// A split's difference reads without its colour: a sign and a triangle pointing the way the
+// time went, and a tie as a tie, not as a gain of nothing.
+TEST(RunTimer, ASplitsDifferenceReadsWithoutItsColour) {
+    const std::pair<long, const char*> cases[] = {
+        {-30, "-0:00.50 \u25bc"}, {-1, "-0:00.01 \u25bc"}, {0, "0:00.00 tie"},
+        {1, "+0:00.01 \u25b2"},   {3600 + 72, "+1:01.20 \u25b2"},
+    };
+    for (const auto& [ticks, text] : cases) EXPECT_EQ(splitDifferenceText(ticks), text) << ticks;
 }
 
 // A clean best keeps its splits beside the time, and they read back.
@@ -1260,6 +1272,51 @@ TEST(PauseMenu, DrawsInsideTheLayerAtEverySize) {
         }
         EXPECT_EQ(texts, 1 + int(m.currentPage().items.size()) + values + opens + 1) << w;
     }
+}
+
+}  // namespace
+}  // namespace tc
+
+namespace tc {
+namespace {
+
+// "Race a board run" on the race page: opening it asks the board (once per opening), the page
+// says what came of it in readable text, and any of its keys goes back to the race page.
+TEST(BoardGhostPage, OpeningAsksTheBoardAndTheLineIsShown) {
+    int asked = 0;
+    BoardGhostPage page([&] { ++asked; });
+    PauseMenu m;
+    Settings s;
+    m.addPage("Race a board run", page, kRacePage);
+    m.open();
+    // Down the first page to the race page, and on it to the board's row.
+    auto openRow = [&](const std::string& label) {
+        for (int i = 0; i < int(m.currentPage().items.size()); ++i) {
+            if (m.currentPage().items[std::size_t(m.chosen())].label == label) return m.key("Enter", s);
+            m.key("ArrowDown", s);
+        }
+        ADD_FAILURE() << "no row " << label;
+        return PauseMenu::Outcome::Nothing;
+    };
+    openRow(kRacePage);
+    ASSERT_EQ(m.currentPage().title, kRacePage);
+    openRow("Race a board run");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(page.line(), "Asking the board for a run to race...");
+    page.setLine("Racing ahead's 2:20.73 from the board as the ghost");
+    RecordingCanvas c(true);
+    c.setSize(800, int(800 * kDesignHeight / kDesignWidth));
+    m.draw(c, s);
+    bool shown = false;
+    for (const auto& t : test::readTexts(c.ops, Color{0, 0, 0})) {
+        shown = shown || t.text == "Racing ahead's 2:20.73 from the board as the ghost";
+        EXPECT_GE(t.againstGround, 4.5) << t.text;
+    }
+    EXPECT_TRUE(shown);
+    m.key("Escape", s);
+    EXPECT_EQ(m.currentPage().title, kRacePage);
+    openRow("Race a board run");
+    EXPECT_EQ(asked, 2);
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ constexpr double kColumnW = (kWidth - 160) / 2;
 constexpr const char* kAhead = "#1a601a";
 constexpr const char* kBehind = "#a01010";
 
-std::string differenceText(long d) { return (d < 0 ? "-" : "+") + runTimeText(d < 0 ? -d : d); }
 
 }  // namespace
 
@@ -133,17 +132,19 @@ void FinishPanel::draw(Canvas& c) const {
          350, kPaper, kInk);
     text(c, base, 0.6, "Marks: " + runMarksText(s.marks), x, 425, kPaper, kInk);
 
-    // The splits in two columns, smaller when a route has more of them than fit.
+    // The splits in two columns, in the order taken, each with its checkpoint, its time and
+    // its difference from the best run's (a sign and a triangle, or "tie", besides the
+    // colour); never smaller than the panel's least text, which nine rows a column allow.
     const int perColumn = std::max(9, int(s.splits.size() + 1) / 2);
-    const double step = kSplitsHeight / perColumn, size = std::min(0.5, step / 116);
+    const double step = kSplitsHeight / perColumn, size = std::max(kLeastText, std::min(0.6, step / 90));
     for (std::size_t i = 0; i < s.splits.size(); ++i) {
         const FinishSummary::SplitRow& row = s.splits[i];
         const double cx = x + kColumnW * double(int(i) / perColumn), y = kSplitsTop + step * double(int(i) % perColumn);
-        text(c, base, size, std::to_string(i + 1) + ".  checkpoint " + std::to_string(row.checkpoint), cx, y, kPaper, kInk);
-        text(c, base, size, runTimeText(row.ticks), cx + kColumnW * 0.5, y, kPaper, kInk);
+        text(c, base, size, "checkpoint " + std::to_string(row.checkpoint), cx, y, kPaper, kInk);
+        text(c, base, size, runTimeText(row.ticks), cx + kColumnW * 0.4, y, kPaper, kInk);
         if (row.difference)
-            text(c, base, size, differenceText(*row.difference), cx + kColumnW * 0.72, y, kPaper,
-                 *row.difference <= 0 ? kAhead : kBehind);
+            text(c, base, size, splitDifferenceText(*row.difference), cx + kColumnW * 0.64, y, kPaper,
+                 *row.difference < 0 ? kAhead : *row.difference > 0 ? kBehind : kInk);
     }
 
     const char* labels[kRows] = {"Back to the title", "Close", "Submit to the board"};
@@ -153,8 +154,8 @@ void FinishPanel::draw(Canvas& c) const {
         if (chosen) rect(c, b.x, b.y, b.w, b.h, kChosen);
         text(c, base, 0.75, labels[r], b.x + 40, b.y + 68, chosen ? kChosen : kPaper, chosen ? "white" : kInk);
     }
-    if (board_ && !boardLine_.empty()) text(c, base, 0.5, boardLine_, x, kBottom - 90, kPaper, kInk);
-    text(c, base, 0.5, "Arrows or W / S: move    Enter: choose    E: read the sign", x, kBottom - 30, kPaper, kInk);
+    if (board_ && !boardLine_.empty()) text(c, base, kLeastText, boardLine_, x, kBottom - 90, kPaper, kInk);
+    text(c, base, kLeastText, "Arrows or W / S: move    Enter: choose    E: read the sign", x, kBottom - 30, kPaper, kInk);
 }
 
 }  // namespace tc
