@@ -1,8 +1,5 @@
 #include "session/RunRecord.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -49,9 +46,8 @@ std::string RunRecord::newName() const {
     // Two runs begun in the same second get their own files.
     for (int n = 1; n < 100000; ++n) {
         const std::string name = std::string("run-") + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".replay";
-        struct stat st {};
-        if (::lstat((folder_ + "/" + name).c_str(), &st) != 0 &&
-            ::lstat((folder_ + "/best-" + name.substr(4)).c_str(), &st) != 0)
+        if (pathKind(folder_ + "/" + name) == PathKind::Nothing &&
+            pathKind(folder_ + "/best-" + name.substr(4)) == PathKind::Nothing)
             return name;
     }
     return {};
@@ -77,10 +73,8 @@ void RunRecord::put(std::string_view text) {
 std::string RunRecord::playBegan(const std::string& continued) {
     if (folder_.empty() || began_ || dropped_) return name_;
     began_ = true;
-    struct stat st {};
     const bool takeUp =
-        !continued.empty() && isRunName(continued) && ::stat((folder_ + "/" + continued).c_str(), &st) == 0 &&
-        S_ISREG(st.st_mode);
+        !continued.empty() && isRunName(continued) && checkRegularFile(folder_ + "/" + continued).ok();
     name_ = takeUp ? continued : newName();
     if (name_.empty()) return name_;
     file_ = std::make_unique<AppendFile>(folder_ + "/" + name_, lockFolder_, "run replay", log_);
@@ -102,7 +96,7 @@ std::string RunRecord::keepAsBest(const std::string& bestPath) {
     if (name_.rfind("run-", 0) == 0) {
         const std::string best = "best-" + name_.substr(4);
         // The open file keeps being written under its new name.
-        if (std::rename((folder_ + "/" + name_).c_str(), (folder_ + "/" + best).c_str()) == 0) name_ = best;
+        if (renameFile(folder_ + "/" + name_, folder_ + "/" + best)) name_ = best;
     }
     if (!bestPath.empty()) {
         std::string text;
@@ -121,21 +115,15 @@ void RunRecord::sync() {
 }
 
 void RunRecord::prune() {
-    DIR* d = ::opendir(folder_.c_str());
-    if (!d) return;
     std::vector<std::string> runs;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string n = e->d_name;
+    for (const std::string& n : namesIn(folder_))
         if (n.rfind("run-", 0) == 0 && isRunName(n) && n != name_) runs.push_back(n);
-    }
-    ::closedir(d);
     // Names sort by when the run began: the oldest go first. This run is one of the kept.
     std::sort(runs.begin(), runs.end());
     const std::size_t keep = kKeptRuns - 1;
     for (std::size_t i = 0; i + keep < runs.size(); ++i) {
-        struct stat st {};
         const std::string p = folder_ + "/" + runs[i];
-        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(p.c_str());
+        if (pathKind(p) == PathKind::RegularFile) removeFile(p);
     }
 }
 
