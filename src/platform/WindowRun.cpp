@@ -239,7 +239,7 @@ private:
         session_.afterTick();
         if (runRecord_) {
             if (const auto start = loop_.report().started()) {
-                session_.play().setRunFile(runRecord_->playBegan(*start == PlayStart::Continue ? session_.play().runFile() : ""));
+                session_.play().setRunFile(runRecord_->playBegan(session_.play().tookUpRun() ? session_.play().runFile() : ""));
                 // The board's clock starts the run too.
                 if (board_) {
                     boardToken_.clear();

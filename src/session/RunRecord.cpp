@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "files/FileRead.h"
@@ -77,14 +78,14 @@ std::string RunRecord::playBegan(const std::string& continued) {
         !continued.empty() && isRunName(continued) && checkRegularFile(folder_ + "/" + continued).ok();
     name_ = takeUp ? continued : newName();
     if (name_.empty()) return name_;
-    file_ = std::make_unique<AppendFile>(folder_ + "/" + name_, lockFolder_, "run replay", log_);
+    // A new run's file appears with the sitting's first lines (its header), never empty.
+    file_ = std::make_unique<AppendFile>(folder_ + "/" + name_, lockFolder_, "run replay", log_, held_);
     if (!file_->writing()) {
         // Another copy keeps the folder, or the file cannot be written: no run file.
         if (!file_->failed()) name_.clear();
         held_.clear();
         return name_;
     }
-    file_->write(held_);
     held_.clear();
     held_.shrink_to_fit();
     if (!takeUp) prune();
@@ -116,8 +117,18 @@ void RunRecord::sync() {
 
 void RunRecord::prune() {
     std::vector<std::string> runs;
-    for (const std::string& n : namesIn(folder_))
-        if (n.rfind("run-", 0) == 0 && isRunName(n) && n != name_) runs.push_back(n);
+    for (const std::string& n : namesIn(folder_)) {
+        if (n.rfind("run-", 0) != 0 || !isRunName(n) || n == name_) continue;
+        // An empty run file (left by a kill of an earlier version before its first line) is
+        // no run: taken away, not counted among the kept.
+        const std::string p = folder_ + "/" + n;
+        std::error_code error;
+        if (pathKind(p) == PathKind::RegularFile && std::filesystem::file_size(p, error) == 0 && !error) {
+            removeFile(p);
+            continue;
+        }
+        runs.push_back(n);
+    }
     // Names sort by when the run began: the oldest go first. This run is one of the kept.
     std::sort(runs.begin(), runs.end());
     const std::size_t keep = kKeptRuns - 1;

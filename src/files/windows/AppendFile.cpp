@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "files/FileRead.h"
 #include "files/FileWrite.h"
 #include "files/windows/WidePath.h"
 
@@ -16,6 +17,9 @@ HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 }  // namespace
 
 AppendFile::AppendFile(std::string path, std::string lockFolder, std::string what, Log log)
+    : AppendFile(std::move(path), std::move(lockFolder), std::move(what), std::move(log), {}) {}
+
+AppendFile::AppendFile(std::string path, std::string lockFolder, std::string what, Log log, std::string_view firstPiece)
     : path_(std::move(path)), what_(std::move(what)), log_(std::move(log)) {
     lock_ = FolderLock::of(lockFolder);
     if (!lock_ || !lock_->mayWrite()) return;  // another copy keeps the folder: nothing written
@@ -23,6 +27,16 @@ AppendFile::AppendFile(std::string path, std::string lockFolder, std::string wha
     if (!makeFolders(folderOf(path_), problem)) {
         fail("its folder cannot be made: " + problem);
         return;
+    }
+    // A new file is made whole with its first piece, so it never appears empty.
+    bool begun = false;
+    if (!firstPiece.empty() && pathKind(path_) == PathKind::Nothing) {
+        const FileWrite w = writeWholeFile(path_, firstPiece);
+        if (!w.ok) {
+            fail(w.problem);
+            return;
+        }
+        begun = true;
     }
     const HANDLE h = CreateFileW(widePath(path_).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -36,6 +50,7 @@ AppendFile::AppendFile(std::string path, std::string lockFolder, std::string wha
         return;
     }
     fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(h), 0);
+    if (!firstPiece.empty() && !begun) write(firstPiece);
 }
 
 AppendFile::~AppendFile() {
