@@ -49,6 +49,8 @@ measure() {  # size path
   xdotool mousemove $(( w / 2 )) $(( h / 2 ))
   sleep 1
   xdotool windowfocus "$win" 2>/dev/null || true
+  # Under Wine, with no window manager, a click is what makes the window the active one.
+  [ -n "${WINDOW_TICKS_CLICK:-}" ] && { xdotool click 1; sleep 0.3; }
   xdotool key w
   sleep 2
   xdotool keydown d
