@@ -64,3 +64,8 @@ target_sources(tumblecrag PRIVATE ${_tc_rc})
 target_compile_definitions(tumblecrag PRIVATE TUMBLECRAG_VERSION="${PROJECT_VERSION}")
 target_link_options(tumblecrag PRIVATE -mwindows -static -static-libgcc -static-libstdc++)
 add_custom_target(tumblecrag_icons ALL DEPENDS ${TUMBLECRAG_ICO})
+
+# The check's probe of whole-or-nothing writes (killed mid-write under Wine); not shipped.
+add_executable(write_probe ${CMAKE_SOURCE_DIR}/tests/helpers/WriteProbe.cpp)
+target_link_libraries(write_probe PRIVATE tumblecrag_files)
+target_link_options(write_probe PRIVATE -static -static-libgcc -static-libstdc++)

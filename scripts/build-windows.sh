@@ -83,7 +83,7 @@ build_library() {  # source package, cmake options
   rm -rf "$work"
   echo "== $pkg (from $src)"
   # shellcheck disable=SC2068
-  cmake -S "$src" -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake -S "$src" -B "$work" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF -DCMAKE_POLICY_DEFAULT_CMP0077=NEW $@ > "$work.log" 2>&1 \
     || { tail -n 40 "$work.log"; return 1; }
@@ -108,7 +108,6 @@ else
   started=$SECONDS
   rm -rf "$prefix" "$prefix.work"
   mkdir -p "$prefix" "$prefix.work"
-  export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
   while IFS='|' read -r pkg options; do
     build_library "$pkg" "$options"
     # Every library links statically: only the static archives are left for the game to find.
@@ -149,8 +148,9 @@ fi
 
 # --- 3. The asset tools natively, then the game ---------------------------------------------
 echo "== native asset tools (build-windows/native)"
-cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTUMBLECRAG_TESTS=OFF -DTUMBLECRAG_BENCH=OFF -DTUMBLECRAG_BOARD=OFF > /dev/null
-cmake --build "$out/native" -j"$jobs" --target pack_assets gen_images gen_audio
+# The native tools find the system's libraries, never the Windows ones.
+env -u PKG_CONFIG_LIBDIR cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTUMBLECRAG_TESTS=OFF -DTUMBLECRAG_BENCH=OFF -DTUMBLECRAG_BOARD=OFF > /dev/null
+env -u PKG_CONFIG_LIBDIR cmake --build "$out/native" -j"$jobs" --target pack_assets gen_images gen_audio
 
 echo "== the game for Windows (build-windows/game)"
 # Built against other libraries before: CMake keeps what it found, so the folder starts anew.

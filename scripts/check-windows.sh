@@ -6,7 +6,8 @@
 #     prints the same bytes on both;
 #   - headless screenshots of a table of scenes are the same pixels (the same PNG bytes);
 #   - a kept file (the progress) written under Wine is the Linux build's file, byte for byte,
-#     and is read back by a second run;
+#     and is read back by a second run; a file replaced over and over and killed midway is
+#     always one whole text;
 #   - the window opens on a virtual X screen, shows the title, and W starts play (the events
 #     stream says so); the screen is kept as PNGs in build-windows/check/ to be looked at;
 #   - the icon resource (six PNG-coded sizes) and the version record read back with wrestool.
@@ -113,6 +114,24 @@ said="$(win --headless --ticks 10 --progress "$work/windows.progress" 2>&1 >/dev
 [ -z "$said" ] && pass "the progress is read back" || fail "reading the progress back said: $said"
 leftover="$(find "$work" -maxdepth 1 -name '.*.tumblecrag-??????' | wc -l)"
 [ "$leftover" = 0 ] && pass "no temporary file left beside it" || fail "temporary files left: $(find "$work" -maxdepth 1 -name '.*.tumblecrag-??????')"
+
+echo "== a write killed midway"
+# The probe replaces a file with 4 MiB of "a" or of "b" without end; killed at a random moment,
+# the file must be one of them whole.
+probe="$(dirname "$exe")/game/write_probe.exe"
+for round in 1 2 3 4 5; do
+  wine "$probe" "Z:${work//\//\\}\\probe.txt" 2> "$work/probe.err" &
+  p=$!
+  sleep "$(( 1 + RANDOM % 2 )).$(( RANDOM % 10 ))"
+  kill -9 "$p" 2>/dev/null || true
+  wait "$p" 2>/dev/null || true
+  read -r size kinds < <(python3 -c "import sys; d = open(sys.argv[1], 'rb').read(); print(len(d), ''.join(sorted(set(d.decode()))) or '-')" "$work/probe.txt" 2>/dev/null || echo "0 -")
+  if [ "$size" = 4194304 ] && { [ "$kinds" = a ] || [ "$kinds" = b ]; }; then
+    pass "killed mid-write (round $round): the file is whole, all '$kinds'"
+  else
+    fail "killed mid-write (round $round): $size bytes of '$kinds' $(cat "$work/probe.err")"
+  fi
+done
 
 echo "== the window on a virtual screen"
 SDL_AUDIODRIVER=dummy win --events "Z:${work//\//\\}\\events.jsonl" --quit-after-ms 40000 > "$work/window.out" 2>&1 &
