@@ -971,6 +971,9 @@ TEST(FinishPanel, RowsAreChosenByKeysPadAndPointer) {
         {"click on Back to the title",
          [&](FinishPanel& p) { p.key("ArrowDown"); return p.click(titleRow.x + 10, titleRow.y + 10); }, O::Title},
         {"click outside the rows", [&](FinishPanel& p) { return p.click(5, 5); }, O::Nothing},
+        {"E reads the sign", [](FinishPanel& p) { return p.key("KeyE"); }, O::ReadSign},
+        {"the pad's B reads the sign", [](FinishPanel& p) { return p.padInput("b"); }, O::ReadSign},
+        {"down, E: still the sign", [](FinishPanel& p) { p.key("ArrowDown"); return p.key("KeyE"); }, O::ReadSign},
     };
     for (const Case& c : cases) {
         FinishPanel p;
