@@ -18,8 +18,8 @@ constexpr double kSplitsTop = 500, kSplitsHeight = 470;
 constexpr double kRowsTop = 1020, kRowH = 100;
 constexpr double kColumnW = (kWidth - 160) / 2;
 // The live split's green and red, darkened to read on the panel's paper (5:1 and more).
-constexpr const char* kAhead = "#1a601a";
-constexpr const char* kBehind = "#a01010";
+constexpr Ink kAhead = "#1a601a";
+constexpr Ink kBehind = "#a01010";
 
 std::string differenceText(long d) { return (d < 0 ? "-" : "+") + runTimeText(d < 0 ? -d : d); }
 
@@ -128,7 +128,7 @@ void FinishPanel::draw(Canvas& c) const {
         const Box b = rowBox(r);
         const bool chosen = r == chosen_;
         if (chosen) rect(c, b.x, b.y, b.w, b.h, kChosen);
-        text(c, base, 0.75, labels[r], b.x + 40, b.y + 68, chosen ? kChosen : kPaper, chosen ? "white" : kInk);
+        text(c, base, 0.75, labels[r], b.x + 40, b.y + 68, chosen ? kChosen : kPaper, chosen ? Ink("white") : kInk);
     }
     text(c, base, 0.5, "Arrows or W / S: move    Enter: choose", x, kBottom - 30, kPaper, kInk);
 }
