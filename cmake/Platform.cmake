@@ -89,7 +89,7 @@ target_include_directories(tumblecrag_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # The window shares the run modes' parts and the session with the headless driver, but
 # never includes the headless driver itself.
 find_package(Threads REQUIRED)
-target_link_libraries(tumblecrag_platform PUBLIC
+target_link_libraries(tumblecrag_platform PUBLIC tumblecrag_boardclient
   tumblecrag_runmode tumblecrag_session tumblecrag_png Threads::Threads
   PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::SDL2_MIXER PkgConfig::BROTLI)
 

@@ -265,6 +265,12 @@ int main(int argc, char** argv) {
                 w.quitAfterMs = quitAfter;
                 w.fullscreen = c.fullscreen;
                 w.ghostPath = c.ghostPath;
+                w.boardAddress = c.boardAddress;
+                w.boardName = c.boardName;
+                if (w.boardName.empty()) {
+                    const char* user = std::getenv("USER");
+                    w.boardName = user && *user ? user : "player";
+                }
                 w.practice = c.practice;
                 w.level = levelOf(c);
                 // The player's progress belongs to the game's own level: another level keeps

@@ -245,6 +245,8 @@ void BoardClient::fetchGhost(const std::string& level, const std::string& rules,
         for (const json& e : j["ranking"]) {
             if (aboveTicks > 0 && e.value("ticks", 0L) >= aboveTicks) break;
             replay = e.value("replay", "");
+            a.name = e.value("name", "");
+            a.time = e.value("time", "");
             if (aboveTicks <= 0) break;
         }
         if (replay.empty()) {

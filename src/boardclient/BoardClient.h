@@ -29,7 +29,8 @@ struct BoardAnswer {
     long id = 0;         // Submitted, Decided
     std::string state;   // Decided: verified or refused
     long rank = 0;       // Decided, verified
-    std::string time;    // Decided, verified: m:ss.cc
+    std::string time;    // Decided, verified: m:ss.cc; Fetched: the entry's time
+    std::string name;    // Fetched: whose run it is
     std::string reason;  // Decided: why refused, or why on the unverified-timing board
     std::string path;    // Fetched: where the replay was written
 };

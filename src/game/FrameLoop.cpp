@@ -126,6 +126,13 @@ void FrameLoop::paintFrame(const Game& g) {
     if (g.debug.mapBuilder) g.mapEdit.drawHitbox();
 }
 
+void FrameLoop::showKeysAs(const PictureStandIns& standIns, std::string startKey) {
+    Game& g = *game_;
+    for (Canvas* c : {&g.layers.gameScreen, &g.layers.balls, &g.layers.postProcessing, &g.layers.ui})
+        c->setStandIns(standIns);
+    g.menu.startKey = std::move(startKey);
+}
+
 Sequence FrameLoop::delayedTick(double ms) {
     co_await scheduler_.sleep(ms);
     finishTick();

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "GameView.h"
+#include "render/Canvas.h"
 #include "TickReport.h"
 #include "core/Host.h"
 #include "core/Random.h"
@@ -95,6 +96,10 @@ public:
     void drawSignPanel();
     // The key hints painted on the rock, drawn on the game_screen layer as a frame draws them.
     void drawKeyHints();
+    // The player's own keys in the pictures: on every layer, what stands in for each of the
+    // game's key pictures (none: every picture as the game draws it), and the key the
+    // title's "Press W To Start" names.
+    void showKeysAs(const PictureStandIns& standIns, std::string startKey);
     // Whether accepted ticks paint the frame (on from the start). A driver that shows no
     // picture (the verifier, the ghost's track, a headless run with no screenshot, the route
     // tool) turns it off: every step is taken as before, only no pixel is written.

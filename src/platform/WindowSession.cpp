@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "session/EventStream.h"
 
@@ -10,6 +11,7 @@
 #include "platform/SdlHost.h"
 #include "files/FileRead.h"
 #include "platform/input/KeyLabels.h"
+#include "platform/assets/AssetStore.h"
 #include "runmode/GhostReplay.h"
 #include "runmode/Replay.h"
 
@@ -83,7 +85,16 @@ bool WindowSession::startsNewRun(std::string_view input, bool pad) const {
 
 void WindowSession::notePadInput(std::string_view input) {
     lastInput_ = inputLabel(input);
-    lastWasPad_ = true;
+    if (!std::exchange(lastWasPad_, true)) showKeys();
+}
+
+void WindowSession::showKeys() {
+    KeysShown k = keysShown(controls_.bindings(), lastWasPad_, layoutInputLabel,
+                            [](std::string_view path) { return assetBytes(path).has_value(); });
+    if (k == keysShown_) return;
+    keysShown_ = std::move(k);
+    loop_.showKeysAs(keysShown_.standIns, keysShown_.start);
+    play_.setContinueKey(keysShown_.continues);
 }
 
 void WindowSession::onSessionEvent(std::function<void(const ReplayEvent&)> f) {
@@ -107,6 +118,11 @@ bool WindowSession::startPractice(int checkpoint) {
     if (!play_.checkpointsReached().recordAt(checkpoint)) return false;
     emitPractice(checkpoint);
     return true;
+}
+
+void WindowSession::offerBoardGhost(std::function<void()> ask) {
+    boardGhost_ = std::make_unique<BoardGhostPage>(std::move(ask));
+    menu_.addPage("Race a board run", *boardGhost_, kRacePage);
 }
 
 void WindowSession::raceGhost(std::string path) {
@@ -166,6 +182,7 @@ void WindowSession::change(const Settings& s) {
 void WindowSession::apply(const Settings& s) {
     if (!(s.controls == controls_.bindings())) controls_.setBindings(s.controls);
     if (bindingsChanged_) bindingsChanged_(controls_.bindings());
+    showKeys();
     host_.setGains(s.musicVolume / 100.0, s.effectsVolume / 100.0);
     if (s.gameSpeed != clock_.speed()) {
         clock_.setSpeed(s.gameSpeed, now_);
@@ -231,7 +248,7 @@ void WindowSession::openFinish(FinishSummary summary) {
     clock_.standAt(loop_.msPrev);
     host_.pauseSounds(true);
     host_.pointerOverLayers(false);
-    finish_.open(std::move(summary));
+    finish_.open(std::move(summary), bool(submit_));
     notePointerAtRest();
     redraw_ = true;
 }
@@ -242,6 +259,10 @@ void WindowSession::handleFinish(FinishPanel::Outcome o) {
         case FinishPanel::Outcome::Redraw: redraw_ = true; return;
         case FinishPanel::Outcome::Title: next_ = Next::Title; return;
         case FinishPanel::Outcome::Close: quit_ = true; return;
+        case FinishPanel::Outcome::Submit:
+            if (submit_) submit_();
+            redraw_ = true;
+            return;
     }
 }
 
@@ -337,7 +358,7 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
                 return true;
             }
             lastInput_ = layoutInputLabel(code);
-            lastWasPad_ = false;
+            if (std::exchange(lastWasPad_, false)) showKeys();
             // P in the title opens the list of checkpoints to practise from.
             const TitleView title = loop_.view().title();
             if (sc == SDL_SCANCODE_P && !title.check && !title.checkDos) {
@@ -370,7 +391,10 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
         handle(menu_.key(code, s), s, windowNow);
         return true;
     }
-    if (!paused_) return false;
+    if (!paused_) {
+        if (e.type == SDL_MOUSEBUTTONDOWN && std::exchange(lastWasPad_, false)) showKeys();
+        return false;
+    }
     double x = 0, y = 0;
     switch (e.type) {
         case SDL_MOUSEMOTION:

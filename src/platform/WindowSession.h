@@ -7,15 +7,18 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "render/PageLayers.h"
 #include "session/FreshStartQuestion.h"
 #include "session/GameClock.h"
+#include "session/KeyPictures.h"
 #include "session/PlaySession.h"
 #include "session/Settings.h"
 #include "session/TickRate.h"
+#include "session/panel/BoardGhostPage.h"
 #include "session/panel/ControlsPage.h"
 #include "session/panel/FinishPanel.h"
 #include "session/panel/PauseMenu.h"
@@ -101,6 +104,20 @@ public:
     bool titleChosen() const { return next_ == Next::Title; }
     // The finish panel is up (a timed run reached the end sign): the game stands still.
     bool finishing() const { return finishing_; }
+    // With a board set, the finish panel offers to send the run: `submit` is called when the
+    // player chooses to; setBoardLine() shows what the board said.
+    void offerBoard(std::function<void()> submit) { submit_ = std::move(submit); }
+    void setBoardLine(std::string line) {
+        finish_.setBoardLine(std::move(line));
+        redraw_ = true;
+    }
+    // With a board set, the race page offers "Race a board run": `ask` is called when it is
+    // opened; setBoardGhostLine() shows what came of it, raceGhost() races what was fetched.
+    void offerBoardGhost(std::function<void()> ask);
+    void setBoardGhostLine(std::string line) {
+        if (boardGhost_) boardGhost_->setLine(std::move(line));
+        redraw_ = true;
+    }
     const Settings& settings() const { return settings_.settings(); }
 
 private:
@@ -143,12 +160,17 @@ private:
     PauseMenu menu_;
     FinishPanel finish_;
     bool finishing_ = false;
+    std::function<void()> submit_;
+    std::unique_ptr<BoardGhostPage> boardGhost_;
     Next next_ = Next::None;
     // Whether a key (`pad` false) or pad input plays the New run action.
     bool startsNewRun(std::string_view input, bool pad) const;
     // The label of the last key or pad input that went down (the title's question names it).
     std::string lastInput_ = "W";
     bool lastWasPad_ = false;
+    // The game's key pictures and the title's lines for the bindings and the last input.
+    void showKeys();
+    KeysShown keysShown_;
     bool paused_ = false;
     bool redraw_ = false;
     bool quit_ = false;

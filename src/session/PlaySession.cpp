@@ -30,6 +30,8 @@ bool sameHooks(const SaveRecord& a, const SaveRecord& b) { return a.hook == b.ho
 double textWidth(std::string_view text) {
     double em = 0;
     for (char c : text) {
+        // A character of more than one byte (the triangles) counts once, as wide as a figure.
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
         if (c >= '0' && c <= '9') em += 0.556;
         else if (c == ':' || c == '.' || c == ' ' || c == 't') em += 0.278;
         else if (c == 'i' || c == 'l') em += 0.222;
@@ -358,7 +360,8 @@ void PlaySession::drawOverlays(bool showTimer) {
         // The title's third line, in its face and colours, fading with it.
         const Ink outline = fadedColor(70, 70, 70, title.opacity), fill = fadedColor(255, 255, 255, title.opacity);
         static const std::string kContinue = spacedTitle("Press C To Continue");
-        draw_.Text(kContinue, 600, 700, outline, fill);
+        draw_.Text(continueKey_ == "C" ? kContinue : spacedTitle("Press " + continueKey_ + " To Continue"), 600, 700,
+                   outline, fill);
     }
     if (!book_.reached().empty() && !title.check && !practice_) {
         // Under Continue: the list of checkpoints reached opens with P (in the window).
@@ -449,13 +452,15 @@ void PlaySession::drawTimer() {
         draw_.Text(lines[i], kRight - textWidth(lines[i]), kTop + kStep * i, "black", "white", &c);
     if (splitShown_ && loop_.acceptedTicks < splitShown_->until) {
         // The split against the best, on a plate of its own dark enough that the green and
-        // the red read over any sky: green ahead, red behind.
+        // the red read over any sky: green ahead, red behind, white for a tie; the sign and
+        // the triangle say it without the colour.
         const long d = splitShown_->difference;
-        const std::string text = (d < 0 ? "-" : "+") + runTimeText(d < 0 ? -d : d);
+        const std::string text = splitDifferenceText(d);
         const double top = kTop + kStep * shown;
         c.setFill("rgba(0, 0, 0, 0.85)");
         c.fillRect(kRight - textWidth(text) - 30, top - 65, textWidth(text) + 60, 100);  // under the plate above
-        draw_.Text(text, kRight - textWidth(text), top, "black", d <= 0 ? Ink("rgb(110, 240, 110)") : Ink("rgb(255, 120, 120)"), &c);
+        draw_.Text(text, kRight - textWidth(text), top, "black",
+                   d < 0 ? Ink("rgb(110, 240, 110)") : d > 0 ? Ink("rgb(255, 120, 120)") : Ink("white"), &c);
     }
     c.setScale(zoomed);
 }

@@ -127,6 +127,8 @@ public:
     // A line the title shows under its own, fading with it: why nothing will be kept (a
     // second copy of the game, no home folder). Empty: none.
     void tell(std::string notice) { notice_ = std::move(notice); }
+    // The key "Press C To Continue" names (the player's own, or the pad's button).
+    void setContinueKey(std::string key) { continueKey_ = std::move(key); }
     const std::string& notice() const { return notice_; }
 
 private:
@@ -160,6 +162,7 @@ private:
     std::string recordText_;  // the record read at the start, when readable
     TimerFile timerFile_;
     std::string notice_;
+    std::string continueKey_ = "C";
     RunTimer timer_;
     std::optional<RunTimer> carried_;
     bool offered_ = false;

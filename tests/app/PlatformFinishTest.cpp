@@ -184,3 +184,37 @@ TEST_F(PlatformFinish, ARunReachingTheEndOpensThePanelAndItsRowsAnswer) {
 
 }  // namespace
 }  // namespace tc
+
+namespace tc {
+namespace {
+
+// With a board set the panel offers "Submit to the board" first: Enter on it sends the run
+// (the session calls what the window gave it, once per choice) and the panel stays, showing
+// the board's line; down twice from it reaches Close. Without a board the row is not there.
+TEST_F(PlatformFinish, WithABoardThePanelOffersToSubmitAndShowsTheAnswer) {
+    WindowedGame g(settingsWithTimer(true));
+    int sent = 0;
+    g.session.offerBoard([&] { ++sent; });
+    g.playToTheEnd();
+    ASSERT_TRUE(g.session.finishing());
+    EXPECT_TRUE(g.panelShows("Submit to the board"));
+    g.tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(sent, 1);
+    EXPECT_TRUE(g.session.finishing());
+    EXPECT_EQ(g.session.next(), WindowSession::Next::None);
+    g.session.setBoardLine("Rank 3 on the board, 2:20.73");
+    EXPECT_TRUE(g.panelShows("Rank 3 on the board, 2:20.73"));
+    g.tap(SDL_SCANCODE_DOWN);
+    g.tap(SDL_SCANCODE_DOWN);
+    g.tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(sent, 1);
+    EXPECT_TRUE(g.session.quitChosen());
+
+    WindowedGame plain(settingsWithTimer(true));
+    plain.playToTheEnd();
+    ASSERT_TRUE(plain.session.finishing());
+    EXPECT_FALSE(plain.panelShows("Submit to the board"));
+}
+
+}  // namespace
+}  // namespace tc

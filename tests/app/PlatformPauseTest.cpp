@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 
 #include "FrameLoop.h"
 #include "headless/HeadlessHost.h"
+#include "menu/Menu.h"
 #include "headless/State.h"
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"
@@ -264,6 +266,62 @@ TEST_F(PlatformPause, OnlyTheChordAndItsOwnOptionMoveTheFrameCounter) {
     g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // and on again
     EXPECT_TRUE(g.session.settings().showFrameCounter);
     EXPECT_TRUE(g.loop.view().debug().FPS);
+}
+
+// The player's own keys in the pictures: a jump bound to U shows U's picture where the
+// hints show W and the title says "Press U To Start"; after a pad's button every hint shows
+// the pad's inputs; a key again brings the keyboard's back. With the default bindings the
+// game's own pictures stay.
+TEST_F(PlatformPause, TheHintsAndTheTitleShowThePlayersKeysAndThePadsButtons) {
+    const std::string folder = tempFolder();
+    auto images = [](const RecordingCanvas& c) {
+        std::vector<std::string> out;
+        for (const auto& op : c.ops)
+            if (op.kind == DrawOp::Image && op.text.find("/keys/") != std::string::npos) out.push_back(op.text);
+        return out;
+    };
+    auto wrote = [](const RecordingCanvas& c, const std::string& text) {
+        for (const auto& op : c.ops)
+            if (op.kind == DrawOp::FillText && op.text == text) return true;
+        return false;
+    };
+    const std::string keys = "/assets/images/keys/";
+    {
+        WindowedGame plain(folder + "/plain.ini");
+        plain.run(100);
+        const auto shown = images(plain.a);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), keys + "W_Key_Dark.png"), shown.end());
+        EXPECT_NE(std::find(shown.begin(), shown.end(), keys + "D_Key_Dark.png"), shown.end());
+        EXPECT_TRUE(wrote(plain.a, spacedTitle("Press W To Start")));
+    }
+    const std::string path = folder + "/settings.ini";
+    std::ofstream(path) << "keys.jump=KeyU Space\nkeys.right=KeyL ArrowRight\n";
+    WindowedGame g(path);
+    g.run(100);
+    auto shown = images(g.a);
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), keys + "W_Key_Dark.png"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), keys + "D_Key_Dark.png"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), keys + "U_Key_Dark.png"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), keys + "L_Key_Dark.png"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), keys + "Space_Key_Dark.png"), shown.end());  // as it was
+    EXPECT_TRUE(wrote(g.a, spacedTitle("Press U To Start")));
+
+    g.session.notePadInput("a");
+    g.a.clear();
+    g.run(50);
+    shown = images(g.a);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    EXPECT_TRUE(wrote(g.a, "A"));   // the jump hints' button
+    EXPECT_TRUE(wrote(g.a, "RT"));  // the first hook's
+    EXPECT_TRUE(wrote(g.a, spacedTitle("Press A To Start")));
+
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_J);
+    g.key(SDL_KEYUP, SDL_SCANCODE_J);
+    g.a.clear();
+    g.run(50);
+    shown = images(g.a);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), keys + "U_Key_Dark.png"), shown.end());
+    EXPECT_TRUE(wrote(g.a, spacedTitle("Press U To Start")));
 }
 
 // The value the pause panel shows beside the option `label`, as drawn now.

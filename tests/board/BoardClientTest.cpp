@@ -68,6 +68,8 @@ TEST(BoardClient, SendsARunAndRacesTheBest) {
     const BoardAnswer fetched = waitFor(client, BoardAnswer::Kind::Fetched);
     ASSERT_TRUE(fetched.ok) << fetched.error;
     EXPECT_TRUE(board::test::slurp(ghost) == run);
+    EXPECT_EQ(fetched.name, "ahead");
+    EXPECT_EQ(fetched.time, "2:20.73");
     // Nothing beats a run of 8444 ticks but itself: no entry above a best of that.
     client.fetchGhost(level, rules, 8444, folder + "/none.replay");
     EXPECT_FALSE(waitFor(client, BoardAnswer::Kind::Fetched).ok);

@@ -17,6 +17,7 @@
 
 #include "Contrast.h"
 #include "TestWorld.h"
+#include "session/panel/BoardGhostPage.h"
 #include "session/panel/FinishPanel.h"
 #include "session/panel/PauseMenu.h"
 #include "session/PlaySession.h"
@@ -750,13 +751,24 @@ TEST(RunTimer, ASplitShowsItsDifferenceAgainstTheBestRun) {
         for (const Color& ground : grounds) {
             const auto texts = splitTexts(ground);
             ASSERT_EQ(texts.size(), 1u) << c.bestSplits;
-            EXPECT_EQ(texts[0].text, c.shown + runTimeText(std::abs(ticks - best))) << c.bestSplits;
+            EXPECT_EQ(texts[0].text, c.shown + runTimeText(std::abs(ticks - best)) + (c.shown == "-" ? " \u25bc" : " \u25b2"))
+                << c.bestSplits;
             EXPECT_GE(texts[0].againstGround, 4.5) << texts[0].text;
             EXPECT_GE(texts[0].againstOutline, 4.5) << texts[0].text;
         }
         w.ticks(PlaySession::kSplitShownTicks);
         EXPECT_TRUE(splitTexts(grounds[0]).empty()) << c.bestSplits << ": still shown";
     }
+}
+
+// A split's difference reads without its colour: a sign and a triangle pointing the way the
+// time went, and a tie as a tie, not as a gain of nothing.
+TEST(RunTimer, ASplitsDifferenceReadsWithoutItsColour) {
+    const std::pair<long, const char*> cases[] = {
+        {-30, "-0:00.50 \u25bc"}, {-1, "-0:00.01 \u25bc"}, {0, "0:00.00 tie"},
+        {1, "+0:00.01 \u25b2"},   {3600 + 72, "+1:01.20 \u25b2"},
+    };
+    for (const auto& [ticks, text] : cases) EXPECT_EQ(splitDifferenceText(ticks), text) << ticks;
 }
 
 // A clean best keeps its splits beside the time, and they read back.
@@ -926,6 +938,51 @@ TEST(FinishPanel, RowsAreChosenByKeysPadAndPointer) {
         p.open(FinishSummary{});
         EXPECT_EQ(c.act(p), c.outcome) << c.name;
     }
+}
+
+// With a board set, "Submit to the board" is the first row and chosen at the open; the keys
+// go round all three rows, and the pointer finds each where the panel draws it.
+TEST(FinishPanel, WithABoardSubmitComesFirst) {
+    using O = FinishPanel::Outcome;
+    struct Case {
+        const char* name;
+        std::function<O(FinishPanel&)> act;
+        O outcome;
+    };
+    const Case cases[] = {
+        {"Enter", [](FinishPanel& p) { return p.key("Enter"); }, O::Submit},
+        {"down, Enter", [](FinishPanel& p) { p.key("ArrowDown"); return p.key("Enter"); }, O::Title},
+        {"down twice, Enter", [](FinishPanel& p) { p.key("ArrowDown"); p.key("KeyS"); return p.key("Enter"); }, O::Close},
+        {"up, Enter", [](FinishPanel& p) { p.key("ArrowUp"); return p.key("Enter"); }, O::Close},
+        {"down three times, Enter",
+         [](FinishPanel& p) { for (int i = 0; i < 3; ++i) p.key("ArrowDown"); return p.key("Enter"); }, O::Submit},
+        {"click on Submit",
+         [](FinishPanel& p) {
+             const auto b = p.boxOf(FinishPanel::Submit);
+             return p.click(b.x + 10, b.y + 10);
+         },
+         O::Submit},
+        {"click on Close",
+         [](FinishPanel& p) {
+             const auto b = p.boxOf(FinishPanel::Close);
+             return p.click(b.x + 10, b.y + 10);
+         },
+         O::Close},
+    };
+    for (const Case& c : cases) {
+        FinishPanel p;
+        p.open(FinishSummary{}, true);
+        EXPECT_EQ(c.act(p), c.outcome) << c.name;
+    }
+    // The three rows do not overlap, and none reaches the panel's bottom line.
+    FinishPanel p;
+    p.open(FinishSummary{}, true);
+    const int rows[] = {FinishPanel::Submit, FinishPanel::BackToTitle, FinishPanel::Close};
+    for (int i = 0; i + 1 < 3; ++i) EXPECT_LE(p.boxOf(rows[i]).y + p.boxOf(rows[i]).h, p.boxOf(rows[i + 1]).y);
+    EXPECT_LT(p.boxOf(FinishPanel::Close).y + p.boxOf(FinishPanel::Close).h, 1330 - 90 - 40);
+    // Opened again without a board, the row is gone and Back to the title is chosen.
+    p.open(FinishSummary{}, false);
+    EXPECT_EQ(p.key("Enter"), O::Title);
 }
 
 // Every text on the panel reads at 4.5:1 or better against what it lies on and against its
@@ -1212,6 +1269,51 @@ TEST(PauseMenu, DrawsInsideTheLayerAtEverySize) {
         }
         EXPECT_EQ(texts, 1 + int(m.currentPage().items.size()) + values + opens + 1) << w;
     }
+}
+
+}  // namespace
+}  // namespace tc
+
+namespace tc {
+namespace {
+
+// "Race a board run" on the race page: opening it asks the board (once per opening), the page
+// says what came of it in readable text, and any of its keys goes back to the race page.
+TEST(BoardGhostPage, OpeningAsksTheBoardAndTheLineIsShown) {
+    int asked = 0;
+    BoardGhostPage page([&] { ++asked; });
+    PauseMenu m;
+    Settings s;
+    m.addPage("Race a board run", page, kRacePage);
+    m.open();
+    // Down the first page to the race page, and on it to the board's row.
+    auto openRow = [&](const std::string& label) {
+        for (int i = 0; i < int(m.currentPage().items.size()); ++i) {
+            if (m.currentPage().items[std::size_t(m.chosen())].label == label) return m.key("Enter", s);
+            m.key("ArrowDown", s);
+        }
+        ADD_FAILURE() << "no row " << label;
+        return PauseMenu::Outcome::Nothing;
+    };
+    openRow(kRacePage);
+    ASSERT_EQ(m.currentPage().title, kRacePage);
+    openRow("Race a board run");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(page.line(), "Asking the board for a run to race...");
+    page.setLine("Racing ahead's 2:20.73 from the board as the ghost");
+    RecordingCanvas c(true);
+    c.setSize(800, int(800 * kDesignHeight / kDesignWidth));
+    m.draw(c, s);
+    bool shown = false;
+    for (const auto& t : test::readTexts(c.ops, Color{0, 0, 0})) {
+        shown = shown || t.text == "Racing ahead's 2:20.73 from the board as the ghost";
+        EXPECT_GE(t.againstGround, 4.5) << t.text;
+    }
+    EXPECT_TRUE(shown);
+    m.key("Escape", s);
+    EXPECT_EQ(m.currentPage().title, kRacePage);
+    openRow("Race a board run");
+    EXPECT_EQ(asked, 2);
 }
 
 }  // namespace

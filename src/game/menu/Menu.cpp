@@ -31,7 +31,7 @@ void Menu::drawMenu() const {
     const Ink outline = fadedColor(70, 70, 70, opacity), fill = fadedColor(255, 255, 255, opacity);
     static const std::string kStart = spacedTitle("Press W To Start");
     static const std::string kName = spacedTitle("Tumblecrag");
-    draw.Text(kStart, 600, 500, outline, fill);
+    draw.Text(startKey == "W" ? kStart : spacedTitle("Press " + startKey + " To Start"), 600, 500, outline, fill);
     draw.Text(kName, 600, 300, outline, fill);
 }
 
