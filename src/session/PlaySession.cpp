@@ -171,13 +171,17 @@ bool developerSwitchOn(const DebugSwitches& d) {
 void PlaySession::afterTick() {
     const std::size_t splitsBefore = timer_.splits.size();
     const bool stoppedBefore = timer_.stopped;
+    // A developer switch marks the run before this tick's counts are kept, so that a run
+    // reaching the end sign in a tick with one on sets no best either.
+    const bool switchOn = developerSwitchOn(loop_.view().debug());
+    if (playing_ && switchOn) timer_.mark(RunMark::DeveloperSwitch);
     countAndKeep();
     // Practice and an assist mark the run the timer counts, so the timer file, the recorded
     // run and --verify carry them as they carry a loaded record or a Continue.
     if (marks_.assisted()) timer_.mark(RunMark::Assist);
     if (marks_.practiceFrom) timer_.mark(RunMark::Practice);
     // A developer switch that changes play or what is seen of it, on in any tick of the run.
-    if (playing_ && developerSwitchOn(loop_.view().debug())) timer_.mark(RunMark::DeveloperSwitch);
+    if (playing_ && switchOn) timer_.mark(RunMark::DeveloperSwitch);
     // A checkpoint taken in this tick shows the split the timer has just kept for it, this
     // tick counted, as the finish panel and --verify say it.
     if (noticeUntil_ == loop_.acceptedTicks + kCheckpointNoticeTicks) noticeSplit_ = timer_.ticks;
@@ -213,8 +217,15 @@ void PlaySession::countAndKeep() {
         playing_ = true;
         offered_ = false;
         continuing_ = false;
-        if (continued) {
+        tookUpRun_ = false;
+        if (continued && (carried_ ? carried_->stopped : timerFile_.stopped)) {
+            // The run the record belongs to was over at the end sign: its file is closed for
+            // good, and play from the record is a new run, marked as taken up from a record.
+            timer_ = RunTimer{};
+            timer_.mark(RunMark::Continued);
+        } else if (continued) {
             // Taken up after a quit: the run goes on, marked (it was not played in one sitting).
+            tookUpRun_ = true;
             if (carried_) {
                 timer_ = *carried_;
             } else {

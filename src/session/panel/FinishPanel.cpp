@@ -63,6 +63,8 @@ FinishPanel::Outcome FinishPanel::key(std::string_view code) {
         return Outcome::Redraw;
     }
     if (code == "Enter" || code == "NumpadEnter" || code == "Space") return choose();
+    // E reads the end sign, as it does in play.
+    if (code == "KeyE") return Outcome::ReadSign;
     return Outcome::Nothing;
 }
 
@@ -70,6 +72,7 @@ FinishPanel::Outcome FinishPanel::padInput(std::string_view input) {
     if (input == "dpup" || input == "lefty-") return key("ArrowUp");
     if (input == "dpdown" || input == "lefty+") return key("ArrowDown");
     if (input == "a") return key("Enter");
+    if (input == "b") return key("KeyE");  // the pad's button for reading a sign
     return Outcome::Nothing;
 }
 
@@ -152,7 +155,7 @@ void FinishPanel::draw(Canvas& c) const {
         text(c, base, 0.75, labels[r], b.x + 40, b.y + 68, chosen ? kChosen : kPaper, chosen ? Ink("white") : kInk);
     }
     if (board_ && !boardLine_.empty()) text(c, base, kLeastText, boardLine_, x, kBottom - 90, kPaper, kInk);
-    text(c, base, kLeastText, "Arrows or W / S: move    Enter: choose", x, kBottom - 30, kPaper, kInk);
+    text(c, base, kLeastText, "Arrows or W / S: move    Enter: choose    E: read the sign", x, kBottom - 30, kPaper, kInk);
 }
 
 }  // namespace tc
