@@ -205,7 +205,7 @@ public:
             }
             playTick(periods);
         }
-        recorder_.writer().close(loop_.acceptedTicks);
+        recorder_.writer().close(loop_);
         if (runRecord_) runRecord_->sync();
         session_.close();
         if (events_) events_->reset(loop_.acceptedTicks);
@@ -227,6 +227,7 @@ private:
             session_.heard(ev);
             deliver(std::move(ev), tick);
         }
+        session_.play().noteSkipped(periods - 1);
         session_.beforeTick(now, clock_.now());
         if (!continueWritten_ && session_.play().continuing()) {
             // The record a Continue lands is input too: the replay keeps it.

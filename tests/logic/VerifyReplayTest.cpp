@@ -149,6 +149,8 @@ TEST_F(VerifyReplay, ForgeriesAreRefusedOrDoNotVerify) {
         return joined(copy);
     };
     const std::string closeTick = std::to_string(tickOf(lines_[close]));
+    // The state at the close is checked: the line before the close is its tick's hash.
+    ASSERT_EQ(lines_[close - 1].rfind(closeTick + " hash ", 0), 0u) << lines_[close - 1];
     struct Case {
         const char* name;
         std::string text;
@@ -176,6 +178,11 @@ TEST_F(VerifyReplay, ForgeriesAreRefusedOrDoNotVerify) {
          plain, Verdict::Refused, "where the header says 1024 by 768"},
         {"a changed state hash", edited([&](auto& c) { c[hash].back() = c[hash].back() == '0' ? '1' : '0'; }), plain,
          Verdict::NotVerified, "the replay stops matching the game at tick " + std::to_string(tickOf(lines_[hash]))},
+        {"the state at the close changed", edited([&](auto& c) {
+             std::string& last = c[close - 1];
+             last.back() = last.back() == '0' ? '1' : '0';
+         }),
+         plain, Verdict::NotVerified, "the replay stops matching the game at tick " + closeTick + " "},
         {"cut short", edited([&](auto& c) { c.resize(c.size() / 2); }), plain, Verdict::NotVerified,
          "the run never reached the end sign"},
         {"no header", edited([&](auto& c) {
@@ -252,6 +259,42 @@ TEST_F(VerifyReplay, DeveloperSwitchesMarkTheRun) {
         } else {
             EXPECT_EQ(v.verdict, Verdict::Clean) << c.name << ": " << v.problem;
         }
+    }
+}
+
+// Late frames recorded as they were played: a stall that drops more than a second of tick
+// periods in all (the respawn wait or a pickup's then ends early) marks the run; a hiccup
+// of a few periods does not.
+TEST_F(VerifyReplay, LateFramesPastASecondMarkTheRun) {
+    std::ifstream f(TUMBLECRAG_SOURCE_DIR "/replays/full-run.replay", std::ios::binary);
+    const std::vector<ReplayEvent> run = parseReplay(f);
+    struct Case {
+        const char* name;
+        std::vector<long> skips;  // periods, one skip line each, from tick 600 on
+        bool marked;
+    };
+    const Case cases[] = {
+        {"a hiccup", {3}, false},
+        {"hiccups up to a second", {20, 20, 20}, false},
+        {"a stall of a second", {61}, true},
+        {"hiccups past a second", {30, 31}, true},
+        {"a huge stall", {2'000'000'000}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<ReplayEvent> events = run;
+        long at = 600;
+        for (long periods : c.skips) {
+            ReplayEvent skip{ReplayEvent::Skip, at};
+            skip.periods = periods;
+            events.push_back(skip);
+            at += 50;
+        }
+        std::stable_sort(events.begin(), events.end(), [](const ReplayEvent& a, const ReplayEvent& b) { return a.tick < b.tick; });
+        const Verification v = verifyReplay(recordRun(events, 8600, test::committedLevel()), test::committedLevel());
+        EXPECT_EQ(v.mismatchTick, 0) << c.name << ": " << v.problem;
+        EXPECT_EQ(v.skips, long(c.skips.size())) << c.name;
+        EXPECT_EQ(v.marksText.find("late frames") != std::string::npos, c.marked) << c.name << ": " << v.marksText;
+        EXPECT_EQ(v.verdict, c.marked ? Verdict::Marked : Verdict::Clean) << c.name << ": " << v.problem << " " << v.ticks;
     }
 }
 
