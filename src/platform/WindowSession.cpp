@@ -14,6 +14,7 @@
 #include "platform/assets/AssetStore.h"
 #include "runmode/GhostReplay.h"
 #include "runmode/Replay.h"
+#include "session/InputDisplay.h"
 
 namespace tc {
 namespace {
@@ -455,9 +456,22 @@ bool WindowSession::takeRedraw() {
     return r;
 }
 
+void WindowSession::drawInputs() {
+    if (!settings_.settings().showInputs) return;
+    // Bottom left, the player's; beside it the ghost's, as its run held them at this step.
+    constexpr double kMargin = 40;
+    const double bottom = kDesignHeight - kMargin;
+    drawInputDisplay(layers_.ui, heldActions(keysHeld_, buttonsHeld_), "You", kMargin, bottom);
+    const GhostTrack* ghost = play_.ghost();
+    if (!ghost || !play_.playing()) return;
+    if (const auto held = ghost->heldAt(play_.stepsPlayed(), play_.practiceCheckpoint()))
+        drawInputDisplay(layers_.ui, *held, "Ghost", kMargin * 2 + kInputDisplayWidth, bottom);
+}
+
 void WindowSession::drawPanel() {
     loop_.redrawFrame();
     play_.drawOverlays(settings_.settings().showTimer);
+    drawInputs();
     question_.draw(loop_.view().title());
     if (finishing_)
         finish_.draw(layers_.ui);
@@ -480,6 +494,7 @@ void WindowSession::afterTick() {
     }
     play_.afterTick();
     play_.drawOverlays(settings_.settings().showTimer);
+    drawInputs();
     question_.draw(loop_.view().title());
     // With the timer off the end sign is as it always was: no panel.
     if (auto finish = play_.takeFinish(); finish && settings_.settings().showTimer) openFinish(std::move(*finish));

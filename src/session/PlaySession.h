@@ -81,6 +81,8 @@ public:
     // now on nothing is written to the progress or the best; R goes back there.
     void practice(int checkpoint, std::string recordText);
     bool practising() const { return practice_.has_value(); }
+    // The checkpoint practised from now (from 1), or 0 outside practice.
+    int practiceCheckpoint() const { return practice_ ? practice_->checkpoint : 0; }
     const RunMarks& marks() const { return marks_; }
     // The checkpoints this player has reached, with their records.
     const PracticeBook& checkpointsReached() const { return book_; }

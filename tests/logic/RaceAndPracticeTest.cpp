@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "TestWorld.h"
@@ -17,6 +18,7 @@
 #include "session/PlaySession.h"
 #include "session/panel/PracticePage.h"
 #include "runmode/RecordingCanvas.h"
+#include "session/HeldInputs.h"
 
 namespace tc {
 namespace {
@@ -290,6 +292,43 @@ TEST(Ghost, TheTrackFollowsTheRunStepByStep) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->x, p.x);
     EXPECT_EQ(last->y, p.y);
+}
+
+// What the ghost's input display shows: at every step of play the track holds the actions
+// its run held then, as the run's own input says.
+TEST(Ghost, TheTrackHoldsWhatTheRunHeldStepByStep) {
+    const std::string live = replayPath("route-1.replay");
+    const GhostTrack track = ghostFromReplay(ghostOf(live));
+    ASSERT_TRUE(track.usable()) << track.problem;
+    ASSERT_EQ(track.held.size(), track.poses.size());
+    std::ifstream in(live);
+    const std::vector<ReplayEvent> events = parseReplay(in);
+    HeadlessOptions o = tc::test::withLevel();
+    o.replayPath = live;
+    test::TestWorld w(o);
+    std::set<std::string> keys;
+    unsigned buttons = 0;
+    std::size_t next = 0;
+    long compared = 0;
+    std::set<unsigned> seen;
+    w.run.run(lastTick(live), [&](FrameLoop& loop) {
+        for (; next < events.size() && events[next].tick <= loop.acceptedTicks; ++next) {
+            const ReplayEvent& e = events[next];
+            if (e.kind == ReplayEvent::KeyDown) keys.insert(e.code);
+            if (e.kind == ReplayEvent::KeyUp) keys.erase(e.code);
+            if (e.kind == ReplayEvent::Press) buttons |= 1u << unsigned(e.button);
+            if (e.kind == ReplayEvent::Release) buttons &= ~(1u << unsigned(e.button));
+        }
+        if (!loop.view().title().check) return;
+        const auto held = track.heldAt(w.run.session().stepsPlayed());
+        ASSERT_TRUE(held) << "tick " << loop.acceptedTicks;
+        EXPECT_EQ(*held, heldActions(keys, buttons)) << "tick " << loop.acceptedTicks;
+        seen.insert(*held);
+        ++compared;
+    });
+    EXPECT_GT(compared, 100);
+    EXPECT_GE(seen.size(), 3u);  // the run held several things: the check compares something
+    EXPECT_FALSE(track.heldAt(long(track.held.size())));
 }
 
 TEST(Ghost, ARecordedRunWithItsHeaderIsRacedLikeTheInputItWasRecordedFrom) {
