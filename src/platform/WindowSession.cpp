@@ -218,6 +218,7 @@ void WindowSession::pause(double windowNow) {
     if (sessionEvent_) sessionEvent_(ReplayEvent{ReplayEvent::Pause});
     clock_.pause(windowNow);
     practicePage_.setReached(play_.checkpointsReached().reached(), loop_.view().level().checkpoint.size());
+    practicePage_.setBests(play_.stretchBests().bests());
     host_.pauseSounds(true);
     host_.pointerOverLayers(false);  // the pointer is needed on the panel
     const TitleView title = loop_.view().title();

@@ -75,6 +75,7 @@ TEST(PanelReading, EveryPageReadsAtTheWindowsFirstSize) {
              PauseMenu m;
              PracticePage p;
              p.setReached({{1, "r"}, {4, "r"}, {9, "r"}}, 18);
+             p.setBests({{1, 354}, {4, 90}});
              m.addPage("Practice", p, kRacePage);
              m.openOn(p);
              m.draw(c, s);
@@ -95,6 +96,28 @@ TEST(PanelReading, EveryPageReadsAtTheWindowsFirstSize) {
         p.draw(c);
         expectReadable(c.ops, p.name);
     }
+}
+
+// The Practice page shows each stretch's best on its row and, above, what the stretches
+// practised come to at their best, out of the level's stretches.
+TEST(PanelReading, ThePracticePageShowsTheStretchBestsAndTheirSum) {
+    PauseMenu m;
+    PracticePage p;
+    p.setReached({{1, "r"}, {4, "r"}, {9, "r"}}, 18);
+    p.setBests({{1, 354}, {4, 90}});
+    m.addPage("Practice", p, kRacePage);
+    m.openOn(p);
+    RecordingCanvas c = windowLayer();
+    Settings s;
+    m.draw(c, s);
+    std::vector<std::string> texts;
+    for (const DrawOp& op : c.ops)
+        if (op.kind == DrawOp::FillText) texts.push_back(op.text);
+    auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    EXPECT_TRUE(has("best 0:05.90"));
+    EXPECT_TRUE(has("best 0:01.50"));
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("best ", 0) == 0; }), 2);
+    EXPECT_TRUE(has("Best possible 0:07.40  (2 of 17 stretches)"));
 }
 
 // The input display lights exactly the boxes of the actions held, and reads over any ground
