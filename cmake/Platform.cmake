@@ -13,10 +13,12 @@ pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
 # level folder levels/.
 include(${CMAKE_SOURCE_DIR}/cmake/Assets.cmake)
 
-add_executable(pack_assets tools/pack_assets.cpp)
-target_link_libraries(pack_assets PRIVATE PkgConfig::BROTLI)
-# The songs are large: the packer runs optimised even in a Debug build.
-target_compile_options(pack_assets PRIVATE -O2)
+tumblecrag_host_tool(pack_assets built tools/pack_assets.cpp)
+if(built)
+  target_link_libraries(pack_assets PRIVATE PkgConfig::BROTLI)
+  # The songs are large: the packer runs optimised even in a Debug build.
+  target_compile_options(pack_assets PRIVATE -O2)
+endif()
 
 set(ASSET_PACK_DIR ${CMAKE_BINARY_DIR}/asset-pack)
 set(ASSET_LIST "")
@@ -64,16 +66,23 @@ add_custom_command(
 # The store enters the program through the assembler's .incbin: the bytes go straight from
 # the packed file into an object file, without a source array for the compiler to chew on.
 set(ASSET_BLOB_S ${ASSET_PACK_DIR}/asset_blob.S)
+if(WIN32)
+  # A read-only data section of the PE file; no stack note there.
+  set(_tc_blob_section ".section .rdata$tumblecrag_assets,\"dr\"")
+  set(_tc_blob_end "")
+else()
+  set(_tc_blob_section ".section .rodata.tumblecrag_assets,\"a\"")
+  set(_tc_blob_end "    .section .note.GNU-stack,\"\",@progbits\n")
+endif()
 file(CONFIGURE OUTPUT ${ASSET_BLOB_S} CONTENT "\
-    .section .rodata.tumblecrag_assets,\"a\"
+    ${_tc_blob_section}
     .globl tumblecrag_asset_blob
     .globl tumblecrag_asset_blob_end
     .balign 16
 tumblecrag_asset_blob:
     .incbin \"${ASSET_STORE}\"
 tumblecrag_asset_blob_end:
-    .section .note.GNU-stack,\"\",@progbits
-")
+${_tc_blob_end}")
 set(ASSET_BLOB_O ${ASSET_PACK_DIR}/asset_blob.o)
 add_custom_command(
   OUTPUT ${ASSET_BLOB_O}
@@ -84,6 +93,7 @@ add_custom_command(
 
 # --- The platform library and the executable ----------------------------------------------
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
+tumblecrag_platform_sources(PLATFORM_SOURCES)
 add_library(tumblecrag_platform STATIC ${PLATFORM_SOURCES} ${ASSET_BLOB_O})
 target_include_directories(tumblecrag_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # The window shares the run modes' parts and the session with the headless driver, but

@@ -16,6 +16,7 @@
 #include "headless/HeadlessRun.h"
 #include "headless/RecordRun.h"
 #include "headless/Verify.h"
+#include "platform/ProcessStart.h"
 #include "runmode/ReplayRecorder.h"
 #include "platform/WindowRun.h"
 #include "platform/assets/AssetStore.h"
@@ -238,9 +239,7 @@ int runHeadless(const tc::CommandLine& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A reader that goes away (`| head`, `| true`) makes writes fail, which every command
-    // reports as one line and status 1, instead of ending the program without a word.
-    std::signal(SIGPIPE, SIG_IGN);
+    tc::startProcess();
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         const double quitAfter = takeQuitAfter(args);

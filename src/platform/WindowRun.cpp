@@ -2,11 +2,8 @@
 
 #include <SDL.h>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -21,6 +18,7 @@
 #include "platform/DisplayCheck.h"
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"
+#include "platform/SessionEnd.h"
 #include "platform/WindowPlacement.h"
 #include "platform/WindowPresenter.h"
 #include "platform/WindowSession.h"
@@ -39,18 +37,6 @@
 
 namespace tc {
 namespace {
-
-// A closed terminal or a logout (SIGHUP) ends the game as SIGTERM and SIGINT do, through the
-// loop's own end and its closing save. SDL turns those two into its quit event itself.
-volatile std::sig_atomic_t hangupSeen = 0;
-void onHangup(int) { hangupSeen = 1; }
-
-void endOnHangup() {
-    struct sigaction action {};
-    action.sa_handler = onHangup;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGHUP, &action, nullptr);
-}
 
 // What the window shows: the game's four layers and how they reach the screen.
 class Screen {
@@ -187,7 +173,7 @@ public:
             input_.router().setTitle(!loop_.view().title().check);
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
-            if (hangupSeen) running_ = false;
+            if (sessionEndAsked()) running_ = false;
             if (!running_) break;
             const double windowNow = clock_.now();
             if (quitAfterMs_ >= 0 && windowNow >= quitAfterMs_ && !closeSent) {
@@ -219,7 +205,7 @@ public:
             }
             playTick(periods);
         }
-        recorder_.writer().close(loop_.acceptedTicks);
+        recorder_.writer().close(loop_);
         if (runRecord_) runRecord_->sync();
         session_.close();
         if (events_) events_->reset(loop_.acceptedTicks);
@@ -253,7 +239,7 @@ private:
         session_.afterTick();
         if (runRecord_) {
             if (const auto start = loop_.report().started()) {
-                session_.play().setRunFile(runRecord_->playBegan(*start == PlayStart::Continue ? session_.play().runFile() : ""));
+                session_.play().setRunFile(runRecord_->playBegan(session_.play().tookUpRun() ? session_.play().runFile() : ""));
                 // The board's clock starts the run too.
                 if (board_) {
                     boardToken_.clear();
@@ -499,7 +485,7 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
         SDL_Quit();
         return 1;
     }
-    endOnHangup();
+    watchForSessionEnd();
     // No sound device is no reason not to play: the game then runs silently.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) err << "tumblecrag: no sound: " << SDL_GetError() << "\n";
     startGamepads(err);

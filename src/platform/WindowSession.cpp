@@ -149,6 +149,7 @@ void WindowSession::updateGhost(const Settings& s) {
 }
 
 void WindowSession::padInput(std::string_view input, double windowNow) {
+    now_ = windowNow;
     if (!paused_ && input != "start" && startsNewRun(input, true)) {
         next_ = Next::NewRun;
         return;
@@ -244,15 +245,51 @@ void WindowSession::notePointerAtRest() {
 }
 
 void WindowSession::openFinish(FinishSummary summary) {
-    // Frozen as the pause freezes it: no tick is taken while it shows, and no resume follows;
-    // the panel's rows end the game or make a fresh one.
+    finish_.open(std::move(summary), bool(submit_));
+    showFinish();
+}
+
+void WindowSession::showFinish() {
+    // Frozen as the pause freezes it: no tick is taken while it shows; the panel's rows end
+    // the game, make a fresh one, or step aside while the end sign is read.
     paused_ = finishing_ = true;
+    reading_ = Reading::No;
     clock_.standAt(loop_.msPrev);
     host_.pauseSounds(true);
     host_.pointerOverLayers(false);
-    finish_.open(std::move(summary), bool(submit_));
     notePointerAtRest();
     redraw_ = true;
+}
+
+void WindowSession::readTheSign() {
+    // The game goes on under the sign's text, as E in play opens it: the run's time stopped for
+    // good at the end sign and counts no further. The E goes to the game as the player's own
+    // input, so the run's replay holds it; the panel comes back when the sign closes.
+    if (!sessionEvent_) return;
+    finishing_ = paused_ = false;
+    reading_ = Reading::Opening;
+    readingSince_ = loop_.acceptedTicks;
+    clock_.resume(now_);
+    host_.pauseSounds(false);
+    ReplayEvent e{ReplayEvent::KeyDown};
+    e.code = "KeyE";
+    sessionEvent_(e);
+}
+
+void WindowSession::followTheSign() {
+    if (reading_ == Reading::No) return;
+    if (reading_ == Reading::Opening && loop_.acceptedTicks == readingSince_ + 1) {
+        // The E went down with this tick: up again with the next.
+        ReplayEvent e{ReplayEvent::KeyUp};
+        e.code = "KeyE";
+        if (sessionEvent_) sessionEvent_(e);
+    }
+    bool open = false;
+    for (const Sign& s : loop_.view().level().signs) open |= s.interact;
+    if (open) reading_ = Reading::Open;
+    // Closed by E or by walking out of its box (or it never opened): the panel again.
+    const bool opening = reading_ == Reading::Opening && loop_.acceptedTicks < readingSince_ + kSignOpensWithinTicks;
+    if (!open && !opening) showFinish();
 }
 
 void WindowSession::handleFinish(FinishPanel::Outcome o) {
@@ -265,6 +302,7 @@ void WindowSession::handleFinish(FinishPanel::Outcome o) {
             if (submit_) submit_();
             redraw_ = true;
             return;
+        case FinishPanel::Outcome::ReadSign: readTheSign(); return;
     }
 }
 
@@ -497,6 +535,7 @@ void WindowSession::afterTick() {
     play_.drawOverlays(settings_.settings().showTimer);
     drawInputs();
     question_.draw(loop_.view().title());
+    followTheSign();
     // With the timer off the end sign is as it always was: no panel.
     if (auto finish = play_.takeFinish(); finish && settings_.settings().showTimer) openFinish(std::move(*finish));
 }

@@ -137,7 +137,17 @@ private:
     void notePointerAtRest();
     // A timed run reached the end sign: the game stands still under the finish panel.
     void openFinish(FinishSummary summary);
+    void showFinish();
     void handleFinish(FinishPanel::Outcome o);
+    // The finish panel's "Read the sign": it steps aside while the sign's text is open.
+    void readTheSign();
+    // After each tick while it has stepped aside: the E let go, and the panel back once the
+    // sign has closed.
+    void followTheSign();
+    enum class Reading { No, Opening, Open };
+    Reading reading_ = Reading::No;
+    long readingSince_ = 0;  // the accepted tick before the E went down
+    static constexpr long kSignOpensWithinTicks = 3;
 
     SDL_Window* window_;
     SdlHost& host_;

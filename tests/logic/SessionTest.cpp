@@ -463,7 +463,15 @@ TEST(RunTimer, TimeText) {
     for (const auto& [ticks, text] : cases) EXPECT_EQ(runTimeText(ticks), text) << ticks;
 }
 
-TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
+// The body put down in the end sign's box: no developer switch is used, which would mark the run.
+void walkToTheEnd(test::TestWorld& w) {
+    const Sign& end = w.game().map.sign->signs.at(0);
+    w.player().x = -(end.x + end.width / 2);
+    w.player().y = -(end.y + end.height / 2);
+    w.ticks(1);
+}
+
+TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndAContinueAfterItCountsAnew) {
     const std::string path = freshFolder() + "/progress.txt";
     {
         test::TestWorld w(withProgress(path));
@@ -472,11 +480,7 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
         // A checkpoint on the way, so that the record holds more than a fresh start.
         standIn(w.player(), w.game().map.checkpoint->hitboxes.at(3));
         w.ticks(1);
-        const Sign& end = w.game().map.sign->signs.at(0);
-        w.game().debug.noClip = true;
-        w.player().x = -(end.x + end.width / 2);
-        w.player().y = -(end.y + end.height / 2);
-        w.ticks(1);
+        walkToTheEnd(w);
         ASSERT_TRUE(w.run.session().timer().stopped);
         EXPECT_EQ(w.run.session().bestTicks(), w.run.session().timer().ticks);
     }
@@ -490,8 +494,11 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
     pressC(w);
     while (!w.game().menu.check) w.ticks(1);
     w.ticks(1);
-    EXPECT_EQ(w.run.session().timer().ticks, 103);
-    EXPECT_TRUE(w.run.session().timer().stopped);
+    // The finished run is closed for good: play from its record is a new, marked run.
+    EXPECT_LT(w.run.session().timer().ticks, 5);
+    EXPECT_FALSE(w.run.session().timer().stopped);
+    EXPECT_EQ(w.run.session().timer().marks, unsigned(RunMark::Continued));
+    EXPECT_EQ(w.run.session().bestTicks(), 103);
     // A fresh game keeps the best time and counts from zero.
     test::TestWorld fresh(withProgress(path));
     fresh.startPlay();
@@ -500,13 +507,6 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
 }
 
 // Brings the player's reference point to the end sign (no-clip, so nothing on the way counts).
-// The body put down in the end sign's box: no developer switch is used, which would mark the run.
-void walkToTheEnd(test::TestWorld& w) {
-    const Sign& end = w.game().map.sign->signs.at(0);
-    w.player().x = -(end.x + end.width / 2);
-    w.player().y = -(end.y + end.height / 2);
-    w.ticks(1);
-}
 
 // Only a run started fresh with W and played in one sitting sets the best time: a record
 // loaded with Ctrl + V, or a Continue after a quit, marks the run in the timer file and leaves
@@ -572,6 +572,45 @@ TEST(RunTimer, AMarkedRunNeverSetsTheBestTime) {
         const TimerFile clean = readTimerFile(slurp(path + ".timer")).timer.value_or(TimerFile{});
         EXPECT_TRUE(clean.best) << c.name;
         EXPECT_EQ(clean.marks, 0u) << c.name;
+    }
+}
+
+// One run, one file: a Continue of a run cut short takes that run up (its counts, its file); a
+// Continue after the run reached the end sign plays on from the record as a new run, from
+// zero, marked, and never reopens the finished one.
+TEST(RunTimer, AContinueAfterAFinishIsANewRun) {
+    struct Case {
+        const char* name;
+        bool finish;
+    };
+    for (const Case c : {Case{"cut short", false}, Case{"finished", true}}) {
+        const std::string path = freshFolder() + "/progress.txt";
+        long ticksBefore = 0;
+        {
+            test::TestWorld before(withProgress(path));
+            before.startPlay();
+            before.ticks(10);
+            standIn(before.player(), before.game().map.checkpoint->hitboxes.all().at(0));
+            before.ticks(40);
+            if (c.finish) walkToTheEnd(before);
+            ASSERT_EQ(before.run.session().timer().stopped, c.finish) << c.name;
+            ticksBefore = before.run.session().timer().ticks;
+            before.run.close();
+        }
+        test::TestWorld again(withProgress(path));
+        ASSERT_TRUE(again.run.session().continueOffered()) << c.name;
+        pressC(again);
+        while (!again.run.session().playing()) again.ticks(1);
+        const RunTimer& t = again.run.session().timer();
+        EXPECT_EQ(again.run.session().tookUpRun(), !c.finish) << c.name;
+        EXPECT_FALSE(t.stopped) << c.name;
+        EXPECT_EQ(t.marks, unsigned(RunMark::Continued)) << c.name;
+        if (c.finish) {
+            EXPECT_LT(t.ticks, 5) << c.name << ": the finished run's time was taken up";
+            EXPECT_TRUE(t.splits.empty()) << c.name;
+        } else {
+            EXPECT_GE(t.ticks, ticksBefore) << c.name;
+        }
     }
 }
 
@@ -932,6 +971,9 @@ TEST(FinishPanel, RowsAreChosenByKeysPadAndPointer) {
         {"click on Back to the title",
          [&](FinishPanel& p) { p.key("ArrowDown"); return p.click(titleRow.x + 10, titleRow.y + 10); }, O::Title},
         {"click outside the rows", [&](FinishPanel& p) { return p.click(5, 5); }, O::Nothing},
+        {"E reads the sign", [](FinishPanel& p) { return p.key("KeyE"); }, O::ReadSign},
+        {"the pad's B reads the sign", [](FinishPanel& p) { return p.padInput("b"); }, O::ReadSign},
+        {"down, E: still the sign", [](FinishPanel& p) { p.key("ArrowDown"); return p.key("KeyE"); }, O::ReadSign},
     };
     for (const Case& c : cases) {
         FinishPanel p;

@@ -149,6 +149,8 @@ TEST_F(VerifyReplay, ForgeriesAreRefusedOrDoNotVerify) {
         return joined(copy);
     };
     const std::string closeTick = std::to_string(tickOf(lines_[close]));
+    // The state at the close is checked: the line before the close is its tick's hash.
+    ASSERT_EQ(lines_[close - 1].rfind(closeTick + " hash ", 0), 0u) << lines_[close - 1];
     struct Case {
         const char* name;
         std::string text;
@@ -176,6 +178,11 @@ TEST_F(VerifyReplay, ForgeriesAreRefusedOrDoNotVerify) {
          plain, Verdict::Refused, "where the header says 1024 by 768"},
         {"a changed state hash", edited([&](auto& c) { c[hash].back() = c[hash].back() == '0' ? '1' : '0'; }), plain,
          Verdict::NotVerified, "the replay stops matching the game at tick " + std::to_string(tickOf(lines_[hash]))},
+        {"the state at the close changed", edited([&](auto& c) {
+             std::string& last = c[close - 1];
+             last.back() = last.back() == '0' ? '1' : '0';
+         }),
+         plain, Verdict::NotVerified, "the replay stops matching the game at tick " + closeTick + " "},
         {"cut short", edited([&](auto& c) { c.resize(c.size() / 2); }), plain, Verdict::NotVerified,
          "the run never reached the end sign"},
         {"no header", edited([&](auto& c) {
@@ -187,6 +194,8 @@ TEST_F(VerifyReplay, ForgeriesAreRefusedOrDoNotVerify) {
         {"more bytes than allowed", wholeRun(), fewBytes, Verdict::Refused, "more than the"},
         {"more ticks than allowed", wholeRun(), fewTicks, Verdict::Refused, "past the most a verification plays (8000 ticks"},
         {"a second sitting past the most", wholeRun() + wholeRun(), oneSitting, Verdict::Refused, "more than 1 sittings"},
+        {"a finished run taken up again", wholeRun() + wholeRun(), plain, Verdict::Refused,
+         "sitting 2 takes up a run that was over at the end sign"},
     };
     for (const Case& c : cases) {
         const Verification v = verifyReplay(c.text, test::committedLevel(), c.limits);

@@ -1,8 +1,7 @@
 #include "platform/assets/AssetStore.h"
+#include "platform/assets/MemoryPages.h"
 
 #include <brotli/decode.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -131,10 +130,10 @@ const std::uint8_t* releaseStoredBytes(const std::uint8_t* begin, const std::uin
     auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
     const std::uintptr_t lo = std::max(at(begin), at(tumblecrag_asset_blob));
     const std::uintptr_t hi = std::min(at(end), at(tumblecrag_asset_blob_end));
-    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    static const std::uintptr_t page = std::uintptr_t(memoryPageSize());
     if (hi <= lo || page == 0 || (page & (page - 1)) != 0) return begin;
     const std::uintptr_t first = (lo + page - 1) & ~(page - 1), last = hi & ~(page - 1);
-    if (last <= first || madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0) return begin;
+    if (last <= first || !dropReadOnlyPages(reinterpret_cast<void*>(first), last - first)) return begin;
     return begin + (last - at(begin));
 }
 

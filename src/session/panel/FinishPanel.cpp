@@ -18,8 +18,8 @@ constexpr double kSplitsTop = 500, kSplitsHeight = 470;
 constexpr double kRowsTop = 1020, kRowH = 100;
 constexpr double kColumnW = (kWidth - 160) / 2;
 // The live split's green and red, darkened to read on the panel's paper (5:1 and more).
-constexpr const char* kAhead = "#1a601a";
-constexpr const char* kBehind = "#a01010";
+constexpr Ink kAhead = "#1a601a";
+constexpr Ink kBehind = "#a01010";
 
 
 }  // namespace
@@ -63,6 +63,8 @@ FinishPanel::Outcome FinishPanel::key(std::string_view code) {
         return Outcome::Redraw;
     }
     if (code == "Enter" || code == "NumpadEnter" || code == "Space") return choose();
+    // E reads the end sign, as it does in play.
+    if (code == "KeyE") return Outcome::ReadSign;
     return Outcome::Nothing;
 }
 
@@ -70,6 +72,7 @@ FinishPanel::Outcome FinishPanel::padInput(std::string_view input) {
     if (input == "dpup" || input == "lefty-") return key("ArrowUp");
     if (input == "dpdown" || input == "lefty+") return key("ArrowDown");
     if (input == "a") return key("Enter");
+    if (input == "b") return key("KeyE");  // the pad's button for reading a sign
     return Outcome::Nothing;
 }
 
@@ -149,10 +152,10 @@ void FinishPanel::draw(Canvas& c) const {
         const Box b = boxOf(r);
         const bool chosen = r == chosen_;
         if (chosen) rect(c, b.x, b.y, b.w, b.h, kChosen);
-        text(c, base, 0.75, labels[r], b.x + 40, b.y + 68, chosen ? kChosen : kPaper, chosen ? "white" : kInk);
+        text(c, base, 0.75, labels[r], b.x + 40, b.y + 68, chosen ? kChosen : kPaper, chosen ? Ink("white") : kInk);
     }
     if (board_ && !boardLine_.empty()) text(c, base, kLeastText, boardLine_, x, kBottom - 90, kPaper, kInk);
-    text(c, base, kLeastText, "Arrows or W / S: move    Enter: choose", x, kBottom - 30, kPaper, kInk);
+    text(c, base, kLeastText, "Arrows or W / S: move    Enter: choose    E: read the sign", x, kBottom - 30, kPaper, kInk);
 }
 
 }  // namespace tc

@@ -2,7 +2,8 @@
 // split against the best run's split there (green ahead, red behind, as the live split
 // shows), the best possible time from the best stretches, what marks the run, and two rows,
 // "Back to the title" and "Close" (with a board set, "Submit to the board" above them, and a
-// line of what the board said). It is driven as the pause panel is: physical key names,
+// line of what the board said). E (or the pad's B, as in play) steps it aside while the end
+// sign's text is open. It is driven as the pause panel is: physical key names,
 // pad inputs and pointer positions in the design's units, a row chosen by the pointer only
 // when it moves.
 #pragma once
@@ -39,7 +40,7 @@ FinishSummary finishSummary(const RunTimer& run, const std::vector<Split>& bestS
 
 class FinishPanel {
 public:
-    enum class Outcome { Nothing, Redraw, Title, Close, Submit };
+    enum class Outcome { Nothing, Redraw, Title, Close, Submit, ReadSign };
     enum Row { BackToTitle, Close, Submit, kRows };
 
     // `board`: whether a board is set, so the run can be sent to it.

@@ -95,10 +95,10 @@ void PracticePage::draw(Canvas& c) const {
         const bool chosen = i == chosen_;
         if (chosen) rect(c, row.x, row.y, row.w, row.h, kChosen);
         const std::string label = "Checkpoint " + std::to_string(rows_[std::size_t(i)]) + " / " + std::to_string(total_);
-        text(c, base, 0.6, label, row.x + 30, row.y + 68, chosen ? kChosen : kPaper, chosen ? "white" : kInk);
+        text(c, base, 0.6, label, row.x + 30, row.y + 68, chosen ? kChosen : kPaper, chosen ? Ink("white") : kInk);
         if (const auto it = bests_.find(rows_[std::size_t(i)]); it != bests_.end())
             text(c, base, kLeastText, "best " + runTimeText(it->second), row.x + 500, row.y + 68, chosen ? kChosen : kPaper,
-                 chosen ? "white" : kInk);
+                 chosen ? Ink("white") : kInk);
     }
     if (!bests_.empty()) {
         // What the stretches practised would come to, each at its best.
