@@ -2,7 +2,8 @@
 # Cross-builds the game for 64-bit Windows on Debian 12, into build-windows/:
 #   1. installs Debian's mingw-w64 toolchain and the packaging tools;
 #   2. builds SDL2, SDL2_ttf, SDL2_image, SDL2_mixer and the libraries under them (zlib,
-#      libpng, freetype, brotli) from Debian's own source packages of the versions the Linux
+#      libpng, freetype, HarfBuzz, brotli; libcurl for the board, HTTP alone, Windows' own TLS)
+#      from Debian's own source packages of the versions the Linux
 #      build links, with only what the game uses, as static libraries, into a cache outside
 #      the clone keyed by those versions and this recipe (a warm cache skips this step);
 #   3. builds the asset tools natively (build-windows/native) and the game with mingw-w64
@@ -54,6 +55,7 @@ libsdl2|-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=
 harfbuzz|-DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_TESTS=OFF
 libsdl2-ttf|-DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
 libsdl2-image|-DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_WIC=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_PNG=ON
+curl|-DHTTP_ONLY=ON -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DENABLE_MANUAL=OFF -DPICKY_COMPILER=OFF -DCURL_DISABLE_LDAP=ON
 libsdl2-mixer|-DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
 RECIPES
 }
@@ -64,7 +66,7 @@ key_text="$( {
   "$triple-g++-posix" --version | head -n 1
   while IFS='|' read -r pkg _; do echo "$pkg $(debian_source_version "$pkg")"; done < <(library_recipes)
   echo "glibc $(debian_source_version glibc)"
-  cat scripts/windows-math/*
+  cat scripts/windows-math/*.* scripts/windows-math/include/*
   echo "recipe 1"
 } )"
 key="$(printf '%s' "$key_text" | sha256sum | cut -c1-16)"

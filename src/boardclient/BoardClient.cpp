@@ -1,15 +1,14 @@
 #include "boardclient/BoardClient.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+#include <random>
+
+#include "files/FileRead.h"
+#include "files/FileWrite.h"
 
 namespace tc {
 namespace {
@@ -21,9 +20,11 @@ size_t collect(char* data, size_t size, size_t n, void* out) {
     return size * n;
 }
 
+// The whole of a regular file (a key, a replay), or nothing.
 std::string readWhole(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    std::string text;
+    readRegularFile(path, std::size_t(256) << 20, text);
+    return text;
 }
 
 }  // namespace
@@ -34,24 +35,14 @@ std::optional<std::string> installKey(const std::string& dataFolder) {
     std::string key = readWhole(path);
     while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
     if (key.size() >= 32) return key;
-    unsigned char bytes[16];
-    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) return std::nullopt;
+    // The system's own source of randomness (getrandom on Linux, rand_s on Windows).
+    std::random_device system;
     static const char digits[] = "0123456789abcdef";
     key.clear();
-    for (unsigned char b : bytes) key += digits[b >> 4], key += digits[b & 15];
-    mkdir(dataFolder.c_str(), 0700);
-    // Written whole under another name, readable by the player alone, then put in place.
-    const std::string part = path + ".part";
-    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return std::nullopt;
-    fchmod(fd, 0600);
-    const std::string line = key + "\n";
-    const bool written = write(fd, line.data(), line.size()) == ssize_t(line.size()) && fsync(fd) == 0;
-    close(fd);
-    if (!written || rename(part.c_str(), path.c_str()) != 0) {
-        unlink(part.c_str());
-        return std::nullopt;
-    }
+    for (int i = 0; i < 4; ++i)
+        for (unsigned word = system(), n = 0; n < 8; ++n, word >>= 4) key += digits[word & 15];
+    // Written whole or not at all, in a folder and a file readable by the player alone.
+    if (!writeWholeFile(path, key + "\n").ok) return std::nullopt;
     return key;
 }
 

@@ -205,7 +205,7 @@ public:
             }
             playTick(periods);
         }
-        recorder_.writer().close(loop_.acceptedTicks);
+        recorder_.writer().close(loop_);
         if (runRecord_) runRecord_->sync();
         session_.close();
         if (events_) events_->reset(loop_.acceptedTicks);
