@@ -232,7 +232,7 @@ void GameDisplayer::drawGhost() const {
     const double w = 50 + v / 2, h = 100 - v;
     const double topY = y - h / 2, bottomY = y + h / 2 - w / 2;
     Canvas& c = layers.gameScreen;
-    c.setFillStyle(backdropLuminanceAt(x, y, -ghost->x, -ghost->y) > kGhostShadeTurn ? kGhostOnLight : kGhostOnDark);
+    c.setFill(backdropLuminanceAt(x, y, -ghost->x, -ghost->y) > kGhostShadeTurn ? kGhostOnLight : kGhostOnDark);
     c.fillHalfDisc(x, topY, w / 2, true);
     c.fillHalfDisc(x, bottomY, w / 2, false);
     c.fillRect(x - w / 2, topY, w, h - w / 2);
@@ -249,10 +249,9 @@ void GameDisplayer::drawHeld() const {
 }
 
 void GameDisplayer::drawText() const {
-    const std::string s = shortestNumber(shown_.storage.saveAlpha);
-    const std::string l = shortestNumber(shown_.storage.loadAlpha);
-    drawUtils.Text("saved", 1100, 100, "rgba(0,0,0," + s + ")", "rgba(255,255,255," + s + ")");
-    drawUtils.Text("loaded", 1100, 100, "rgba(0,0,0," + l + ")", "rgba(255,255,255," + l + ")");
+    const double s = shown_.storage.saveAlpha, l = shown_.storage.loadAlpha;
+    drawUtils.Text("saved", 1100, 100, fadedColor(0, 0, 0, s), fadedColor(255, 255, 255, s));
+    drawUtils.Text("loaded", 1100, 100, fadedColor(0, 0, 0, l), fadedColor(255, 255, 255, l));
 }
 
 void GameDisplayer::debugDraw() const {
@@ -271,7 +270,7 @@ void GameDisplayer::enumerate() const {
             drawUtils.Text(shortestNumber(h.x) + ", " + shortestNumber(h.y), h.x + camera.x + 150, h.y + camera.y,
                            "white", "#0f0f0f");
     }
-    auto label = [&](const MapLayer& layer, const char* fill) {
+    auto label = [&](const MapLayer& layer, const Ink& fill) {
         for (std::size_t i = 0; i < layer.hitboxes.size(); ++i)
             drawUtils.Text(double(i), layer.hitboxes[i].x + camera.x, layer.hitboxes[i].y + camera.y, "white", fill);
     };
