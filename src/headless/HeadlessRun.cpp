@@ -90,6 +90,7 @@ PlaySession& HeadlessRun::session() {
         // Read only: a headless run never changes the player's options.
         const Settings settings = readSettingsFile(options_.settingsPath, log);
         loop_->showFrameCounter(settings.showFrameCounter);
+        loop_->showHazardEdges(settings.hazardEdges);
         showTimer_ = settings.showTimer;
     }
     return *session_;
@@ -185,6 +186,7 @@ void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick)
         }
         host_.currentTick = next;
         PlaySession& session = this->session();
+        session.noteSkipped(periods - 1);
         session.beforeTick();
         if (loop_->tick(now_)) {
             session.afterTick();

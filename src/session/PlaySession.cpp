@@ -157,6 +157,12 @@ void PlaySession::noteCheckpoints(const TickReport& report) {
     }
 }
 
+void PlaySession::noteSkipped(long periods) {
+    if (!playing_ || periods <= 0) return;
+    skippedInRun_ += periods;
+    if (skippedInRun_ > kMostSkippedPeriods) timer_.mark(RunMark::LateFrames);
+}
+
 bool developerSwitchOn(const DebugSwitches& d) {
     // As every game starts; the frame counter is the player's option, the developer mute
     // changes only what is heard, and the shorts shaft is a headless run's start, no chord.
@@ -215,6 +221,7 @@ void PlaySession::countAndKeep() {
         // worth continuing alone until it has progress of its own.
         guardingKept_ = offered_ && !continued;
         playing_ = true;
+        skippedInRun_ = 0;
         offered_ = false;
         continuing_ = false;
         tookUpRun_ = false;

@@ -76,6 +76,9 @@ public:
 
     // The game speed from now on (a replay's `speed` line): below 100 % the run is marked.
     void noteSpeed(int percent) { marks_.noteSpeed(percent); }
+    // Before a tick: the tick periods a late frame dropped before it (a replay's skip line);
+    // past kMostSkippedPeriods in all during play, the run is marked.
+    void noteSkipped(long periods);
     // Practice from checkpoint `checkpoint` (from 1) with the record `recordText` (a replay's
     // `practice` line): the run is marked, play starts there (or goes back there), and from
     // now on nothing is written to the progress or the best; R goes back there.
@@ -169,6 +172,7 @@ private:
     RunTimer timer_;
     std::optional<RunTimer> carried_;
     bool tookUpRun_ = false;
+    long skippedInRun_ = 0;  // tick periods late frames dropped during play
     bool offered_ = false;
     bool continuing_ = false;
     bool playing_ = false;

@@ -59,6 +59,7 @@ void GameDisplayer::drawGameFrame() const {
     drawTheBeanPeople();
     map.door->drawLayer(screen, camera.x, camera.y);
     map.lava->drawLayer(screen, camera.x, camera.y);
+    if (hazardEdges) drawHazardEdges(screen);
     map.checkpoint->drawLayer(screen, camera.x, camera.y);
     map.ground->drawLayer(screen, camera.x, camera.y);
     drawText();
@@ -178,6 +179,22 @@ void GameDisplayer::signPanel() const {
                        ui);
     }
     ui->setScale(zoomed);
+}
+
+void GameDisplayer::drawHazardEdges(Canvas& screen) const {
+    // About 9:1 against the rock and 6:1 against the lava's own red.
+    constexpr const char* kEdge = "#ff9c40";
+    screen.setFillStyle(kEdge);
+    for (const Hitbox& h : map.lava->hitboxes) {
+        if (h.hidden) continue;
+        const double t = std::min(5.0, std::min(h.width, h.height) / 5);
+        if (!(t > 0)) continue;
+        const double x = h.x + camera.x + t, y = h.y + camera.y + t, w = h.width - 2 * t, hh = h.height - 2 * t;
+        screen.fillRect(x, y, w, t);
+        screen.fillRect(x, y + hh - t, w, t);
+        screen.fillRect(x, y + t, t, hh - 2 * t);
+        screen.fillRect(x + w - t, y + t, t, hh - 2 * t);
+    }
 }
 
 void GameDisplayer::drawTheBeanPeople() const {
