@@ -78,6 +78,8 @@ add_custom_command(
 
 # --- The platform library and the executable ----------------------------------------------
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
+# The browser's files (src/platform/web) are the web build's alone (cmake/Web.cmake).
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/web/")
 add_library(tumblecrag_platform STATIC ${PLATFORM_SOURCES} ${ASSET_BLOB_O})
 target_include_directories(tumblecrag_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # The window shares the run modes' parts and the session with the headless driver, but

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "files/Durable.h"
 #include "files/FileRead.h"
 
 namespace tc {
@@ -31,6 +32,7 @@ void flushFolder(const std::string& folder) {
     if (dir < 0) return;
     ::fsync(dir);
     ::close(dir);
+    keptWritten();
 }
 
 // Writes all of `text`; answers 0 or the error.

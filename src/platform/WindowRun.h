@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,35 @@ struct WindowOptions {
     std::string notice;        // shown under the title: why nothing will be kept
     std::string ghostPath;     // a replay raced as the ghost, whatever the option says
     int practice = 0;          // practice from this checkpoint reached (0: none)
+};
+
+// The windowed game driven from outside, one pass of its loop at a time: the desktop's loop
+// waits between passes as told (runWindow), a browser calls a pass from its frame callback.
+class WindowApp {
+public:
+    // What the loop waits for before the next pass.
+    enum class Next {
+        Pass,    // nothing: a tick was played
+        Tick,    // the pacing gate's next tick
+        Paused,  // an event: the game is paused
+        Done,    // the game is over: finish()
+    };
+    // Opens the window and starts the game; status() is not 0 when it could not.
+    WindowApp(const WindowOptions& options, std::ostream& err);
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+    int status() const { return status_; }
+    Next pass();
+    void wait(Next next);
+    // Closes the game's files as at the window's close; answers the process exit status.
+    int finish();
+
+private:
+    struct Parts;
+    int start();
+    std::unique_ptr<Parts> p_;
+    int status_ = 0;
 };
 
 // Runs until the window is closed (or SIGINT / SIGTERM). Answers the process exit status;
