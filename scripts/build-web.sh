@@ -147,12 +147,27 @@ ogg_lib() {
   touch "$stamp"
 }
 
+# brotli's CMake installs nothing under emscripten; the game needs only its decoder.
+brotli_lib() {
+  local stamp="$prefix/.built-brotli" dir="${src[brotli]}" f
+  [ -f "$stamp" ] && return 0
+  say "building brotli for the browser"
+  rm -rf "$lib_work/brotli"
+  mkdir -p "$lib_work/brotli" "$prefix/lib" "$prefix/include"
+  for f in "$dir"/c/common/*.c "$dir"/c/dec/*.c; do
+    emcc $lib_cflags -I"$dir/c/include" -c "$f" -o "$lib_work/brotli/$(basename "$(dirname "$f")")-$(basename "$f" .c).o"
+  done
+  emar rcs "$prefix/lib/libbrotlidec.a" "$lib_work/brotli"/*.o
+  cp -r "$dir/c/include/brotli" "$prefix/include/"
+  touch "$stamp"
+}
+
 build_libraries() {
   mkdir -p "$prefix" "$lib_work"
   zlib_lib
   cmake_lib libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF \
     -DZLIB_ROOT="$prefix" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" -DPNG_HARDWARE_OPTIMIZATIONS=OFF
-  cmake_lib brotli -DBROTLI_DISABLE_TESTS=ON -DBROTLI_BUNDLED_MODE=OFF
+  brotli_lib
   cmake_lib freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   ogg_lib
@@ -178,3 +193,30 @@ build_libraries() {
 start="$(date +%s)"
 build_libraries
 say "libraries ready in $prefix ($(( $(date +%s) - start )) s)"
+
+# --- the desktop's tools and asset streams -----------------------------------------------
+work="$root_dir/build-web-work"
+start="$(date +%s)"
+cmake -S . -B "$work/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTUMBLECRAG_TESTS=OFF -DTUMBLECRAG_BENCH=OFF > /dev/null
+cmake --build "$work/native" -j"$jobs" --target level_tables pack_assets asset_streams
+say "native tools and asset streams ready ($(( $(date +%s) - start )) s)"
+
+# --- the game for the browser -------------------------------------------------------------
+start="$(date +%s)"
+emcmake cmake -S . -B "$work/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DTUMBLECRAG_TESTS=OFF -DTUMBLECRAG_BENCH=OFF \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+  -DTUMBLECRAG_NATIVE_BUILD="$work/native" -DTUMBLECRAG_HOST_TOOLS="$work/native" > /dev/null
+cmake --build "$work/wasm" -j"$jobs" --target tumblecrag
+say "the game built for the browser ($(( $(date +%s) - start )) s)"
+
+# --- the page -------------------------------------------------------------------------------
+out="$root_dir/build-web"
+rm -rf "$out"
+mkdir -p "$out"
+cp "$work/wasm/tumblecrag.js" "$work/wasm/tumblecrag.wasm" "$work/wasm/tumblecrag.data" "$out/"
+cp "$work/wasm/asset-pack/songs.bin" "$out/songs.bin"
+cp web/index.html web/page.js "$out/"
+first=0
+for f in index.html page.js tumblecrag.js tumblecrag.wasm tumblecrag.data; do first=$(( first + $(stat -c %s "$out/$f") )); done
+say "build-web/ ready: $(du -sh "$out" | cut -f1) in all; the first frame downloads $first bytes ($(( first / 1048576 )) MiB), the songs $(stat -c %s "$out/songs.bin") bytes after it"
