@@ -21,8 +21,7 @@ set(TUMBLECRAG_LEGEND_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 function(tumblecrag_asset_tool name)
   add_executable(${name} ${ARGN})
   target_include_directories(${name} PRIVATE ${_tc_root}/tools)
-  set_property(TARGET ${name} PROPERTY COMPILE_OPTIONS
-               -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers -O2)
+  set_property(TARGET ${name} PROPERTY COMPILE_OPTIONS ${TUMBLECRAG_WARNINGS} -O2)
   set_property(TARGET ${name} PROPERTY LINK_OPTIONS "")
 endfunction()
 

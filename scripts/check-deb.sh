@@ -48,7 +48,10 @@ $SUDO apt-get install -y -q --no-install-recommends "$deb" > "$work/install.log"
 dpkg -L tumblecrag | sort > "$work/files"
 
 got="$(PATH="$player_path" tumblecrag --version)"
-[ "$got" = "$version" ] || { echo "check-deb: installed tumblecrag --version printed '$got', the package is $version" >&2; exit 1; }
+case "$got" in
+  "$version build "?*) ;;
+  *) echo "check-deb: installed tumblecrag --version printed '$got', the package is $version" >&2; exit 1 ;;
+esac
 echo "tumblecrag --version: $got ($(PATH="$player_path" command -v tumblecrag))"
 
 desktop="$(grep '^/usr/share/applications/.*\.desktop$' "$work/files")"

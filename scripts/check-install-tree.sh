@@ -45,7 +45,11 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$dest" && find . -type f -o 
 exe="$dest/usr/games/tumblecrag"
 [ -x "$exe" ] || fail "the executable is not executable"
 got="$("$exe" --version)"
-[ "$got" = "$version" ] || fail "--version printed '$got', the project version is $version"
+# The project version first, then the build it was made from.
+case "$got" in
+  "$version build "?*) ;;
+  *) fail "--version printed '$got', the project version is $version (then 'build' and the build's name)" ;;
+esac
 
 # The desktop entry and the metainfo, as the desktops and software centres read them.
 desktop="$dest/usr/share/applications/$app_id.desktop"

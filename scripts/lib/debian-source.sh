@@ -10,7 +10,9 @@
 #                              installed binary packages built from PKG (the libraries the Linux
 #                              build links), else the archive's newest. The first call fetches
 #                              with `apt-get source` through a private apt folder in the cache;
-#                              later calls only look in the cache.
+#                              later calls only look in the cache. When the archive has
+#                              replaced that revision (a stable update), Debian's newest
+#                              revision of the same upstream release is taken and noted.
 #   debian_source_version PKG  echoes the version debian_source_dir would take.
 #   debian_source_tools        echoes the Debian packages these functions need.
 #
@@ -29,11 +31,13 @@ deps_cache_root() {
 
 _debsrc_log() { echo "debian-source: $*" >&2; }
 
-# Prints "URI SUITE COMPONENTS... | KEYRING" for every deb entry of the system's apt sources,
+# Prints "URI SUITE COMPONENTS... | KEYRING" for every deb entry of the system's apt sources
+# (DEBIAN_SOURCE_APT_ETC, else /etc/apt),
 # deb822 (.sources) and one-line (.list) files alike.
 _debsrc_system_entries() {
   local f
-  for f in /etc/apt/sources.list.d/*.sources; do
+  local etc="${DEBIAN_SOURCE_APT_ETC:-/etc/apt}"
+  for f in "$etc"/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
     awk '
       function flush() {
@@ -58,7 +62,7 @@ _debsrc_system_entries() {
       }
       END { flush() }' "$f"
   done
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  for f in "$etc"/sources.list "$etc"/sources.list.d/*.list; do
     [ -f "$f" ] || continue
     awk '
       /^[ \t]*deb[ \t]/ {
@@ -123,9 +127,7 @@ debian_source_version() {
     | awk -v p="$pkg" '$1 ~ /^ii/ && $2 == p { print $3 }' | sort -u | sort -V | tail -n 1)"
   if [ -z "$version" ]; then
     _debsrc_apt_ready || return 1
-    version="$(_debsrc_apt apt-cache showsrc "$pkg" 2>/dev/null \
-      | awk -v p="$pkg" '/^Package: / { ours = ($2 == p) } ours && /^Version: / { print $2 }' \
-      | sort -V | tail -n 1)"
+    version="$(_debsrc_archive_versions "$pkg" | tail -n 1)"
   fi
   if [ -z "$version" ]; then
     _debsrc_log "no version of source package $pkg is installed or in the archive"
@@ -134,42 +136,63 @@ debian_source_version() {
   echo "$version"
 }
 
+# The archive's versions of source package PKG, one a line.
+_debsrc_archive_versions() {
+  _debsrc_apt apt-cache showsrc "$1" 2>/dev/null \
+    | awk -v p="$1" '/^Package: / { ours = ($2 == p) } ours && /^Version: / { print $2 }' | sort -uV
+}
+
 debian_source_dir() {
-  local pkg="$1" version="${2:-}" root key target tmp lock
+  local pkg="$1" version="${2:-}" root key
   if [ -z "$pkg" ]; then _debsrc_log "usage: debian_source_dir PKG [VERSION]"; return 2; fi
   [ -n "$version" ] || version="$(debian_source_version "$pkg")" || return 1
   root="$(deps_cache_root)"
   key="$pkg-${version//:/_}"
-  target="$root/source/$key"
-  if [ -f "$target/.unpacked" ]; then
-    echo "$target/tree"
+  # A version the archive no longer carries was answered by another revision: follow it.
+  if [ -f "$root/source/$key.resolved" ]; then key="$(cat "$root/source/$key.resolved")"; fi
+  if [ -f "$root/source/$key/.unpacked" ]; then
+    echo "$root/source/$key/tree"
     return 0
   fi
   mkdir -p "$root/source"
-  lock="$root/source/.$key.lock"
   (
     # Two builds sharing the cache wait for each other rather than unpack twice.
-    exec 9> "$lock"
+    exec 9> "$root/source/.$key.lock"
     flock 9
-    if [ -f "$target/.unpacked" ]; then exit 0; fi
+    if [ -f "$root/source/$key/.unpacked" ]; then exit 0; fi
     command -v dpkg-source > /dev/null || { _debsrc_log "dpkg-source is missing: install dpkg-dev"; exit 1; }
     _debsrc_apt_ready || exit 1
-    tmp="$(mktemp -d "$root/source/.$key.XXXXXX")"
-    trap 'rm -rf "$tmp"' EXIT
-    _debsrc_log "fetching source package $pkg $version"
-    (cd "$tmp" && _debsrc_apt apt-get source --download-only "$pkg=$version" >&2) || {
-      _debsrc_log "the archive has no $pkg $version (its newest: $(_debsrc_apt apt-cache showsrc "$pkg" 2>/dev/null | awk '/^Version: /{print $2}' | sort -V | tail -n1))"
-      exit 1
-    }
-    local dsc
-    dsc="$(ls "$tmp"/*.dsc)"
-    (cd "$tmp" && dpkg-source --no-check -x "$dsc" tree >&2) || exit 1
-    mkdir -p "$tmp/files"
-    find "$tmp" -maxdepth 1 -type f -exec mv {} "$tmp/files/" \;
-    touch "$tmp/.unpacked"
-    rm -rf "$target"
-    mv "$tmp" "$target"
-    trap - EXIT
+    local fetch="$version" upstream
+    if ! _debsrc_archive_versions "$pkg" | grep -qxF "$version"; then
+      # The archive keeps only the newest revision of a stable release: a security update may
+      # have replaced the installed one. The same upstream release with Debian's newest
+      # revision of it is the nearest source there is.
+      upstream="${version%-*}"
+      fetch="$(_debsrc_archive_versions "$pkg" | awk -v u="$upstream" '{ v = $0; sub(/-[^-]*$/, "", v) } v == u' | tail -n 1)"
+      if [ -z "$fetch" ]; then
+        _debsrc_log "the archive has no $pkg $version nor another revision of $upstream (it has: $(_debsrc_archive_versions "$pkg" | tr '\n' ' '))"
+        exit 1
+      fi
+      _debsrc_log "the archive no longer has $pkg $version; taking $fetch, the same upstream release"
+    fi
+    local fkey="$pkg-${fetch//:/_}" tmp dsc
+    if [ ! -f "$root/source/$fkey/.unpacked" ]; then
+      tmp="$(mktemp -d "$root/source/.$fkey.XXXXXX")"
+      trap 'rm -rf "$tmp"' EXIT
+      _debsrc_log "fetching source package $pkg $fetch"
+      (cd "$tmp" && _debsrc_apt apt-get source --download-only "$pkg=$fetch" >&2) || exit 1
+      dsc="$(ls "$tmp"/*.dsc)"
+      (cd "$tmp" && dpkg-source --no-check -x "$dsc" tree >&2) || exit 1
+      mkdir -p "$tmp/files"
+      find "$tmp" -maxdepth 1 -type f -exec mv {} "$tmp/files/" \;
+      echo "$pkg $fetch" > "$tmp/version"
+      touch "$tmp/.unpacked"
+      rm -rf "${root:?}/source/$fkey"
+      mv "$tmp" "$root/source/$fkey"
+      trap - EXIT
+    fi
+    if [ "$fkey" != "$key" ]; then echo "$fkey" > "$root/source/$key.resolved"; fi
   ) || return 1
-  echo "$target/tree"
+  if [ -f "$root/source/$key.resolved" ]; then key="$(cat "$root/source/$key.resolved")"; fi
+  echo "$root/source/$key/tree"
 }

@@ -227,7 +227,9 @@ int main(int argc, char** argv) {
         const tc::CommandLine c = tc::parseCommandLine(args);
         switch (c.mode) {
             case tc::CommandLine::Help: return writeText(tc::usageText(), "usage");
-            case tc::CommandLine::Version: return writeText(std::string(kVersion) + "\n", "version");
+            // The version first, then the build that says which source it was made from.
+            case tc::CommandLine::Version:
+                return writeText(std::string(kVersion) + " build " + tc::gameBuild() + "\n", "version");
             case tc::CommandLine::ListAssets: return listAssets();
             case tc::CommandLine::Asset: return writeAsset(c.assetPath);
             case tc::CommandLine::Headless: return runHeadless(c);

@@ -136,8 +136,12 @@ void playerState(Hash64& h, const Player& p) {
 
 void debugState(Hash64& h, const DebugSwitches& d) {
     h.number(d.fpsCount);
+    // Whether the frame counter is drawn is the player's option, not play: it counts as shown
+    // (as it starts), so a run verifies whichever way the option was, and every check written
+    // with the counter shown reads as before.
+    constexpr bool kCounterAsShown = true;
     for (bool b : {d.bean, d.noClip, d.playerHitbox, d.freeCam, d.mapBuilder, d.grappleHookTest, d.backGrid,
-                   d.shortsMap, d.enum_, d.extraEnum, d.cursorCamera, d.getPos, d.lag, d.FPS, d.mute})
+                   d.shortsMap, d.enum_, d.extraEnum, d.cursorCamera, d.getPos, d.lag, kCounterAsShown, d.mute})
         h.flag(b);
 }
 

@@ -136,7 +136,7 @@ void HeadlessRun::checkTick() {
         if (game == e.hash)
             lastMatched_ = tick;
         else if (!mismatch_)
-            mismatch_ = Mismatch{tick, e.hash, game, lastMatched_};
+            mismatch_ = Mismatch{tick, e.hash, game, lastMatched_, e.line};
     }
     checks_.clear();
 }

@@ -70,6 +70,7 @@ public:
         long tick = 0;
         std::uint64_t replay = 0, game = 0;
         long lastMatched = 0;  // the last tick whose hash matched, 0 for none
+        long line = 0;         // the hash line's place in the replay file, 0 for none
     };
     // The first one met so far, if any.
     const std::optional<Mismatch>& mismatch() const { return mismatch_; }

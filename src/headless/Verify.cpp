@@ -1,7 +1,9 @@
 #include "headless/Verify.h"
 
 #include <fstream>
+#include <istream>
 #include <ostream>
+#include <streambuf>
 
 #include "FrameLoop.h"
 #include "core/Hash64.h"
@@ -14,34 +16,95 @@
 namespace tc {
 namespace {
 
-// What the sittings played so far came to: the run's timer as the session counted it.
-struct Tally {
-    RunTimer run;
-    bool started = false;  // a sitting's timer has counted (play began)
-    long endTick = 0;      // the accepted tick the end sign was reached in, 0 for never
-    int endSitting = 0;
-    long hashes = 0;
+// A replay's bytes read in place, as a stream the replay reader takes.
+class BytesBuffer : public std::streambuf {
+public:
+    explicit BytesBuffer(std::string_view bytes) {
+        char* p = const_cast<char*>(bytes.data());  // only ever read
+        setg(p, p, p + bytes.size());
+    }
 };
 
 struct Refusal {
     std::string line;
 };
 
+// What the sittings played so far came to: the run's timer as the session counted it.
+struct Tally {
+    RunTimer run;
+    bool started = false;  // a sitting's timer has counted (play began)
+};
+
 // The hashes this game was built with.
 void checkMadeFor(const ReplayHeader& h, const FrameLoop& game) {
     if (h.level != game.levelHash())
-        throw Refusal{"made for another level (level " + hashText(h.level) + "; this game plays level " +
+        throw Refusal{"was made for another level (level " + hashText(h.level) + "; this game plays level " +
                       hashText(game.levelHash()) + ")"};
     if (h.rules != game.rulesHash())
-        throw Refusal{"made with other rules (rules " + hashText(h.rules) + "; this game's are " +
+        throw Refusal{"was made with other rules (rules " + hashText(h.rules) + "; this game's are " +
                       hashText(game.rulesHash()) + ")"};
 }
 
+std::string lineText(long line) { return "line " + std::to_string(line) + ": "; }
+
+// Reads the whole replay once without playing it: every line must read, and nothing in it may
+// take the verification past its limits or contradict itself. Counts what is only counted
+// (skips, pauses, sittings).
+void lookOver(std::string_view bytes, const VerifyLimits& limits, Verification& v) {
+    BytesBuffer buffer(bytes);
+    std::istream in(&buffer);
+    ReplayReader reader(in);
+    try {
+        if (!reader.header())
+            throw Refusal{"has no header: it does not say which game and level it was made with, so it cannot be "
+                          "verified (--headless --replay still plays it)"};
+        long ticksBefore = 0;  // the ticks the earlier sittings play
+        int sittings = 0;
+        do {
+            if (++sittings > limits.mostSittings)
+                throw Refusal{"was refused: " + lineText(reader.lineNumber()) + "more than " +
+                              std::to_string(limits.mostSittings) + " sittings"};
+            const ReplayHeader& h = *reader.header();
+            std::optional<long> closedAt;
+            bool sized = false;
+            long last = 0;
+            while (auto e = reader.next()) {
+                if (closedAt)
+                    throw Refusal{"was refused: " + lineText(e->line) + "a line after the close of tick " +
+                                  std::to_string(*closedAt) + " (nothing after a sitting's close is played)"};
+                if (e->tick > limits.mostTicks - ticksBefore)
+                    throw Refusal{"was refused: " + lineText(e->line) + "tick " + std::to_string(e->tick) +
+                                  " would take the run past the most a verification plays (" +
+                                  std::to_string(limits.mostTicks) + " ticks, " + runTimeText(limits.mostTicks) + ")"};
+                switch (e->kind) {
+                    case ReplayEvent::Size:
+                        if (!sized && (e->x != h.width || e->y != h.height))
+                            throw Refusal{"was refused: " + lineText(e->line) + "the window is " + std::to_string(long(e->x)) +
+                                          " by " + std::to_string(long(e->y)) + " where the header says " +
+                                          std::to_string(h.width) + " by " + std::to_string(h.height)};
+                        sized = true;
+                        break;
+                    case ReplayEvent::Skip:
+                        ++v.skips;
+                        v.skippedPeriods += e->periods;
+                        break;
+                    case ReplayEvent::Close: closedAt = e->tick; break;
+                    default: break;
+                }
+                last = e->tick;
+            }
+            ticksBefore += last;
+        } while (reader.nextSitting());
+    } catch (const ReplayError& e) {
+        throw Refusal{"does not read: " + e.message};
+    }
+}
+
 // Plays one sitting to its close (or its last line) and adds what it came to.
-std::optional<HeadlessRun::Mismatch> playSitting(ReplayReader& reader, int sitting, Tally& tally) {
+std::optional<HeadlessRun::Mismatch> playSitting(ReplayReader& reader, int sitting, Tally& tally, Verification& v) {
     const ReplayHeader& h = *reader.header();
     if (h.version != gameVersion())
-        throw Refusal{"taken up by tumblecrag " + h.version + " in sitting " + std::to_string(sitting) + " (this is " +
+        throw Refusal{"was taken up by tumblecrag " + h.version + " in sitting " + std::to_string(sitting) + " (this is " +
                       gameVersion() + ")"};
     HeadlessOptions o;
     o.size = WindowSize{double(h.width), double(h.height)};
@@ -58,13 +121,13 @@ std::optional<HeadlessRun::Mismatch> playSitting(ReplayReader& reader, int sitti
         if (run.closedAt() && tick >= *run.closedAt()) break;
         if (!run.closedAt() && run.replayOver() && tick >= run.lastReplayTick()) break;
         run.run(1, [&](FrameLoop& loop) {
-            if (!tally.endTick && loop.report().endSignReached() && session.timer().stopped) {
-                tally.endTick = loop.acceptedTicks;
-                tally.endSitting = sitting;
+            if (!v.endTick && loop.report().endSignReached() && session.timer().stopped) {
+                v.endTick = loop.acceptedTicks;
+                v.endSitting = sitting;
             }
         });
     }
-    tally.hashes += run.hashesChecked();
+    v.hashes += run.hashesChecked();
     if (session.playing()) {
         tally.run = session.timer();
         tally.started = true;
@@ -74,7 +137,119 @@ std::optional<HeadlessRun::Mismatch> playSitting(ReplayReader& reader, int sitti
 
 }  // namespace
 
-int runVerify(const std::string& path, std::ostream& out, std::ostream& err) {
+int Verification::exitStatus() const {
+    switch (verdict) {
+        case Verdict::Clean: return kVerifiedClean;
+        case Verdict::Marked: return kVerifiedMarked;
+        default: return kNotVerified;
+    }
+}
+
+Verification verifyReplay(std::string_view bytes, const VerifyLimits& limits) {
+    Verification v;
+    if (bytes.size() > limits.mostBytes) {
+        v.problem = "was refused: " + std::to_string(bytes.size()) + " bytes, more than the " +
+                    std::to_string(limits.mostBytes) + " a verification reads";
+        return v;
+    }
+    Tally tally;
+    try {
+        lookOver(bytes, limits, v);
+        BytesBuffer buffer(bytes);
+        std::istream in(&buffer);
+        ReplayReader reader(in);
+        const ReplayHeader first = *reader.header();
+        v.header = true;
+        v.version = first.version;
+        v.build = first.build;
+        v.level = first.level;
+        v.rules = first.rules;
+        v.width = first.width;
+        v.height = first.height;
+        v.seed = first.seed;
+        // A run is proved by the game it was played with: another version may play the same
+        // level by other rules that no hash of ours reads.
+        if (first.version != gameVersion())
+            throw Refusal{"was made with tumblecrag " + first.version + " (this is " + gameVersion() +
+                          "): verify it with that version"};
+        do {
+            ++v.sittings;
+            if (auto m = playSitting(reader, v.sittings, tally, v)) {
+                v.verdict = Verification::Verdict::NotVerified;
+                v.mismatchTick = m->tick;
+                v.mismatchLine = m->line;
+                v.mismatchSitting = v.sittings;
+                v.replayHash = m->replay;
+                v.gameHash = m->game;
+                v.lastMatched = m->lastMatched;
+                v.problem = mismatchText(*m) + (v.sittings > 1 ? " of sitting " + std::to_string(v.sittings) : "");
+                break;
+            }
+        } while (reader.nextSitting());
+    } catch (const Refusal& r) {
+        v.verdict = Verification::Verdict::Refused;
+        v.problem = r.line;
+        return v;
+    } catch (const ReplayError& e) {
+        v.verdict = Verification::Verdict::Refused;
+        v.problem = "does not read: " + e.message;
+        return v;
+    }
+    const RunTimer& t = tally.run;
+    v.ticks = t.ticks;
+    v.deaths = t.deaths;
+    for (std::size_t i = 0; i < t.splits.size(); ++i)
+        v.splits.push_back(VerifiedSplit{int(i) + 1, t.splits[i].checkpoint, t.splits[i].ticks});
+    v.marks = t.marks;
+    v.marksText = runMarksText(t.marks);
+    if (v.mismatchTick) return v;
+    if (!t.stopped) {
+        v.verdict = Verification::Verdict::NotVerified;
+        v.problem = "the run never reached the end sign";
+    } else {
+        v.verdict = t.clean() ? Verification::Verdict::Clean : Verification::Verdict::Marked;
+    }
+    return v;
+}
+
+void printVerification(const Verification& v, const std::string& path, std::ostream& out, std::ostream& err) {
+    if (v.verdict == Verification::Verdict::Refused) {
+        err << "tumblecrag: the replay " << path << " " << v.problem << "\n";
+        return;
+    }
+    out << "replay: " << path << "\n";
+    out << "made with: tumblecrag " << v.version << "\n";
+    out << "build: " << (v.build.empty() ? "not named (a replay made before builds were named)" : v.build) << "\n";
+    out << "level: " << hashText(v.level) << "\n";
+    out << "window: " << v.width << " by " << v.height << "\n";
+    out << "seed: " << v.seed << "\n";
+    if (v.mismatchTick) {
+        out << "did not verify: line " << v.mismatchLine << ": " << v.problem << "\n";
+        return;
+    }
+    if (v.sittings > 1) out << "sittings: " << v.sittings << "\n";
+    if (v.endTick)
+        out << "end sign: reached at tick " << v.endTick
+            << (v.sittings > 1 ? " of sitting " + std::to_string(v.endSitting) : std::string()) << "\n";
+    else
+        out << "end sign: not reached\n";
+    out << "time: " << runTimeText(v.ticks) << " (" << v.ticks << " ticks of play)\n";
+    out << "deaths: " << v.deaths << "\n";
+    for (const VerifiedSplit& s : v.splits)
+        out << "split " << s.place << ": checkpoint " << s.checkpoint << " at " << runTimeText(s.ticks) << " ("
+            << s.ticks << " ticks)\n";
+    out << "late frames: " << v.skips << ", " << v.skippedPeriods << " tick periods dropped\n";
+    out << "marks: " << v.marksText << "\n";
+    out << "state checks: " << v.hashes << ", every one matched\n";
+    switch (v.verdict) {
+        case Verification::Verdict::NotVerified: out << "did not verify: " << v.problem << "\n"; break;
+        case Verification::Verdict::Marked: out << "verified: a marked run (" << v.marksText << ")\n"; break;
+        case Verification::Verdict::Clean: out << "verified: a clean run\n"; break;
+        case Verification::Verdict::Refused: break;
+    }
+}
+
+int runVerify(const std::string& path, std::ostream& out, std::ostream& err, const VerifyLimits& limits) {
     const FileRead check = checkRegularFile(path);
     if (!check.ok()) {
         err << "tumblecrag: cannot read the replay " << path << ": " << check.problem << "\n";
@@ -85,64 +260,22 @@ int runVerify(const std::string& path, std::ostream& out, std::ostream& err) {
         err << "tumblecrag: cannot read the replay " << path << "\n";
         return kVerifyUnreadable;
     }
-    ReplayReader reader(in);
-    Tally tally;
-    int sittings = 0;
-    try {
-        if (!reader.header()) {
-            err << "tumblecrag: the replay " << path
-                << " has no header: it does not say which game and level it was made with, so it cannot be "
-                   "verified (--headless --replay still plays it)\n";
-            return kNotVerified;
-        }
-        const ReplayHeader first = *reader.header();
-        // A run is proved by the game it was played with: another version may play the same
-        // level by other rules that no hash of ours reads.
-        if (first.version != gameVersion())
-            throw Refusal{"made with tumblecrag " + first.version + " (this is " + gameVersion() +
-                          "): verify it with that version"};
-        out << "replay: " << path << "\n";
-        out << "made with: tumblecrag " << first.version << "\n";
-        out << "level: " << hashText(first.level) << "\n";
-        do {
-            ++sittings;
-            if (auto m = playSitting(reader, sittings, tally)) {
-                out << "did not verify: " << mismatchText(*m) << (sittings > 1 ? " of sitting " + std::to_string(sittings) : "")
-                    << "\n";
-                return kNotVerified;
-            }
-        } while (reader.nextSitting());
-    } catch (const Refusal& r) {
-        err << "tumblecrag: the replay " << path << " was " << r.line << "\n";
-        return kNotVerified;
-    } catch (const ReplayError& e) {
-        err << "tumblecrag: the replay " << path << ", " << e.message << "\n";
+    // One byte past the limit is enough to refuse it.
+    std::string bytes(limits.mostBytes + 1, '\0');
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    if (in.bad()) {
+        err << "tumblecrag: cannot read the replay " << path << "\n";
+        return kVerifyUnreadable;
+    }
+    bytes.resize(std::size_t(in.gcount()));
+    const Verification v = verifyReplay(bytes, limits);
+    printVerification(v, path, out, err);
+    out.flush();
+    if (!out) {
+        err << "tumblecrag: cannot write what --verify found to standard output\n";
         return kNotVerified;
     }
-    if (sittings > 1) out << "sittings: " << sittings << "\n";
-    if (tally.endTick)
-        out << "end sign: reached at tick " << tally.endTick
-            << (sittings > 1 ? " of sitting " + std::to_string(tally.endSitting) : std::string()) << "\n";
-    else
-        out << "end sign: not reached\n";
-    const RunTimer& t = tally.run;
-    out << "time: " << runTimeText(t.ticks) << " (" << t.ticks << " ticks of play)\n";
-    out << "deaths: " << t.deaths << "\n";
-    for (std::size_t i = 0; i < t.splits.size(); ++i)
-        out << "split " << i + 1 << ": checkpoint " << t.splits[i].checkpoint << " at " << runTimeText(t.splits[i].ticks)
-            << " (" << t.splits[i].ticks << " ticks)\n";
-    out << "marks: " << runMarksText(t.marks) << "\n";
-    out << "state checks: " << tally.hashes << ", every one matched\n";
-    if (!t.stopped) {
-        out << "did not verify: the run never reached the end sign\n";
-        return kNotVerified;
-    }
-    if (!t.clean()) {
-        out << "verified: a marked run (" << runMarksText(t.marks) << ")\n";
-        return kVerifiedMarked;
-    }
-    out << "verified: a clean run\n";
-    return kVerifiedClean;
+    return v.exitStatus();
 }
 
 }  // namespace tc

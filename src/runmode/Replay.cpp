@@ -120,6 +120,9 @@ ReplayHeader ReplayReader::readHeader() {
             if (!(ls >> a) || (ls >> rest)) fail("a version line names one version");
             h.version = a;
             version = true;
+        } else if (key == "build") {
+            if (!(ls >> a) || (ls >> rest)) fail("a build line names one build");
+            h.build = a;
         } else if (key == "level" || key == "rules") {
             std::optional<std::uint64_t> v;
             if (!(ls >> a) || (ls >> rest) || !(v = readHash(a))) fail("a " + key + " line holds 16 hexadecimal digits");
@@ -196,6 +199,7 @@ std::optional<ReplayEvent> ReplayReader::next() {
             throw ReplayError{"line " + std::to_string(lineNo_) + ": " + why};
         };
         ReplayEvent e;
+        e.line = lineNo_;
         try {
             std::size_t used = 0;
             e.tick = std::stol(tickText, &used);
@@ -299,7 +303,8 @@ std::string replayLine(const ReplayEvent& e) {
 
 std::string replayHeaderText(const ReplayHeader& h) {
     return std::string(kHeaderWord) + " replay " + std::to_string(ReplayHeader::kFormat) + "\nversion " +
-           (h.version.empty() ? std::string("unknown") : h.version) + "\nlevel " + hashText(h.level) + "\nrules " +
+           (h.version.empty() ? std::string("unknown") : h.version) +
+           (h.build.empty() ? std::string() : "\nbuild " + h.build) + "\nlevel " + hashText(h.level) + "\nrules " +
            hashText(h.rules) + "\nwindow " + std::to_string(h.width) + " " + std::to_string(h.height) + "\nseed " +
            std::to_string(h.seed) + "\n";
 }

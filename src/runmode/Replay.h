@@ -41,6 +41,7 @@ struct ReplayEvent {
     std::string text;     // Clipboard, Continue: the text, as the game read it
     std::uint64_t hash = 0;
     long periods = 0;     // Skip
+    long line = 0;        // the line of the file it was read from, 0 for one made otherwise
 
     // Input the game's window handlers hear (keys, buttons, the pointer), as opposed to what
     // the driver does with the host or the clock, and the checks.
@@ -48,10 +49,11 @@ struct ReplayEvent {
 };
 
 // What a replay needs to be played again: the game and level it was made with, the window it
-// was made in and the random numbers' seed.
+// was made in and the random numbers' seed; and, said but never needed, the build that made it.
 struct ReplayHeader {
     static constexpr int kFormat = 1;
     std::string version;       // the game's version
+    std::string build;         // the build that made it (gameBuild()); empty in replays made before
     std::uint64_t level = 0;   // levelHash()
     std::uint64_t rules = 0;   // rulesHash()
     int width = 800, height = 600;
@@ -91,6 +93,8 @@ public:
     int sitting() const { return sitting_; }
     // Whether next() stopped at another sitting's header.
     bool atSittingEnd() const { return atSittingEnd_; }
+    // The line last read, counted from 1.
+    long lineNumber() const { return lineNo_; }
 
 private:
     bool readLine();
@@ -129,5 +133,8 @@ std::optional<std::string> readReplayText(std::string_view quoted);
 
 // The game's version, as a replay's header names it.
 std::string gameVersion();
+// The build: the source revision it was built from (`git describe`, "-dirty" for a changed
+// tree), or "unknown". One word.
+std::string gameBuild();
 
 }  // namespace tc

@@ -7,6 +7,7 @@ namespace tc {
 ReplayHeader ReplayWriter::headerOf(const FrameLoop& loop, int width, int height, std::uint64_t seed) {
     ReplayHeader h;
     h.version = gameVersion();
+    h.build = gameBuild();
     h.level = loop.levelHash();
     h.rules = loop.rulesHash();
     h.width = width;

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "PlatformProcess.h"
+#include "runmode/Replay.h"
 
 namespace {
 
@@ -115,7 +116,10 @@ TEST(PlatformCommandLine, HelpAndTheReadmeShowTheSameCommands) {
 TEST(PlatformCommandLine, HelpVersionAndTheAssetCommands) {
     auto version = runProcess(withExe({"--version"}));
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, TUMBLECRAG_PROJECT_VERSION "\n") << "the version is the build's project version";
+    // The project version first, then the build the replays it records name.
+    EXPECT_EQ(version.out, TUMBLECRAG_PROJECT_VERSION " build " + tc::gameBuild() + "\n") << "the version is the build's project version";
+    EXPECT_NE(tc::gameBuild(), "");
+    EXPECT_EQ(tc::gameBuild().find_first_of(" \t\n"), std::string::npos) << tc::gameBuild();
 
     auto help = runProcess(withExe({"--help"}));
     EXPECT_EQ(help.status, 0);

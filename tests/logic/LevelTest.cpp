@@ -88,6 +88,30 @@ TEST(Level, CarriesTheRowsThatTheRestOfTheGameRelyOn) {
         EXPECT_EQ(m.lava->hitboxes[i].hidden, i == 39) << "lava row " << i;
 }
 
+// The rows the level names as the largest of their layer stay so when rock or lava is added:
+// no other row, or no other visible row, covers as much.
+TEST(Level, TheLargestRowsStayTheLargest) {
+    TestWorld w;
+    const Map& m = w.game().map;
+    struct Claim {
+        const char* layer;
+        std::size_t i;
+        bool visibleOnly;
+    };
+    const Claim claims[] = {{"ground", 122, false}, {"lava", 39, false}, {"lava", 55, true}};
+    for (const Claim& c : claims) {
+        const auto& rows = std::string(c.layer) == "ground" ? m.ground->hitboxes : m.lava->hitboxes;
+        ASSERT_LT(c.i, rows.size());
+        const double area = rows[c.i].width * rows[c.i].height;
+        for (std::size_t j = 0; j < rows.size(); ++j) {
+            if (j == c.i || (c.visibleOnly && rows[j].hidden)) continue;
+            EXPECT_LT(rows[j].width * rows[j].height, area)
+                << c.layer << " row " << j << " (" << rows[j].x << ", " << rows[j].y << ", " << rows[j].width
+                << ", " << rows[j].height << ") is as large as row " << c.i;
+        }
+    }
+}
+
 TEST(Level, EveryRowIsARealRectangleInsideTheLevel) {
     TestWorld w;
     const Map& m = w.game().map;

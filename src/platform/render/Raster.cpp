@@ -173,7 +173,11 @@ BlurredLayer::RowPair BlurredLayer::rowPair(int py) const {
 }
 
 void BlurredLayer::sampleRow(int py, int x0, int x1, float* r, float* g, float* b, float* a) const {
-    const auto [o0, o1, fv] = rowPair(py);
+    // Plain names rather than a structured binding: the lambda below reads them, and a
+    // binding captured by a lambda is C++20 that not every compiler takes.
+    const RowPair rows = rowPair(py);
+    const std::size_t o0 = rows.o0, o1 = rows.o1;
+    const float fv = rows.fv;
     const float* R = plane_[0].data();
     const float* G = grey_ ? R : plane_[1].data();
     const float* B = grey_ ? R : plane_[2].data();
@@ -232,7 +236,11 @@ void BlurredLayer::blendOntoPlain(std::uint32_t* pixels, int pitchPixels, int wi
     std::vector<std::int32_t> row[4];
     for (int p = 0; p < planes; ++p) row[p].resize(static_cast<std::size_t>(gw_));
     for (int py = y0; py < y1; ++py) {
-        const auto [o0, o1, fv] = rowPair(py);
+        // Plain names rather than a structured binding: the lambda below reads them, and a
+    // binding captured by a lambda is C++20 that not every compiler takes.
+    const RowPair rows = rowPair(py);
+    const std::size_t o0 = rows.o0, o1 = rows.o1;
+    const float fv = rows.fv;
         std::int32_t peak = 0;
         for (int p = 0; p < planes; ++p) {
             const float* a = src[p] + o0;
