@@ -42,20 +42,29 @@ add_custom_target(web_asset_tables DEPENDS ${WEB_PACK_DIR}/first.bin ${WEB_PACK_
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/native/")
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/assets/native/")
+# The program's own objects: main, and the math functions that must win over the C library's.
+set(WEB_PROGRAM_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/PageMain.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/ExactMath.cpp)
+list(REMOVE_ITEM PLATFORM_SOURCES ${WEB_PROGRAM_SOURCES})
 add_library(tumblecrag_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(tumblecrag_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tumblecrag_platform PUBLIC
   tumblecrag_runmode tumblecrag_session tumblecrag_png tumblecrag_headless
   SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-static SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static
+  ${WEB_PREFIX}/lib/libvorbisfile.a ${WEB_PREFIX}/lib/libvorbis.a ${WEB_PREFIX}/lib/libogg.a
   ${WEB_PREFIX}/lib/libbrotlidec.a)
 target_include_directories(tumblecrag_platform PUBLIC ${WEB_PREFIX}/include)
 
-add_executable(tumblecrag ${CMAKE_SOURCE_DIR}/src/platform/web/PageMain.cpp)
+# Named in a file: a "$" on the command line would be the shell's.
+file(WRITE ${CMAKE_BINARY_DIR}/sdl-runtime-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+add_executable(tumblecrag ${WEB_PROGRAM_SOURCES})
 target_link_libraries(tumblecrag PRIVATE tumblecrag_platform)
 add_dependencies(tumblecrag web_asset_tables)
 target_link_options(tumblecrag PRIVATE
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sSTACK_SIZE=1048576
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ccall,cwrap,UTF8ToString
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sFORCE_FILESYSTEM=1 -lidbfs.js
+  # What SDL's browser code calls in the runtime (emscripten's own SDL2 port asks for the same);
+  # autoResumeAudioContext starts the sound at the page's first key or click.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-runtime-functions.json
   --preload-file ${WEB_PACK_DIR}/first.bin@/assets/first.bin)

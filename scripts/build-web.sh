@@ -168,8 +168,9 @@ build_libraries() {
   cmake_lib libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF \
     -DZLIB_ROOT="$prefix" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" -DPNG_HARDWARE_OPTIMIZATIONS=OFF
   brotli_lib
-  cmake_lib freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  # With zlib from above (left out, freetype would compile its own copy of zlib's inflate).
+  cmake_lib freetype -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   ogg_lib
   cmake_lib libvorbis -DOGG_ROOT="$prefix" -DOGG_INCLUDE_DIR="$prefix/include" -DOGG_LIBRARY="$prefix/lib/libogg.a" -DBUILD_TESTING=OFF
   cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
@@ -203,6 +204,10 @@ say "native tools and asset streams ready ($(( $(date +%s) - start )) s)"
 
 # --- the game for the browser -------------------------------------------------------------
 start="$(date +%s)"
+# The libraries' packages are found once per configure: another prefix is a fresh configure.
+if [ "$(cat "$work/wasm/.prefix" 2>/dev/null)" != "$prefix" ]; then rm -rf "$work/wasm"; fi
+mkdir -p "$work/wasm"
+echo "$prefix" > "$work/wasm/.prefix"
 emcmake cmake -S . -B "$work/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTUMBLECRAG_TESTS=OFF -DTUMBLECRAG_BENCH=OFF \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \

@@ -5,7 +5,9 @@
 
 const KEPT = '/kept';
 const RACE = KEPT + '/race/dropped.replay';
-const DROPPED = '/tmp/dropped.replay';
+// A dropped replay is checked under its own name in /dropped, as `tumblecrag --verify NAME`
+// would be from the folder that holds it.
+const DROPPED = '/dropped';
 const note = document.getElementById('note');
 const panel = document.getElementById('panel');
 const panelText = document.getElementById('panel-text');
@@ -97,18 +99,22 @@ function showPanel(text, buttons) {
 }
 function closePanel() { panel.style.display = 'none'; document.getElementById('canvas').focus(); }
 
-function verify(path) {
-  const status = Module.ccall('tc_verify', 'number', ['string'], [path]);
+function verify(name) {
+  Module.FS.chdir(DROPPED);
+  const status = Module.ccall('tc_verify', 'number', ['string'], [name]);
+  Module.FS.chdir('/');
   const text = Module.UTF8ToString(Module._tc_report());
   page.verified = { status: status, report: text };
   report.textContent = text;
   panelText.textContent = status === 0 ? 'The replay verifies.' : 'The replay does not verify (status ' + status + ').';
 }
 
-function replayArrived(name, bytes) {
-  Module.FS.writeFile(DROPPED, bytes);
+function replayArrived(address, bytes) {
+  const name = address.slice(address.lastIndexOf('/') + 1).replace(/[^A-Za-z0-9._+-]/g, '_') || 'dropped.replay';
+  mkdirs(DROPPED);
+  Module.FS.writeFile(DROPPED + '/' + name, bytes);
   showPanel('The replay ' + name + ': verify it, or race it as a ghost?', [
-    ['Verify', () => verify(DROPPED)],
+    ['Verify', () => verify(name)],
     ['Race it', () => {
       mkdirs(KEPT + '/race');
       Module.FS.writeFile(RACE, bytes);

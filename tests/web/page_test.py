@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""The page in Debian's headless chromium: build-web/ served on a loopback port, the title
-against the native headless screenshot of the same scene, W and a held D, a kept write across
-a reload, and the committed whole run dropped on the page and verified with the desktop's
-report. Screenshots of each step go to OUTDIR.
+"""The page in Debian's headless chromium: build-web/ served on a loopback port; the title
+against the native headless screenshot of the same scene; W starts play and a held D moves
+the figure; a kept write survives a reload; the whole run, dropped on the page, verifies with
+the desktop's report. Every step's picture is kept in OUTDIR.
 
     python3 tests/web/page_test.py BUILD_WEB NATIVE_TUMBLECRAG REPLAY OUTDIR
+
+REPLAY is a replay with a header (the committed whole run recorded again headless).
 """
 import base64
 import functools
 import http.server
-import io
 import os
 import shutil
 import subprocess
@@ -18,15 +19,27 @@ import tempfile
 import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pngpixels  # noqa: E402
+
+from selenium import webdriver  # noqa: E402
+from selenium.webdriver.chrome.service import Service  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+
+WIDTH, HEIGHT = 800, 600
+# The frame counter in the title's top-left corner counts what the clock measured, which a
+# real browser's clock and a virtual one cannot share: its box is left out of the comparison.
+COUNTER_BOX = (0, 80, 48, 120)
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
 
 
 def serve(folder):
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
-    handler.log_message = lambda *a: None
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(Quiet, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -35,11 +48,12 @@ def browser(profile):
     o = webdriver.ChromeOptions()
     o.binary_location = '/usr/bin/chromium'
     for flag in ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                 '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile, '--window-size=800,600',
-                 '--force-device-scale-factor=1']:
+                 '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile,
+                 '--window-size=%d,%d' % (WIDTH, HEIGHT), '--force-device-scale-factor=1']:
         o.add_argument(flag)
     if os.geteuid() == 0:
         o.add_argument('--no-sandbox')
+    o.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
     return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=o)
 
 
@@ -57,32 +71,130 @@ def canvas_png(driver, path):
     data = driver.execute_script("return document.getElementById('canvas').toDataURL('image/png')")
     with open(path, 'wb') as f:
         f.write(base64.b64decode(data.split(',', 1)[1]))
+    driver.save_screenshot(path.replace('.png', '-page.png'))
+    return pngpixels.read_png(path)
+
+
+def outside(box, inner):
+    return box is None or box[0] < inner[0] or box[1] < inner[1] or box[2] >= inner[2] or box[3] >= inner[3]
+
+
+def kept_files(driver):
+    return driver.execute_script("""
+        const out = {};
+        const walk = (d) => { for (const n of Module.FS.readdir(d)) { if (n === '.' || n === '..') continue;
+          const p = d + '/' + n, st = Module.FS.stat(p);
+          if (Module.FS.isDir(st.mode)) walk(p); else out[p] = Module.FS.readFile(p, {encoding: 'utf8'}); } };
+        walk('/kept'); return out;""")
+
+
+def native_env(home):
+    env = dict(os.environ)
+    for v in ('HOME', 'XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME'):
+        env[v] = home
+    return env
 
 
 def main():
     web, native, replay, out = sys.argv[1:5]
     os.makedirs(out, exist_ok=True)
-    server = serve(web)
-    url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
+    home = tempfile.mkdtemp(prefix='tumblecrag-native-')
     profile = tempfile.mkdtemp(prefix='tumblecrag-chromium-')
     failures = []
+
+    def check(ok, what):
+        print(('ok:   ' if ok else 'FAIL: ') + what)
+        if not ok:
+            failures.append(what)
+
+    server = serve(web)
+    url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
     driver = browser(profile)
     try:
+        t0 = time.time()
         driver.get(url)
-        assert driver.title == 'Tumblecrag', 'the page is titled ' + repr(driver.title)
+        check(driver.title == 'Tumblecrag', 'the page is titled Tumblecrag (%r)' % driver.title)
         wait_for(driver, 'window.tumblecragPage && window.tumblecragPage.started', 'the game started')
+        print('page: the game started %.1f s after the page was asked for' % (time.time() - t0))
+        time.sleep(3)
+        page = canvas_png(driver, os.path.join(out, '1-title.png'))
+
+        # The window follows the page: the canvas is the browser's whole viewport.
+        size = driver.execute_script("const c = document.getElementById('canvas');"
+                                     "return [c.width, c.height, window.innerWidth, window.innerHeight]")
+        check(size[:2] == size[2:], 'the game is drawn at the page\'s size (canvas %dx%d, page %dx%d)' % tuple(size))
+        # The same scene drawn by the desktop build, headless, at that size.
+        shot = os.path.join(out, '1-title-native.png')
+        subprocess.run([native, '--headless', '--ticks', '180', '--size', '%dx%d' % (size[0], size[1]), '--screenshot', shot],
+                       env=native_env(home), check=True, stderr=subprocess.DEVNULL)
+        count, box = pngpixels.differing(page, pngpixels.read_png(shot))
+        check(count == 0 or not outside(box, COUNTER_BOX),
+              'the title matches the native screenshot outside the frame counter (%d pixels differ, in %s)' % (count, box))
+
+        canvas = driver.find_element(By.ID, 'canvas')
+        canvas.click()
+        ActionChains(driver).key_down('w').pause(0.2).key_up('w').perform()
         time.sleep(2)
-        canvas_png(driver, os.path.join(out, '1-title.png'))
-        driver.save_screenshot(os.path.join(out, '1-title-page.png'))
-        print('page: title shown,', driver.execute_script("const c=document.getElementById('canvas'); return c.width+'x'+c.height"))
+        play = canvas_png(driver, os.path.join(out, '2-after-w.png'))
+        count, _ = pngpixels.differing(page, play)
+        check(count > 1000, 'W leaves the title (%d pixels changed)' % count)
+
+        ActionChains(driver).key_down('d').pause(1.5).key_up('d').perform()
+        time.sleep(0.5)
+        moved = canvas_png(driver, os.path.join(out, '3-after-held-d.png'))
+        count, _ = pngpixels.differing(play, moved)
+        check(count > 200, 'a held D moves the figure (%d pixels changed)' % count)
+
+        # What the game has kept, copied to the browser's storage, is there after a reload.
+        wait_for(driver, 'window.tumblecragPage.kept > 0', 'a copy of the player files to the browser storage')
+        time.sleep(1)
+        before = kept_files(driver)
+        check(len(before) > 0, 'the game kept files: ' + ', '.join(sorted(before)))
+        driver.refresh()
+        wait_for(driver, 'window.tumblecragPage && window.tumblecragPage.started', 'the game started again')
+        after = kept_files(driver)
+        lost = [p for p in before if before[p] != after.get(p)]
+        check(not lost and len(before) > 0, 'a reload keeps every kept file as it was (changed or lost: %s)' % lost)
+        time.sleep(2)
+        canvas_png(driver, os.path.join(out, '4-after-reload.png'))
+
+        # The whole run dropped on the page and verified there, against the desktop's report.
+        name = os.path.basename(replay)
+        with open(replay, 'rb') as f:
+            data = base64.b64encode(f.read()).decode()
+        driver.execute_script("""
+            const bytes = Uint8Array.from(atob(arguments[0]), c => c.charCodeAt(0));
+            const dt = new DataTransfer();
+            dt.items.add(new File([bytes], arguments[1]));
+            document.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));""",
+                              data, name)
+        wait_for(driver, "document.getElementById('panel').style.display === 'block'", 'the dropped replay\'s question')
+        driver.find_element(By.XPATH, "//div[@id='panel-buttons']/button[text()='Verify']").click()
+        verified = wait_for(driver, 'window.tumblecragPage.verified', 'the verifier\'s report', 300)
+        driver.save_screenshot(os.path.join(out, '5-verified-page.png'))
+        folder = os.path.dirname(os.path.abspath(replay))
+        desktop = subprocess.run([os.path.abspath(native), '--verify', name], cwd=folder, env=native_env(home),
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        with open(os.path.join(out, '5-report-page.txt'), 'w') as f:
+            f.write(verified['report'])
+        with open(os.path.join(out, '5-report-native.txt'), 'w') as f:
+            f.write(desktop.stdout)
+        check(verified['status'] == desktop.returncode == 0, 'the whole run verifies (page %s, desktop %s)'
+              % (verified['status'], desktop.returncode))
+        check(verified['report'] == desktop.stdout, 'the page prints the desktop\'s report word for word')
     finally:
+        # The page's console, for the CI log.
+        with open(os.path.join(out, 'console.txt'), 'w') as f:
+            for entry in driver.get_log('browser'):
+                f.write('%s %s\n' % (entry['level'], entry['message']))
         driver.quit()
         server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
+        shutil.rmtree(home, ignore_errors=True)
     if failures:
-        for f in failures:
-            print('FAIL:', f)
+        print('%d of the page\'s checks failed' % len(failures))
         return 1
+    print('every check of the page passed')
     return 0
 
 

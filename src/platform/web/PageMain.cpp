@@ -45,12 +45,13 @@ EMSCRIPTEN_KEEPALIVE void tc_add_asset_table(unsigned char* bytes, int size) {
     std::free(bytes);
 }
 
-// Checks a replay file as `tumblecrag --verify` does; answers its exit status, and the text
-// it printed (standard output, then standard error) through tc_report().
+// Checks a replay file as `tumblecrag --verify` does; answers its exit status, and the report
+// it printed on standard output through tc_report(). Its problems and the game's log go to
+// the page's console, as they go to standard error on the desktop.
 EMSCRIPTEN_KEEPALIVE int tc_verify(const char* path) {
-    std::ostringstream out, err;
-    const int status = tc::runVerify(path, out, err);
-    lastReport = out.str() + err.str();
+    std::ostringstream out;
+    const int status = tc::runVerify(path, out, std::cerr);
+    lastReport = out.str();
     return status;
 }
 
