@@ -6,6 +6,19 @@
 # the tools (TUMBLECRAG_HOST_TOOLS).
 set(WEB_PREFIX ${CMAKE_PREFIX_PATH})
 find_package(SDL2 REQUIRED CONFIG)
+# SDL2_ttf's static package asks for harfbuzz through a find module it does not install.
+file(WRITE ${CMAKE_BINARY_DIR}/find-modules/Findharfbuzz.cmake "
+find_library(harfbuzz_LIBRARY NAMES harfbuzz)
+find_path(harfbuzz_INCLUDE_PATH NAMES hb.h PATH_SUFFIXES harfbuzz)
+include(FindPackageHandleStandardArgs)
+find_package_handle_standard_args(harfbuzz REQUIRED_VARS harfbuzz_LIBRARY harfbuzz_INCLUDE_PATH)
+if(harfbuzz_FOUND AND NOT TARGET harfbuzz::harfbuzz)
+  add_library(harfbuzz::harfbuzz UNKNOWN IMPORTED)
+  set_target_properties(harfbuzz::harfbuzz PROPERTIES IMPORTED_LOCATION \"\${harfbuzz_LIBRARY}\"
+                        INTERFACE_INCLUDE_DIRECTORIES \"\${harfbuzz_INCLUDE_PATH}\")
+endif()
+")
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_BINARY_DIR}/find-modules)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_image REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
@@ -50,7 +63,7 @@ target_include_directories(tumblecrag_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tumblecrag_platform PUBLIC
   tumblecrag_runmode tumblecrag_session tumblecrag_png tumblecrag_headless
   SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-static SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static
-  ${WEB_PREFIX}/lib/libvorbisfile.a ${WEB_PREFIX}/lib/libvorbis.a ${WEB_PREFIX}/lib/libogg.a
+  ${WEB_PREFIX}/lib/libharfbuzz.a ${WEB_PREFIX}/lib/libfreetype.a ${WEB_PREFIX}/lib/libvorbisfile.a ${WEB_PREFIX}/lib/libvorbis.a ${WEB_PREFIX}/lib/libogg.a
   ${WEB_PREFIX}/lib/libbrotlidec.a)
 target_include_directories(tumblecrag_platform PUBLIC ${WEB_PREFIX}/include)
 

@@ -81,7 +81,7 @@ source_dir() {  # PKG: the unpacked source of the version the Linux build links
   debian_source_dir "$1" "$newest"
 }
 
-packages=(zlib libpng1.6 brotli freetype libogg libvorbis libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer)
+packages=(zlib libpng1.6 brotli freetype harfbuzz libogg libvorbis libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer)
 declare -A src
 versions=""
 for p in "${packages[@]}"; do
@@ -162,6 +162,22 @@ brotli_lib() {
   touch "$stamp"
 }
 
+# harfbuzz, which SDL_ttf shapes its lines with (as Debian's SDL_ttf does: the kerning and
+# the glyphs' places come from it), from its one-file build, with freetype and no threads.
+harfbuzz_lib() {
+  local stamp="$prefix/.built-harfbuzz" dir="${src[harfbuzz]}"
+  [ -f "$stamp" ] && return 0
+  say "building harfbuzz for the browser"
+  rm -rf "$lib_work/harfbuzz"
+  mkdir -p "$lib_work/harfbuzz" "$prefix/lib" "$prefix/include/harfbuzz"
+  em++ $lib_cflags -std=c++11 -fno-exceptions -fno-rtti -DHB_NO_MT -DHAVE_FREETYPE=1 \
+    -DHAVE_FT_GET_VAR_BLEND_COORDINATES=1 -DHAVE_FT_SET_VAR_BLEND_COORDINATES=1 -DHAVE_FT_DONE_MM_VAR=1 \
+    -DHAVE_FT_GET_TRANSFORM=1 -I"$prefix/include/freetype2" -c "$dir/src/harfbuzz.cc" -o "$lib_work/harfbuzz/harfbuzz.o"
+  emar rcs "$prefix/lib/libharfbuzz.a" "$lib_work/harfbuzz/harfbuzz.o"
+  cp "$dir"/src/hb*.h "$prefix/include/harfbuzz/"
+  touch "$stamp"
+}
+
 build_libraries() {
   mkdir -p "$prefix" "$lib_work"
   zlib_lib
@@ -174,7 +190,9 @@ build_libraries() {
   ogg_lib
   cmake_lib libvorbis -DOGG_ROOT="$prefix" -DOGG_INCLUDE_DIR="$prefix/include" -DOGG_LIBRARY="$prefix/lib/libogg.a" -DBUILD_TESTING=OFF
   cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
-  cmake_lib libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
+  harfbuzz_lib
+  cmake_lib libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF \
+    -Dharfbuzz_LIBRARY="$prefix/lib/libharfbuzz.a" -Dharfbuzz_INCLUDE_PATH="$prefix/include/harfbuzz" \
     -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" \
     -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
   cmake_lib libsdl2-image -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF \

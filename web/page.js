@@ -176,6 +176,8 @@ var Module = {
   gameReady: () => {
     const race = params.get('race') ? RACE : '';
     Module.ccall('tc_start', null, ['string'], [race]);
+    // SDL names the page after its window; the page keeps the game's name.
+    document.title = 'Tumblecrag';
     note.textContent = 'Sound starts at the first key or click. Drop a .replay file here to verify it or race it.';
     page.started = true;
     document.getElementById('canvas').focus();

@@ -190,6 +190,8 @@ public:
         if (next == WindowApp::Next::Tick) waitForNextTick();
     }
 
+    long acceptedTicks() const { return loop_.acceptedTicks; }
+
     // After the last pass: the run's files closed as at the window's close. Answers true
     // after the finish panel's "Back to the title", for a fresh game to follow.
     bool finish() {
@@ -482,6 +484,8 @@ WindowApp::Next WindowApp::pass() {
     p.game = std::make_unique<WindowGame>(p.window.get(), *p.presenter, p.options, *p.runsOnly, p.events.get());
     return Next::Pass;
 }
+
+long WindowApp::acceptedTicks() const { return p_->game ? p_->game->acceptedTicks() : 0; }
 
 void WindowApp::wait(Next next) {
     if (p_->game) p_->game->wait(next);

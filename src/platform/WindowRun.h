@@ -42,6 +42,8 @@ public:
     int status() const { return status_; }
     Next pass();
     void wait(Next next);
+    // Ticks the game now playing has accepted (0 before the first and after the last).
+    long acceptedTicks() const;
     // Closes the game's files as at the window's close; answers the process exit status.
     int finish();
 

@@ -28,9 +28,14 @@ from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 WIDTH, HEIGHT = 800, 600
-# The frame counter in the title's top-left corner counts what the clock measured, which a
-# real browser's clock and a virtual one cannot share: its box is left out of the comparison.
-COUNTER_BOX = (0, 80, 48, 120)
+# The frame counter in the title's top-left corner counts the frames the clock measured,
+# which a real browser's clock and the headless run's virtual one cannot share: its box is
+# left out of the comparison. Elsewhere the pictures are the same but for the anti-aliased
+# edges of the text and of the scaled key picture, which SDL blends with its MMX blitters on
+# the desktop and with its plain C ones in the browser (they round a blend differently):
+# at most half a percent of the picture may differ, and only there.
+COUNTER_BOX = (0, 0, 48, 48)
+EDGE_SHARE = 0.005
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
@@ -75,8 +80,52 @@ def canvas_png(driver, path):
     return pngpixels.read_png(path)
 
 
-def outside(box, inner):
-    return box is None or box[0] < inner[0] or box[1] < inner[1] or box[2] >= inner[2] or box[3] >= inner[3]
+# A clock the test moves by hand, put in place before the page's own scripts when the page is
+# opened with ?clock=HZ: performance.now() reads it, and requestAnimationFrame's callbacks run
+# when the test steps it, as a display of that rate would call them.
+VIRTUAL_CLOCK = """
+(() => {
+  const m = /[?&]clock=(\\d+)/.exec(location.search);
+  if (!m) return;
+  const hz = Number(m[1]);
+  let now = 1000, queue = [];
+  performance.now = () => now;
+  window.requestAnimationFrame = (cb) => { queue.push(cb); return queue.length; };
+  window.tumblecragClock = {
+    step(frames, ms) {
+      for (let i = 0; i < frames; i++) {
+        now += ms || 1000 / hz;
+        const due = queue;
+        queue = [];
+        for (const cb of due) cb(now);
+      }
+    },
+  };
+})();
+"""
+
+
+def pacing(driver, base, out, check):
+    """The frame callback at 60, 120 and 144 Hz: 60 ticks a second at each, and a frame late
+    by 100 ms plays one tick, not the six it missed."""
+    for hz in (60, 120, 144):
+        driver.get(base + '?clock=%d' % hz)
+        wait_for(driver, 'window.tumblecragPage && window.tumblecragPage.started', 'the game started')
+        ticks = 'return Module._tc_ticks()'
+        # A display's frames fall anywhere against the game's clock, which started when the
+        # page started the game: here a third of a frame after it, not on a tick's very edge
+        # (there the tick and the frame are the same length to the last bit, and the gate's
+        # floor of their quotient flips from frame to frame).
+        driver.execute_script('tumblecragClock.step(1, 1000 / %d / 3)' % hz)
+        driver.execute_script('tumblecragClock.step(%d)' % hz)  # a second to settle
+        before = driver.execute_script(ticks)
+        driver.execute_script('tumblecragClock.step(%d)' % (5 * hz))
+        after = driver.execute_script(ticks)
+        check(abs((after - before) - 300) <= 1, 'at %d Hz five seconds of frames play %d ticks (300 due)' % (hz, after - before))
+        driver.execute_script('tumblecragClock.step(1, 100)')
+        late = driver.execute_script(ticks)
+        check(late - after == 1, 'at %d Hz a frame 100 ms late plays %d tick(s), without catching up' % (hz, late - after))
+    driver.save_screenshot(os.path.join(out, '0-pacing-page.png'))
 
 
 def kept_files(driver):
@@ -110,11 +159,14 @@ def main():
     server = serve(web)
     url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
     driver = browser(profile)
+    driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': VIRTUAL_CLOCK})
     try:
+        pacing(driver, url, out, check)
         t0 = time.time()
         driver.get(url)
         check(driver.title == 'Tumblecrag', 'the page is titled Tumblecrag (%r)' % driver.title)
         wait_for(driver, 'window.tumblecragPage && window.tumblecragPage.started', 'the game started')
+        check(driver.title == 'Tumblecrag', 'the page is still titled Tumblecrag with the game running (%r)' % driver.title)
         print('page: the game started %.1f s after the page was asked for' % (time.time() - t0))
         time.sleep(3)
         page = canvas_png(driver, os.path.join(out, '1-title.png'))
@@ -127,9 +179,13 @@ def main():
         shot = os.path.join(out, '1-title-native.png')
         subprocess.run([native, '--headless', '--ticks', '180', '--size', '%dx%d' % (size[0], size[1]), '--screenshot', shot],
                        env=native_env(home), check=True, stderr=subprocess.DEVNULL)
-        count, box = pngpixels.differing(page, pngpixels.read_png(shot))
-        check(count == 0 or not outside(box, COUNTER_BOX),
-              'the title matches the native screenshot outside the frame counter (%d pixels differ, in %s)' % (count, box))
+        native_title = pngpixels.read_png(shot)
+        count, box = pngpixels.differing(page, native_title, outside_box=COUNTER_BOX)
+        share = count / float(size[0] * size[1])
+        check(share <= EDGE_SHARE, 'the title matches the native screenshot: outside the frame counter %d pixels '
+              '(%.2f%%) differ, within %s' % (count, 100 * share, box))
+        flat = pngpixels.off_edges(page, native_title, outside_box=COUNTER_BOX)
+        check(flat == 0, 'every pixel that differs lies on an edge of the native picture (%d do not)' % flat)
 
         canvas = driver.find_element(By.ID, 'canvas')
         canvas.click()

@@ -53,15 +53,37 @@ def read_png(path):
     return width, height, rows
 
 
-def differing(a, b):
-    """The pixels that differ between two pictures of one size, and their bounding box."""
+def _inside(box, x, y):
+    return box is not None and box[0] <= x < box[2] and box[1] <= y < box[3]
+
+
+def differing(a, b, outside_box=None):
+    """The pixels that differ between two pictures of one size (leaving out those inside
+    `outside_box`, (left, top, right, bottom)), and their bounding box."""
     (wa, ha, ra), (wb, hb, rb) = a, b
     if (wa, ha) != (wb, hb):
         raise ValueError('sizes differ: %dx%d and %dx%d' % (wa, ha, wb, hb))
     count, box = 0, None
     for y in range(ha):
         for x in range(wa):
-            if ra[y][x][:3] != rb[y][x][:3]:
+            if ra[y][x][:3] != rb[y][x][:3] and not _inside(outside_box, x, y):
                 count += 1
                 box = (min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y)) if box else (x, y, x, y)
     return count, box
+
+
+def off_edges(a, b, outside_box=None):
+    """How many of the differing pixels lie where the second picture is flat: the pixel and its
+    eight neighbours all of one colour. Anti-aliasing differs only on edges; a missing or
+    shifted thing differs on flat ground too."""
+    (w, h, ra), (_, _, rb) = a, b
+    count = 0
+    for y in range(h):
+        for x in range(w):
+            if ra[y][x][:3] == rb[y][x][:3] or _inside(outside_box, x, y):
+                continue
+            here = rb[y][x][:3]
+            flat = all(rb[j][i][:3] == here for j in range(max(0, y - 1), min(h, y + 2))
+                       for i in range(max(0, x - 1), min(w, x + 2)))
+            count += flat
+    return count

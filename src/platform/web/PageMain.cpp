@@ -57,6 +57,9 @@ EMSCRIPTEN_KEEPALIVE int tc_verify(const char* path) {
 
 EMSCRIPTEN_KEEPALIVE const char* tc_report() { return lastReport.c_str(); }
 
+// The ticks the game has played: the page's test counts them against the frames it gave.
+EMSCRIPTEN_KEEPALIVE double tc_ticks() { return app ? double(app->acceptedTicks()) : 0; }
+
 // Starts the window's game: called by the page once the player's files are read back from
 // the browser's storage. `ghost`: a replay to race, or empty.
 EMSCRIPTEN_KEEPALIVE void tc_start(const char* ghost) {
