@@ -8,8 +8,9 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
 
 # --- The asset store ----------------------------------------------------------------------
-# Two roots, both mirroring the store's keys: the committed files under assets/ (the text
-# face and its licence) and the pictures and sounds our generators make at build time.
+# Three roots, all mirroring the store's keys: the committed files under assets/ (the text
+# face and its licence), the pictures and sounds our generators make at build time, and the
+# level folder levels/.
 include(${CMAKE_SOURCE_DIR}/cmake/Assets.cmake)
 
 add_executable(pack_assets tools/pack_assets.cpp)
@@ -44,6 +45,11 @@ foreach(f ${COMMITTED_ASSETS})
 endforeach()
 foreach(f ${TUMBLECRAG_GENERATED_ASSET_FILES})
   tumblecrag_pack_file(${TUMBLECRAG_GENERATED_ASSET_DIR} ${f})
+endforeach()
+# The level folder travels as it is, under /levels/: the game reads its index and tables at start.
+file(GLOB_RECURSE LEVEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/levels/*)
+foreach(f ${LEVEL_FILES})
+  tumblecrag_pack_file(${CMAKE_SOURCE_DIR} ${f})
 endforeach()
 
 file(CONFIGURE OUTPUT ${ASSET_PACK_DIR}/entries.txt CONTENT "${ASSET_LIST}")

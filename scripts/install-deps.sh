@@ -20,6 +20,10 @@ packages=(
   # manual page's renderer, the Debian package's dependency finder (dpkg-shlibdeps, which
   # reads the executable with file) and lintian.
   desktop-file-utils appstream man-db dpkg-dev file lintian
+  # The board server: HTTP, its two databases, SHA-256 for the keys it keeps; its tests start
+  # a throwaway PostgreSQL cluster and read its page in a headless browser.
+  libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev postgresql
+  chromium chromium-driver python3-selenium
 )
 
 missing=()

@@ -21,6 +21,7 @@
 #include "FrameLoop.h"
 #include "headless/HeadlessRun.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/assets/StoredLevel.h"
 #include "platform/render/DisplayList.h"
 #include "platform/render/Raster.h"
 #include "platform/render/SdlLayers.h"
@@ -68,6 +69,7 @@ struct Playing {
     }
     static tc::HeadlessOptions options(Size s) {
         tc::HeadlessOptions o;
+        o.level = tc::storedLevel();
         o.size = {double(s.w), double(s.h)};
         return o;
     }

@@ -16,8 +16,11 @@
 #include "headless/HeadlessRun.h"
 #include "headless/RecordRun.h"
 #include "headless/Verify.h"
+#include "runmode/ReplayRecorder.h"
 #include "platform/WindowRun.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/assets/StoredLevel.h"
+#include "runmode/LevelFolder.h"
 #include "session/PlaySession.h"
 #include "FrameLoop.h"
 #include "core/Hash64.h"
@@ -145,8 +148,18 @@ int writeAsset(const std::string& key) {
     return 1;
 }
 
+// The level played: the folder --level names, or the game's own from the asset store.
+std::shared_ptr<const tc::Level> levelOf(const tc::CommandLine& c) {
+    try {
+        return c.levelDir.empty() ? tc::storedLevel() : tc::levelFromFolder(c.levelDir);
+    } catch (const tc::LevelError& e) {
+        throw UsageError(std::string("the level ") + e.what());
+    }
+}
+
 int runHeadless(const tc::CommandLine& c) {
     tc::HeadlessOptions o;
+    o.level = levelOf(c);
     o.ticks = c.ticks;
     o.size = c.size;
     o.seed = c.seed;
@@ -180,7 +193,9 @@ int runHeadless(const tc::CommandLine& c) {
     }
     if (header) {
         tc::RecordingLayerSet probeLayers;
-        tc::HeadlessRun probe(tc::HeadlessOptions{}, probeLayers);
+        tc::HeadlessOptions probeOptions;
+        probeOptions.level = o.level;
+        tc::HeadlessRun probe(probeOptions, probeLayers);
         checkMadeForThisGame(c.replayPath, *header, probe.loop());
     }
     if (!c.recordPath.empty() && c.shorts)
@@ -190,6 +205,7 @@ int runHeadless(const tc::CommandLine& c) {
         // no player file, before the run the other options ask for.
         std::ifstream in(c.replayPath, std::ios::binary);
         tc::HeadlessOptions again;
+        again.level = o.level;
         again.size = o.size;
         again.seed = o.seed;
         again.clipboard = o.clipboard;
@@ -199,11 +215,15 @@ int runHeadless(const tc::CommandLine& c) {
         } catch (const tc::ReplayError& e) {
             throw UsageError("the replay " + c.replayPath + ", " + e.message);
         }
-        std::ofstream out(c.recordPath, std::ios::binary | std::ios::trunc);
-        out << tc::recordRun(std::move(again), c.ticks);
-        out.close();
-        if (!out) {
-            std::cerr << "tumblecrag: cannot write the replay " << c.recordPath << "\n";
+        // Written as it is played, as the window records: a kill leaves a whole prefix.
+        tc::ReplayRecorder out(c.recordPath);
+        if (out.failed()) {
+            std::cerr << "tumblecrag: cannot write the replay " << c.recordPath << ": " << out.problem() << "\n";
+            return 1;
+        }
+        const bool written = tc::recordRun(std::move(again), c.ticks, out.writer());
+        if (!out.finish() || !written) {
+            std::cerr << "tumblecrag: cannot write the replay " << c.recordPath << ": " << out.problem() << "\n";
             return 1;
         }
     }
@@ -233,7 +253,7 @@ int main(int argc, char** argv) {
             case tc::CommandLine::ListAssets: return listAssets();
             case tc::CommandLine::Asset: return writeAsset(c.assetPath);
             case tc::CommandLine::Headless: return runHeadless(c);
-            case tc::CommandLine::Verify: return tc::runVerify(c.verifyPath, std::cout, std::cerr);
+            case tc::CommandLine::Verify: return tc::runVerify(c.verifyPath, std::cout, std::cerr, levelOf(c));
             case tc::CommandLine::Window: {
                 tc::WindowOptions w;
                 w.recordPath = c.recordPath;
@@ -246,7 +266,14 @@ int main(int argc, char** argv) {
                 w.fullscreen = c.fullscreen;
                 w.ghostPath = c.ghostPath;
                 w.practice = c.practice;
-                w.progressPath = c.noProgress ? std::string() : c.progressPath.empty() ? tc::defaultProgressPath() : c.progressPath;
+                w.level = levelOf(c);
+                // The player's progress belongs to the game's own level: another level keeps
+                // none but in a file named for it.
+                const bool ownLevel = c.levelDir.empty();
+                w.progressPath = c.noProgress                        ? std::string()
+                                 : !c.progressPath.empty()           ? c.progressPath
+                                 : ownLevel                          ? tc::defaultProgressPath()
+                                                                     : std::string();
                 w.settingsPath = c.settingsPath.empty() ? tc::defaultSettingsPath() : c.settingsPath;
                 sayWhenNothingIsKept(c, w);
                 return tc::runWindow(w, std::cerr);

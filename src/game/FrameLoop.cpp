@@ -5,14 +5,18 @@
 #include "Game.h"
 #include "PlayHashes.h"
 #include "core/Hash64.h"
+#include "world/Level.h"
 
 namespace tc {
 
-FrameLoop::FrameLoop(Host& host, PageLayers layers, double nowMs, std::uint64_t seed) : random_(seed) {
+FrameLoop::FrameLoop(Host& host, PageLayers layers, double nowMs, std::uint64_t seed,
+                     std::shared_ptr<const Level> level)
+    : random_(seed), level_(std::move(level)) {
     scheduler_.setNow(nowMs);
-    game_ = std::make_unique<Game>(host, layers, scheduler_, random_);
+    game_ = std::make_unique<Game>(host, layers, scheduler_, random_, *level_);
     msPrev = nowMs;
     rulesHash_ = tc::rulesHash(*game_);
+    levelHash_ = tc::levelHash(*level_);
 }
 
 FrameLoop::~FrameLoop() = default;
@@ -20,8 +24,6 @@ FrameLoop::~FrameLoop() = default;
 const WindowEvents& FrameLoop::input() const { return game_->events; }
 
 GameView FrameLoop::view() const { return GameView(*game_); }
-
-std::uint64_t FrameLoop::levelHash() const { return tc::levelHash(); }
 
 std::uint64_t FrameLoop::stateHash() const {
     Hash64 h;
@@ -86,16 +88,18 @@ void FrameLoop::practiceFrom(std::string recordText) {
 
 void FrameLoop::showGhost(std::optional<GhostPose> pose) { game_->gameDisplayer.ghost = pose; }
 
+bool FrameLoop::hasShaft() const { return level_->shaft.has_value(); }
+
 void FrameLoop::startInShaft() {
-    // The shaft's start point is world (438, 459); the player's position is kept negated.
-    // The main map's key hints belong to its rock, not to the shaft: the shorts switch leaves
-    // them out too.
+    // The level gives the shaft's start point in the negated form the player keeps. The main
+    // map's key hints belong to its rock, not to the shaft: the shorts switch leaves them out.
+    if (!level_->shaft) return;
     Game& g = *game_;
     g.map.shorts();
     g.debug.shortsMap = true;
     g.player.forgetCheckpoints();
-    g.player.x = g.player.respawnX = -438;
-    g.player.y = g.player.respawnY = -459;
+    g.player.x = g.player.respawnX = level_->shaft->x;
+    g.player.y = g.player.respawnY = level_->shaft->y;
     if (start_ == PlayStart::Fresh) start_ = PlayStart::Shaft;
 }
 

@@ -26,14 +26,15 @@
 namespace tc {
 
 class Game;
+struct Level;
 
 class FrameLoop {
 public:
     static constexpr double targetFPS = 60;
     static constexpr double msPerFrame = 1000.0 / 60.0;
 
-    // Builds the game root and starts the pacing gate's time base at `nowMs`.
-    FrameLoop(Host& host, PageLayers layers, double nowMs, std::uint64_t seed);
+    // Builds the game root of `level` and starts the pacing gate's time base at `nowMs`.
+    FrameLoop(Host& host, PageLayers layers, double nowMs, std::uint64_t seed, std::shared_ptr<const Level> level);
     ~FrameLoop();
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
@@ -54,7 +55,9 @@ public:
 
     // What a replay keeps to know this game again (PlayHashes.h): the level's and the rules'
     // hashes, and the hash of the whole state now, the loop's own clock and counts included.
-    std::uint64_t levelHash() const;
+    std::uint64_t levelHash() const { return levelHash_; }
+    // The level played, for another game of the same level (the ghost's).
+    const std::shared_ptr<const Level>& level() const { return level_; }
     std::uint64_t rulesHash() const { return rulesHash_; }
     std::uint64_t stateHash() const;
 
@@ -74,8 +77,9 @@ public:
     // is drawn: the ghost touches nothing of the world.
     void showGhost(std::optional<GhostPose> pose);
     // Before play: the shorts shaft instead of the main map, the player (and the respawn
-    // point) at its foot.
+    // point) at its foot. A level without a shaft (hasShaft()) stays as it is.
     void startInShaft();
+    bool hasShaft() const;
     // The frames-per-second counter in the corner, shown or not (the player's option).
     void showFrameCounter(bool shown);
     // The arrow pointer replaces the hidden one over the layers for the rest of the run, as a
@@ -116,11 +120,12 @@ private:
 
     Scheduler scheduler_;
     Random random_;
+    std::shared_ptr<const Level> level_;
     std::unique_ptr<Game> game_;
     PlayStart start_ = PlayStart::Fresh;
     std::optional<std::string> continueRecord_;
     TickReport last_;
-    std::uint64_t rulesHash_ = 0;
+    std::uint64_t rulesHash_ = 0, levelHash_ = 0;
 };
 
 }  // namespace tc

@@ -2,8 +2,9 @@
 
 namespace tc {
 
-Game::Game(Host& h, PageLayers l, Scheduler& s, Random& r)
-    : host(h),
+Game::Game(Host& h, PageLayers l, Scheduler& s, Random& r, const Level& lv)
+    : level(lv),
+      host(h),
       layers(l),
       scheduler(s),
       random(r),
@@ -15,12 +16,13 @@ Game::Game(Host& h, PageLayers l, Scheduler& s, Random& r)
       storage(keyManager, host, scheduler, player, report),
       camera(850, 600, debug, keyManager, player, events, host, layers.gameScreen),
       mapEdit(camera, keyManager, drawUtils, EditLinks{host, events, layers.gameScreen, map, Background}),
-      keys(camera, layers.gameScreen, debug, player),
-      Background(camera),
+      keys(camera, layers.gameScreen, debug, player, level.hints),
+      Background(camera, level.scenery),
       audio(host, scheduler, random, debug),
+      map(level),
       hook(hookLinks()),
       hookII(hookLinks()),
-      player(-438, -509, keyManager, debug, map,
+      player(level.start.x, level.start.y, keyManager, debug, map,
              PlayerLinks{host, scheduler, audio, hook, hookII, pointer, drawUtils, layers.gameScreen, report}),
       gameDisplayer(layers, host, map, camera, player, debug, Background,
                     ShownParts{keys, menu, enemy, hook, hookII, storage}),

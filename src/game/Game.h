@@ -25,6 +25,7 @@
 #include "TickReport.h"
 #include "world/Background.h"
 #include "world/Keys.h"
+#include "world/Level.h"
 #include "world/Map.h"
 
 namespace tc {
@@ -34,7 +35,8 @@ using BackgroundScenery = Background;
 
 class Game {
 public:
-    Game(Host& host, PageLayers layers, Scheduler& scheduler, Random& random);
+    // The game of `level`, which must outlive it.
+    Game(Host& host, PageLayers layers, Scheduler& scheduler, Random& random, const Level& level);
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -50,7 +52,8 @@ public:
     // What every enemy of this world is given: the player it chases and the world it moves in.
     EnemyLinks enemyLinks() { return EnemyLinks{host, audio, keyManager, map, player, hook}; }
 
-    // Services, set up before any subsystem.
+    // The level the world is built from, and the services, set up before any subsystem.
+    const Level& level;
     Host& host;
     PageLayers layers;
     Scheduler& scheduler;

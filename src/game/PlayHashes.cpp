@@ -1,9 +1,9 @@
 #include "PlayHashes.h"
 
+#include "Tuning.h"
 #include "FrameLoop.h"
 #include "Game.h"
 #include "core/Hash64.h"
-#include "world/LevelTables.h"
 
 namespace tc {
 namespace {
@@ -29,16 +29,6 @@ void row(Hash64& h, const Hitbox& r) {
 void rows(Hash64& h, const std::vector<Hitbox>& rs) {
     h.count(std::int64_t(rs.size()));
     for (const Hitbox& r : rs) row(h, r);
-}
-
-void signPlaces(Hash64& h, const SignMaker& signs) {
-    h.count(std::int64_t(signs.signs.size()));
-    for (const Sign& s : signs.signs) {
-        h.number(s.x);
-        h.number(s.y);
-        h.number(s.width);
-        h.number(s.height);
-    }
 }
 
 void mapSet(Hash64& h, const Map& m) {
@@ -169,23 +159,11 @@ void editorState(Hash64& h, const Edit& e) {
 
 }  // namespace
 
-std::uint64_t levelHash() {
-    static const std::uint64_t hash = [] {
-        Hash64 h;
-        Map level;
-        mapSet(h, level);
-        signPlaces(h, *level.sign);
-        level.shorts();
-        mapSet(h, level);
-        return h.value();
-    }();
-    return hash;
-}
-
 std::uint64_t rulesHash(const Game& g) {
     Hash64 h;
     h.count(kRulesVersion);
     h.number(FrameLoop::msPerFrame);
+    kTuning.hashInto(h);
     bodyTuning(h, g.player);
     h.number(g.player.noclipVelChange);
     h.number(g.player.stopFriction);

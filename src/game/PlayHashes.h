@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "world/Level.h"
+
 namespace tc {
 
 class Game;
@@ -16,10 +18,11 @@ class Game;
 // replay made before is then refused instead of played wrongly.
 inline constexpr int kRulesVersion = 1;
 
-// The level's rows: the main map set as it is built, the shorts shaft's, and the signs.
-std::uint64_t levelHash();
+// The level's hash is taken from the level as it was read: levelHash(const Level&), Level.h.
 
-// The rules of a game root as it was built (read before its first tick).
+// The rules of a game root as it was built (read before its first tick): the rules' version,
+// the tick's length, every named tuning number of the step (Tuning.h), and the tuning the
+// player, the hooks, the camera and the enemies start with.
 std::uint64_t rulesHash(const Game& game);
 
 // Everything of the game root that decides what happens next, taken to the last bit: the

@@ -27,7 +27,7 @@ std::string usageText() {
     return "usage:\n"
            "  tumblecrag [--record FILE] [--sound-dir DIR] [--seed N] [--fullscreen]\n"
            "             [--progress FILE | --no-progress] [--settings FILE] [--events FILE]\n"
-           "             [--ghost FILE.replay] [--practice N]\n"
+           "             [--ghost FILE.replay] [--practice N] [--level DIR]\n"
            "      play in a window; --record writes what the player does as a replay,\n"
            "      --sound-dir plays sounds from a folder instead of the built-in store,\n"
            "      --seed fixes the random numbers (the song order),\n"
@@ -36,12 +36,14 @@ std::string usageText() {
            "      --events writes the run's moments (start, splits, deaths, finish) as JSON lines,\n"
            "      --ghost races the run of a replay, shown as a translucent figure,\n"
            "      --practice plays from checkpoint N as the list of checkpoints reached\n"
-           "      beside the progress keeps it\n"
+           "      beside the progress keeps it,\n"
+           "      --level plays the level folder DIR (level.txt and its tables) instead of the game's\n"
+           "      own; such a game keeps no progress unless --progress names a file\n"
            "  tumblecrag --headless --ticks N [--replay FILE] [--size WxH] [--seed N]\n"
            "             [--clipboard FILE] [--state FILE|-] [--trace FILE] [--screenshot FILE.png]\n"
            "             [--render] [--dump-level FILE|-] [--level-map FILE.png] [--shorts]\n"
            "             [--progress FILE] [--settings FILE] [--events FILE] [--record FILE]\n"
-           "             [--ghost FILE.replay] [--practice N]\n"
+           "             [--ghost FILE.replay] [--practice N] [--level DIR]\n"
            "      run N ticks on a virtual clock with no window and no audio device;\n"
            "      --size is at most " + std::to_string(kLargestWindowSide) + " on each side (an 8K screen's width: what a frame\n"
            "      is drawn at in the memory of an ordinary machine), and so is the window;\n"
@@ -49,7 +51,7 @@ std::string usageText() {
            "      --shorts puts the player at the foot of the shorts shaft instead of the main map;\n"
            "      --record writes the replay again as the window records a run (header, state hashes),\n"
            "      --ghost and --practice as in the window (--practice needs --progress)\n"
-           "  tumblecrag --verify FILE.replay\n"
+           "  tumblecrag --verify FILE.replay [--level DIR]\n"
            "      play a recorded run again headless, touching no player file, and say whether it\n"
            "      still plays the same game, its time, deaths and splits (exit 0: a clean run,\n"
            "      3: a marked run (a loaded record, a Continue, practice, an assist), 1: it did not verify)\n"
@@ -134,6 +136,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--verify") {
             c.mode = CommandLine::Verify;
             c.verifyPath = value();
+        } else if (a == "--level") {
+            c.levelDir = value();
+            if (c.levelDir.empty()) throw std::invalid_argument("--level needs a level folder");
         } else if (a == "--asset") {
             c.mode = CommandLine::Asset;
             c.assetPath = value();
@@ -141,8 +146,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             throw std::invalid_argument("unknown option \"" + a + "\" (see --help)");
         }
     }
-    if (c.mode == CommandLine::Verify && args.size() != 2)
-        throw std::invalid_argument("--verify takes a replay and nothing else");
+    if (c.mode == CommandLine::Verify && args.size() != (c.levelDir.empty() ? 2u : 4u))
+        throw std::invalid_argument("--verify takes a replay and nothing else but --level");
+    if (!c.levelDir.empty() && (c.mode == CommandLine::Help || c.mode == CommandLine::Version ||
+                                c.mode == CommandLine::ListAssets || c.mode == CommandLine::Asset))
+        throw std::invalid_argument("--level belongs to a game that plays (the window, --headless, --verify)");
     if (headless) {
         if (c.mode != CommandLine::Window) throw std::invalid_argument("--headless cannot be combined with that option");
         c.mode = CommandLine::Headless;

@@ -43,6 +43,8 @@ struct CommandLine {
     std::string assetPath;
     // Verify
     std::string verifyPath;
+    // --level: play the level of this folder instead of the game's own (any mode that plays).
+    std::string levelDir;
     // Both run modes: the run's moments as JSON lines
     std::string eventsPath;
 };

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 
 #include "FrameLoop.h"
 #include "core/Hash64.h"
+#include "files/OutputFile.h"
 #include "headless/LevelMap.h"
 #include "runmode/GhostReplay.h"
 #include "headless/State.h"
@@ -16,10 +18,22 @@
 
 namespace tc {
 
+bool beforeTheTick(const ReplayEvent& e) {
+    switch (e.kind) {
+        case ReplayEvent::Skip:
+        case ReplayEvent::Clipboard:
+        case ReplayEvent::NoClipboard:
+        case ReplayEvent::Pause:
+        case ReplayEvent::Resume: return true;
+        default: return false;
+    }
+}
+
 HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : options_(options), layers_(layers) {
     host_.size = options.size;
     host_.clipboard = options.clipboard;
-    loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed);
+    if (!options.level) throw std::invalid_argument("a headless run needs a level to play");
+    loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed, options.level);
     host_.attach(loop_->scheduler());
     delivery_ = std::make_unique<EventDelivery>(loop_->input());
     if (options.replayReader) {
@@ -39,9 +53,10 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
 }
 
 std::string HeadlessRun::startOptions() {
+    if (options_.shorts && !loop_->hasShaft()) return "no shaft: the level played has none to start in (--shorts)";
     if (!options_.ghostPath.empty()) {
         // Worked out before the first tick, so every frame that should show the ghost does.
-        GhostTrack track = ghostFromReplay(GhostSource{options_.ghostPath, options_.size, options_.seed, options_.clipboard});
+        GhostTrack track = ghostFromReplay(GhostSource{options_.ghostPath, options_.size, options_.seed, options_.clipboard, GhostSource{}.mostSteps, options_.level});
         if (!track.usable()) return "no ghost: " + track.problem;
         std::promise<GhostTrack> ready;
         ready.set_value(std::move(track));
@@ -97,6 +112,8 @@ void HeadlessRun::deliver(const ReplayEvent& e) {
         case ReplayEvent::Skip:
         case ReplayEvent::Hash:
         case ReplayEvent::Close: return;  // the run's own (see run())
+        case ReplayEvent::Pause:
+        case ReplayEvent::Resume: return;  // the clock stood still: no tick came between
         // The session's lines: the same calls as the window's session makes when it hears them.
         case ReplayEvent::Speed: session().noteSpeed(e.button); break;
         case ReplayEvent::Practice: session().practice(e.button, e.code); break;
@@ -149,9 +166,7 @@ void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick)
         // ran, written ahead of the tick's input: the periods a late frame dropped, the text a
         // read of the clipboard found.
         long periods = 1;
-        for (const ReplayEvent* e; (e = due(next)) && (e->kind == ReplayEvent::Skip || e->kind == ReplayEvent::Clipboard ||
-                                                       e->kind == ReplayEvent::NoClipboard);
-             taken()) {
+        for (const ReplayEvent* e; (e = due(next)) && beforeTheTick(*e); taken()) {
             if (e->kind == ReplayEvent::Skip) periods += e->periods;
             else deliver(*e);
         }
@@ -200,9 +215,32 @@ bool writeTo(const std::string& path, const std::string& text, std::ostream& err
     return true;
 }
 
+// An output opened before play (--trace, --state), so that one that cannot be written, a FIFO
+// with no reader among them, is said at once rather than after the run or never.
+struct EarlyOutput {
+    std::string path;
+    OutputFile file;
+    // Opens the file a path names ("-" and no path need nothing); false said in one line.
+    bool open(const std::string& p, const char* what, std::ostream& err) {
+        path = p;
+        if (path.empty() || path == "-" || file.open(path)) return true;
+        err << "tumblecrag: cannot write the " << what << " to " << path << ": " << file.problem() << "\n";
+        return false;
+    }
+    bool write(const std::string& text, const char* what, std::ostream& err) {
+        if (path.empty()) return true;
+        if (path == "-") return writeTo(path, text, err);
+        if (file.write(text) && file.close()) return true;
+        err << "tumblecrag: cannot write the " << what << " to " << path << ": " << file.problem() << "\n";
+        return false;
+    }
+};
+
 }  // namespace
 
 int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::ostream& err) {
+    EarlyOutput traceOut, stateOut;
+    if (!traceOut.open(options.tracePath, "trace", err) || !stateOut.open(options.statePath, "state", err)) return 1;
     HeadlessRun run(options, layers);
     run.host().logSink = [](std::string_view line) { std::cerr << line << '\n'; };
     if (const std::string why = run.startOptions(); !why.empty()) {
@@ -221,20 +259,19 @@ int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::os
                "not play; --verify plays every sitting\n";
 
     bool ok = true;
-    if (!options.tracePath.empty()) ok = writeTo(options.tracePath, trace, err) && ok;
+    ok = traceOut.write(trace, "trace", err) && ok;
     if (!options.statePath.empty())
         // The clipboard may hold any bytes; text that is not UTF-8 is shown with stand-ins.
-        ok = writeTo(options.statePath,
-                     gameState(run.loop(), run.host()).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
-                         "\n",
-                     err) &&
+        ok = stateOut.write(
+                 gameState(run.loop(), run.host()).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                 "state", err) &&
              ok;
     if (!options.dumpLevelPath.empty()) {
         ok = writeTo(options.dumpLevelPath, levelDump(run.loop().view()).dump() + "\n", err) && ok;
     }
     if (!options.levelMapPath.empty()) {
         std::string why;
-        if (!writeLevelMap(options.levelMapPath, why)) {
+        if (!writeLevelMap(options.levelMapPath, why, options.level)) {
             err << "tumblecrag: cannot write the level map " << options.levelMapPath << ": " << why << "\n";
             ok = false;
         }

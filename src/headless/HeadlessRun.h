@@ -20,10 +20,13 @@
 namespace tc {
 
 class EventStream;
+struct Level;
 class FrameLoop;
 class PlaySession;
 
 struct HeadlessOptions {
+    // The level played (levelFromFolder, storedLevel): a run needs one.
+    std::shared_ptr<const Level> level;
     long ticks = 0;
     WindowSize size{800, 600};
     std::uint64_t seed = 1;
@@ -126,6 +129,11 @@ private:
 // The whole --headless command: runs, then writes what the options ask for. Answers the
 // process exit status; errors go to `err` as one line.
 int runHeadlessCommand(const HeadlessOptions& options, LayerSet& layers, std::ostream& err);
+
+// Whether a replay line tells what the window did before the tick's timed waits ran (the
+// periods a late frame dropped, what the clipboard gave, a pause): such lines come first
+// among a tick's lines.
+bool beforeTheTick(const ReplayEvent& e);
 
 // One line for a replay that stops matching: the tick, both hashes, the last tick that matched.
 std::string mismatchText(const HeadlessRun::Mismatch& m);

@@ -166,10 +166,11 @@ std::string hintLetter(const std::string& image) {
 
 }  // namespace
 
-std::vector<HintPicture> keyHintPictures() {
+std::vector<HintPicture> keyHintPictures(std::shared_ptr<const Level> level) {
     // Only the game screen keeps what is drawn on it: the pictures of the hint painter.
     RecordingLayerSet layers(RecordingLayerSet::Keep::GameScreen);
     HeadlessOptions options;
+    options.level = std::move(level);
     HeadlessRun run(options, layers);
     layers.gameScreen.clear();
     run.loop().drawKeyHints();
@@ -260,7 +261,7 @@ void paintTerrain(MapCanvas& m, const LevelView& map) {
 
 // What a designer looks for, labelled: the power-ups, the numbered checkpoints, the teleport
 // with a line to where it leads, the signs and the key hints.
-void paintMarks(MapCanvas& m, const LevelView& map) {
+void paintMarks(MapCanvas& m, const LevelView& map, const std::shared_ptr<const Level>& played) {
     Picture& pic = m.pic;
     for (const Hitbox& h : map.enabler) {
         m.outline(h, kMagenta, 3);
@@ -283,7 +284,7 @@ void paintMarks(MapCanvas& m, const LevelView& map) {
         pic.outline(m.px(sg.x), m.py(sg.y), m.px(sg.x + sg.width), m.py(sg.y + sg.height), kOrange, 2);
         pic.text(m.px(sg.x), m.py(sg.y) - 28, "S" + std::to_string(i), kOrange);
     }
-    for (const HintPicture& h : keyHintPictures()) {
+    for (const HintPicture& h : keyHintPictures(played)) {
         pic.fill(m.px(h.x), m.py(h.y), m.px(h.x + h.width), m.py(h.y + h.height), kCyan);
         pic.text(m.px(h.x) + 1, m.py(h.y + h.height) + 3, hintLetter(h.image), kCyan, 2);
     }
@@ -322,9 +323,11 @@ void paintLegend(MapCanvas& m) {
 
 }  // namespace
 
-bool writeLevelMap(const std::string& path, std::string& error, const std::vector<WorldPoint>& trace) {
+bool writeLevelMap(const std::string& path, std::string& error, std::shared_ptr<const Level> played,
+                   const std::vector<WorldPoint>& trace) {
     RecordingLayerSet layers;
     HeadlessOptions options;
+    options.level = played;
     HeadlessRun run(options, layers);
     const GameView game = run.loop().view();
     const LevelView level = game.level();
@@ -336,7 +339,7 @@ bool writeLevelMap(const std::string& path, std::string& error, const std::vecto
 
     paintScenery(m, game);
     paintTerrain(m, level);
-    paintMarks(m, level);
+    paintMarks(m, level, played);
     // Where the player starts: the whole body.
     const PlayerView player = game.player();
     const double sx = -player.x, sy = -player.y;

@@ -12,6 +12,11 @@ std::string recordRun(HeadlessOptions options, long ticks) {
         text += t;
         return true;
     });
+    recordRun(std::move(options), ticks, writer);
+    return text;
+}
+
+bool recordRun(HeadlessOptions options, long ticks, ReplayWriter& writer) {
     // A plan's buttons act where the pointer last moved to: the run and the file both see
     // them there.
     double x = 0, y = 0;
@@ -37,7 +42,7 @@ std::string recordRun(HeadlessOptions options, long ticks) {
         clipboardReads.push_back(std::move(e));
     });
     std::size_t next = 0;
-    for (long t = 1; t <= ticks; ++t) {
+    for (long t = 1; t <= ticks && !writer.failed(); ++t) {
         // The tick's events, written in the order the run takes them.
         for (; next < events.size() && events[next].tick <= t; ++next) {
             ReplayEvent e = events[next];
@@ -49,12 +54,14 @@ std::string recordRun(HeadlessOptions options, long ticks) {
         for (const ReplayEvent& e : clipboardReads) writer.event(e);
         clipboardReads.clear();
     }
+    if (writer.failed()) return false;
     writer.close(ticks);
-    return text;
+    return !writer.failed();
 }
 
-std::string recordRun(const std::vector<ReplayEvent>& events, long ticks) {
+std::string recordRun(const std::vector<ReplayEvent>& events, long ticks, std::shared_ptr<const Level> level) {
     HeadlessOptions options;
+    options.level = std::move(level);
     options.replay = events;
     return recordRun(std::move(options), ticks);
 }

@@ -88,6 +88,7 @@ void lookOver(std::string_view bytes, const VerifyLimits& limits, Verification& 
                         ++v.skips;
                         v.skippedPeriods += e->periods;
                         break;
+                    case ReplayEvent::Pause: ++v.pauses; break;
                     case ReplayEvent::Close: closedAt = e->tick; break;
                     default: break;
                 }
@@ -101,12 +102,14 @@ void lookOver(std::string_view bytes, const VerifyLimits& limits, Verification& 
 }
 
 // Plays one sitting to its close (or its last line) and adds what it came to.
-std::optional<HeadlessRun::Mismatch> playSitting(ReplayReader& reader, int sitting, Tally& tally, Verification& v) {
+std::optional<HeadlessRun::Mismatch> playSitting(ReplayReader& reader, int sitting, Tally& tally, Verification& v,
+                                                const std::shared_ptr<const Level>& level) {
     const ReplayHeader& h = *reader.header();
     if (h.version != gameVersion())
         throw Refusal{"was taken up by tumblecrag " + h.version + " in sitting " + std::to_string(sitting) + " (this is " +
                       gameVersion() + ")"};
     HeadlessOptions o;
+    o.level = level;
     o.size = WindowSize{double(h.width), double(h.height)};
     o.seed = h.seed;
     o.replayReader = &reader;
@@ -145,7 +148,7 @@ int Verification::exitStatus() const {
     }
 }
 
-Verification verifyReplay(std::string_view bytes, const VerifyLimits& limits) {
+Verification verifyReplay(std::string_view bytes, std::shared_ptr<const Level> level, const VerifyLimits& limits) {
     Verification v;
     if (bytes.size() > limits.mostBytes) {
         v.problem = "was refused: " + std::to_string(bytes.size()) + " bytes, more than the " +
@@ -174,7 +177,7 @@ Verification verifyReplay(std::string_view bytes, const VerifyLimits& limits) {
                           "): verify it with that version"};
         do {
             ++v.sittings;
-            if (auto m = playSitting(reader, v.sittings, tally, v)) {
+            if (auto m = playSitting(reader, v.sittings, tally, v, level)) {
                 v.verdict = Verification::Verdict::NotVerified;
                 v.mismatchTick = m->tick;
                 v.mismatchLine = m->line;
@@ -239,6 +242,7 @@ void printVerification(const Verification& v, const std::string& path, std::ostr
         out << "split " << s.place << ": checkpoint " << s.checkpoint << " at " << runTimeText(s.ticks) << " ("
             << s.ticks << " ticks)\n";
     out << "late frames: " << v.skips << ", " << v.skippedPeriods << " tick periods dropped\n";
+    out << "pauses: " << v.pauses << "\n";
     out << "marks: " << v.marksText << "\n";
     out << "state checks: " << v.hashes << ", every one matched\n";
     switch (v.verdict) {
@@ -249,7 +253,8 @@ void printVerification(const Verification& v, const std::string& path, std::ostr
     }
 }
 
-int runVerify(const std::string& path, std::ostream& out, std::ostream& err, const VerifyLimits& limits) {
+int runVerify(const std::string& path, std::ostream& out, std::ostream& err, std::shared_ptr<const Level> level,
+              const VerifyLimits& limits) {
     const FileRead check = checkRegularFile(path);
     if (!check.ok()) {
         err << "tumblecrag: cannot read the replay " << path << ": " << check.problem << "\n";
@@ -268,7 +273,7 @@ int runVerify(const std::string& path, std::ostream& out, std::ostream& err, con
         return kVerifyUnreadable;
     }
     bytes.resize(std::size_t(in.gcount()));
-    const Verification v = verifyReplay(bytes, limits);
+    const Verification v = verifyReplay(bytes, std::move(level), limits);
     printVerification(v, path, out, err);
     out.flush();
     if (!out) {

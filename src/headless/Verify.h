@@ -12,11 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tc {
+
+struct Level;
 
 // Exit statuses: the run reached the end sign and every state hash matched, clean / marked;
 // it did not verify (a hash that differs, another level or rules, never at the end sign, a
@@ -90,14 +93,16 @@ struct Verification {
     int exitStatus() const;
 };
 
-// Plays `bytes` as a replay, within `limits`.
-Verification verifyReplay(std::string_view bytes, const VerifyLimits& limits = {});
+// Plays `bytes` as a replay on `level`, within `limits`; a replay made for another level is
+// refused.
+Verification verifyReplay(std::string_view bytes, std::shared_ptr<const Level> level, const VerifyLimits& limits = {});
 
 // What --verify prints of a verification: the run on `out`, a refusal as one line on `err`.
 void printVerification(const Verification& v, const std::string& path, std::ostream& out, std::ostream& err);
 
 // `tumblecrag --verify FILE.replay`: reads the file (at most limits.mostBytes), verifies it,
 // prints it; answers the exit status.
-int runVerify(const std::string& path, std::ostream& out, std::ostream& err, const VerifyLimits& limits = {});
+int runVerify(const std::string& path, std::ostream& out, std::ostream& err, std::shared_ptr<const Level> level,
+              const VerifyLimits& limits = {});
 
 }  // namespace tc

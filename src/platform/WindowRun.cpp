@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <utility>
 
 #include "FrameLoop.h"
 #include "files/PlayerFolders.h"
@@ -92,15 +93,17 @@ struct WindowDeleter {
 class WindowGame {
 public:
     // `events`: where the run's moments go (--events), kept across the window's games.
+    // `start`: how the game begins: at the title, with a fresh run at once (New run), or with
+    // the player's own game taken up at once (Leave practice; the title when none is kept).
     WindowGame(SDL_Window* window, WindowPresenter& presenter, const WindowOptions& options,
-               ReplayRecorder& recorder, EventStream* events)
+               ReplayRecorder& recorder, EventStream* events, WindowSession::Next start = WindowSession::Next::Title)
         : window_(window),
           vsync_(presenter.vsync()),
           host_(window, options.soundFolder),
           screen_(presenter),
           seed_(options.seed ? *options.seed : std::random_device{}()),
           // The game's clock starts at 0 with the window's, as a headless run's does.
-          loop_(host_, screen_.layers(), 0, seed_),
+          loop_(host_, screen_.layers(), 0, seed_, options.level),
           recorder_(recorder),
           session_(window, host_, loop_, screen_.layers(), options.settingsPath, options.progressPath,
                    options.fullscreen),
@@ -127,7 +130,15 @@ public:
         session_.onSessionEvent([this](const ReplayEvent& line) {
             ReplayEvent e = line;
             e.tick = loop_.acceptedTicks + 1;
-            hear(e);
+            // A pause is written as it happens, after the last tick played (the game takes
+            // nothing from it); the rest reach the game with the next tick.
+            if (e.kind == ReplayEvent::Pause || e.kind == ReplayEvent::Resume) {
+                e.tick = std::max(1L, loop_.acceptedTicks);
+                recorder_.writer().event(e);
+                recorder_.writer().flush();
+            } else {
+                hear(e);
+            }
         });
         if (options.practice > 0 && !session_.startPractice(options.practice)) {
             std::cerr << "tumblecrag: no practice: checkpoint " << options.practice << " has not been reached\n";
@@ -140,6 +151,16 @@ public:
         host_.setGameWindowSize(w, h);
         recorder_.writer().begin(ReplayWriter::headerOf(loop_, w, h, seed_));
         recordWindowSize();
+        if (start == WindowSession::Next::NewRun) {
+            // The title's own start, W, as the recording keeps it: the question before a fresh
+            // start is not asked, the run was asked for.
+            ReplayEvent down{ReplayEvent::KeyDown, 1, "KeyW"};
+            session_.heard(down);
+            heard_.push_back(down);
+            releaseStartKey_ = true;
+        } else if (start == WindowSession::Next::OwnGame && session_.play().continueOffered()) {
+            session_.play().continueWith(session_.play().keptRecord());
+        }
         clock_.restart();
     }
     // The --record file outlives the window: it no longer copies into this window's run.
@@ -148,7 +169,8 @@ public:
 
     // One pass of the window's loop: its events, then a tick and its frame when the pacing
     // gate accepts one. Answers what the loop waits for before the next pass; Done when the
-    // window closes or the finish panel's "Back to the title" was chosen.
+    // window closes or the game is left for another (Back to the title, New run, Leave
+    // practice).
     WindowApp::Next pass() {
         if (!running_) return WindowApp::Next::Done;
         // Keys pressed in the title do what its lines say.
@@ -162,7 +184,7 @@ public:
             closeWindow();
             closeSent_ = true;
         }
-        if (session_.titleChosen()) return WindowApp::Next::Done;
+        if (session_.next() != WindowSession::Next::None) return WindowApp::Next::Done;
         if (session_.quitChosen() && !closeSent_) {
             closeWindow();
             closeSent_ = true;
@@ -192,14 +214,14 @@ public:
 
     long acceptedTicks() const { return loop_.acceptedTicks; }
 
-    // After the last pass: the run's files closed as at the window's close. Answers true
-    // after the finish panel's "Back to the title", for a fresh game to follow.
-    bool finish() {
+    // After the last pass: the run's files closed as at the window's close. Answers the game
+    // that follows, if any.
+    WindowSession::Next finish() {
         recorder_.writer().close(loop_.acceptedTicks);
         if (runRecord_) runRecord_->sync();
         session_.close();
         if (events_) events_->reset(loop_.acceptedTicks);
-        return session_.titleChosen();
+        return session_.next();
     }
 
 private:
@@ -239,6 +261,11 @@ private:
         clipboardReads_.clear();
         updatePointer();
         drawFrame();
+        if (std::exchange(releaseStartKey_, false)) {
+            ReplayEvent up{ReplayEvent::KeyUp, loop_.acceptedTicks + 1, "KeyW"};
+            session_.heard(up);
+            heard_.push_back(up);
+        }
     }
 
     // An event reaches the game: recorded, then delivered; a size is the game's from now on.
@@ -324,6 +351,7 @@ private:
                 session_.padGone(clock_.now());
                 continue;
             }
+            if (p.kind == PadEvent::Down) session_.notePadInput(p.input);
             if (p.kind == PadEvent::Pause || (p.kind == PadEvent::Down && session_.takesPad(p.input))) {
                 session_.padInput(p.kind == PadEvent::Pause ? "start" : p.input, clock_.now());
                 continue;
@@ -364,6 +392,7 @@ private:
     std::vector<ReplayEvent> clipboardReads_;  // what the clipboard gave in this tick
     int heardWidth_ = 0, heardHeight_ = 0;
     bool continueWritten_ = false;
+    bool releaseStartKey_ = false;  // a New run's W comes up after the tick it went down in
     std::unique_ptr<RunRecord> runRecord_;  // this window's runs, kept in the runs folder
     EventStream* events_;                   // --events, or none
     double quitAfterMs_;
@@ -391,16 +420,20 @@ void startGamepads(std::ostream& err) {
 struct WindowApp::Parts {
     std::ostream& err;
     WindowOptions options;
+    // The games after the first: they practise nothing (--practice chose the first game's start).
+    WindowOptions later;
     ReplayRecorder recorder;
     bool sdlStarted = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<WindowPresenter> presenter;
     std::unique_ptr<EventStream> events;
-    // After "Back to the title": the --record file holds the game it was opened for; the
-    // games after it are kept in the runs folder alone.
+    // After "Back to the title", "New run" or "Leave practice": the --record file holds the
+    // game it was opened for; the games after it are kept in the runs folder alone.
     std::unique_ptr<ReplayRecorder> runsOnly;
     std::unique_ptr<WindowGame> game;
-    Parts(const WindowOptions& o, std::ostream& e) : err(e), options(o), recorder(o.recordPath) {}
+    Parts(const WindowOptions& o, std::ostream& e) : err(e), options(o), later(o), recorder(o.recordPath) {
+        later.practice = 0;
+    }
 };
 
 WindowApp::WindowApp(const WindowOptions& options, std::ostream& err) : p_(std::make_unique<Parts>(options, err)) {
@@ -462,7 +495,7 @@ int WindowApp::start() {
     p.game = std::make_unique<WindowGame>(p.window.get(), *p.presenter, p.options, p.recorder, p.events.get());
     // The first line (the window's size) shows a file that takes nothing, such as a full disk.
     if (p.recorder.failed()) {
-        err << "tumblecrag: cannot write the replay " << p.options.recordPath << "\n";
+        err << "tumblecrag: cannot write the replay " << p.options.recordPath << ": " << p.recorder.problem() << "\n";
         p.game.reset();
         return 2;
     }
@@ -474,14 +507,13 @@ WindowApp::Next WindowApp::pass() {
     if (!p.game) return Next::Done;
     const Next next = p.game->pass();
     if (next != Next::Done) return next;
-    const bool again = p.game->finish();
+    const WindowSession::Next again = p.game->finish();
     p.game.reset();
     p.runsOnly.reset();
-    if (!again) return Next::Done;
-    // "Back to the title" from the finish panel: a new game root in the same window, a new
-    // run in the runs folder.
+    if (again == WindowSession::Next::None) return Next::Done;
+    // A new game root in the same window, a new run in the runs folder.
     p.runsOnly = std::make_unique<ReplayRecorder>("");
-    p.game = std::make_unique<WindowGame>(p.window.get(), *p.presenter, p.options, *p.runsOnly, p.events.get());
+    p.game = std::make_unique<WindowGame>(p.window.get(), *p.presenter, p.later, *p.runsOnly, p.events.get(), again);
     return Next::Pass;
 }
 
@@ -499,7 +531,8 @@ int WindowApp::finish() {
         p.game.reset();
     }
     if (!p.recorder.finish()) {
-        p.err << "tumblecrag: the replay " << p.options.recordPath << " could not be written whole\n";
+        p.err << "tumblecrag: the replay " << p.options.recordPath << " could not be written whole: " << p.recorder.problem()
+              << "\n";
         status_ = 1;
     }
     return status_;

@@ -9,6 +9,8 @@
 
 namespace tc {
 
+struct Level;
+
 struct WindowOptions {
     std::string recordPath;   // write what the player does as a replay
     std::string eventsPath;   // --events: the run's moments as JSON lines
@@ -21,6 +23,7 @@ struct WindowOptions {
     std::string notice;        // shown under the title: why nothing will be kept
     std::string ghostPath;     // a replay raced as the ghost, whatever the option says
     int practice = 0;          // practice from this checkpoint reached (0: none)
+    std::shared_ptr<const Level> level;  // the level played
 };
 
 // The windowed game driven from outside, one pass of its loop at a time: the desktop's loop

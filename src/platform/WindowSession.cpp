@@ -1,5 +1,6 @@
 #include "platform/WindowSession.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "session/EventStream.h"
@@ -46,7 +47,22 @@ void WindowSession::onBindingsChanged(std::function<void(const Bindings&)> f) {
     if (bindingsChanged_) bindingsChanged_(controls_.bindings());
 }
 
-bool WindowSession::takesPad(std::string_view input) const { return paused_ || (question_.asking() && input == "b"); }
+bool WindowSession::takesPad(std::string_view input) const {
+    return paused_ || (question_.asking() && input == "b") || startsNewRun(input, true);
+}
+
+bool WindowSession::startsNewRun(std::string_view input, bool pad) const {
+    const auto row = actionIndex("newrun");
+    if (!row || *row >= controls_.bindings().rows.size()) return false;
+    const auto& r = controls_.bindings().rows[*row];
+    const auto& list = pad ? r.pad : r.keys;
+    return std::find(list.begin(), list.end(), input) != list.end();
+}
+
+void WindowSession::notePadInput(std::string_view input) {
+    lastInput_ = inputLabel(input);
+    lastWasPad_ = true;
+}
 
 void WindowSession::onSessionEvent(std::function<void(const ReplayEvent&)> f) {
     sessionEvent_ = std::move(f);
@@ -88,10 +104,16 @@ void WindowSession::updateGhost(const Settings& s) {
     }
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    play_.race(ghostFromReplayLater(GhostSource{path, WindowSize{double(w), double(h)}}));
+    GhostSource source{path, WindowSize{double(w), double(h)}};
+    source.level = loop_.level();
+    play_.race(ghostFromReplayLater(std::move(source)));
 }
 
 void WindowSession::padInput(std::string_view input, double windowNow) {
+    if (!paused_ && input != "start" && startsNewRun(input, true)) {
+        next_ = Next::NewRun;
+        return;
+    }
     if (!paused_) {
         // The pad's ways back, as B and start go back in the panel.
         if (question_.asking() && (input == "b" || input == "start")) {
@@ -151,10 +173,15 @@ void WindowSession::pause(double windowNow) {
     if (paused_) return;
     paused_ = true;
     if (events_) events_->pause(loop_.acceptedTicks);
+    if (sessionEvent_) sessionEvent_(ReplayEvent{ReplayEvent::Pause});
     clock_.pause(windowNow);
     practicePage_.setReached(play_.checkpointsReached().reached(), loop_.view().level().checkpoint.size());
     host_.pauseSounds(true);
     host_.pointerOverLayers(false);  // the pointer is needed on the panel
+    const TitleView title = loop_.view().title();
+    menu_.setMode(!title.check ? PauseMenu::Mode::Title
+                  : play_.practising() ? PauseMenu::Mode::Practice
+                                       : PauseMenu::Mode::Play);
     menu_.open();
     notePointerAtRest();
     redraw_ = true;
@@ -189,7 +216,7 @@ void WindowSession::handleFinish(FinishPanel::Outcome o) {
     switch (o) {
         case FinishPanel::Outcome::Nothing: return;
         case FinishPanel::Outcome::Redraw: redraw_ = true; return;
-        case FinishPanel::Outcome::Title: title_ = true; return;
+        case FinishPanel::Outcome::Title: next_ = Next::Title; return;
         case FinishPanel::Outcome::Close: quit_ = true; return;
     }
 }
@@ -198,6 +225,7 @@ void WindowSession::resume(double windowNow) {
     if (!paused_) return;
     paused_ = false;
     if (events_) events_->resume(loop_.acceptedTicks);
+    if (sessionEvent_) sessionEvent_(ReplayEvent{ReplayEvent::Resume});
     clock_.resume(windowNow);
     host_.pauseSounds(false);
 }
@@ -211,6 +239,9 @@ void WindowSession::handle(PauseMenu::Outcome o, const Settings& changed, double
             if (const auto k = practicePage_.takeChoice()) emitPractice(*k);
             return;
         case PauseMenu::Outcome::Quit: quit_ = true; return;
+        case PauseMenu::Outcome::NewRun: next_ = Next::NewRun; return;
+        case PauseMenu::Outcome::LeavePractice: next_ = Next::OwnGame; return;
+        case PauseMenu::Outcome::Title: next_ = Next::Title; return;
         case PauseMenu::Outcome::SettingsChanged:
             change(changed);
             redraw_ = true;
@@ -274,6 +305,15 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
             return true;
         }
         if (!paused_) {
+            // The New run key, at any moment of play (not while a developer chord is held,
+            // whose keys reach the game as themselves).
+            if (startsNewRun(code, false) && !keysHeld_.count("Backslash")) {
+                keysSwallowed_.insert(code);
+                if (!e.key.repeat) next_ = Next::NewRun;
+                return true;
+            }
+            lastInput_ = layoutInputLabel(code);
+            lastWasPad_ = false;
             // P in the title opens the list of checkpoints to practise from.
             const TitleView title = loop_.view().title();
             if (sc == SDL_SCANCODE_P && !title.check && !title.checkDos) {
@@ -343,7 +383,8 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
 
 bool WindowSession::asksFirst(const ReplayEvent& e) {
     if (e.kind != ReplayEvent::KeyDown && e.kind != ReplayEvent::KeyUp) return false;
-    return question_.takesKey(e.kind == ReplayEvent::KeyDown, e.code, play_.continueOffered(), loop_.view().title());
+    return question_.takesKey(e.kind == ReplayEvent::KeyDown, e.code, play_.continueOffered(), loop_.view().title(),
+                              lastInput_, lastWasPad_);
 }
 
 void WindowSession::heard(const ReplayEvent& e) {

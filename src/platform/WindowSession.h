@@ -47,6 +47,8 @@ public:
     bool takesPad(std::string_view input) const;
     // A pad input the window takes, or the pad's start at any time.
     void padInput(std::string_view input, double windowNow);
+    // A pad input went down on its way to the game: prompts name the pad's buttons from now on.
+    void notePadInput(std::string_view input);
     // A pad was unplugged (what it held has been let go of already).
     void padGone(double windowNow);
     // A line the title shows: why nothing will be kept (see PlaySession::tell).
@@ -89,8 +91,12 @@ public:
     }
 
     bool quitChosen() const { return quit_; }
-    // The finish panel's "Back to the title": the window makes a fresh game in its place.
-    bool titleChosen() const { return title_; }
+    // What the window makes in this game's place, once it is left: the title (the finish
+    // panel's or the pause panel's "Back to the title"), a fresh run begun at once (the New
+    // run key or row), or the player's own game taken up at once (Leave practice).
+    enum class Next { None, Title, NewRun, OwnGame };
+    Next next() const { return next_; }
+    bool titleChosen() const { return next_ == Next::Title; }
     // The finish panel is up (a timed run reached the end sign): the game stands still.
     bool finishing() const { return finishing_; }
     const Settings& settings() const { return settings_.settings(); }
@@ -131,7 +137,12 @@ private:
     PauseMenu menu_;
     FinishPanel finish_;
     bool finishing_ = false;
-    bool title_ = false;
+    Next next_ = Next::None;
+    // Whether a key (`pad` false) or pad input plays the New run action.
+    bool startsNewRun(std::string_view input, bool pad) const;
+    // The label of the last key or pad input that went down (the title's question names it).
+    std::string lastInput_ = "W";
+    bool lastWasPad_ = false;
     bool paused_ = false;
     bool redraw_ = false;
     bool quit_ = false;

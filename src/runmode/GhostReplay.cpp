@@ -78,7 +78,11 @@ GhostTrack ghostFromReplay(const GhostSource& source) {
         }
         RecordingLayerSet layers(RecordingLayerSet::Keep::Nothing);
         double now = 0;
-        FrameLoop loop(host, layers.layers(), now, seed);
+        if (!source.level) {
+            track.problem = "no level to play the replay " + source.replayPath + " on";
+            return track;
+        }
+        FrameLoop loop(host, layers.layers(), now, seed, source.level);
         host.attach(loop.scheduler());
         if (header && (header->level != loop.levelHash() || header->rules != loop.rulesHash())) {
             track.problem = "the replay " + source.replayPath + " was made for " +
@@ -103,10 +107,12 @@ GhostTrack ghostFromReplay(const GhostSource& source) {
             // waits ran come first in a tick's lines.
             for (; next && next->tick <= tick &&
                    (next->kind == ReplayEvent::Skip || next->kind == ReplayEvent::Clipboard ||
-                    next->kind == ReplayEvent::NoClipboard);
+                    next->kind == ReplayEvent::NoClipboard || next->kind == ReplayEvent::Pause ||
+                    next->kind == ReplayEvent::Resume);
                  next = reader.next()) {
                 if (next->kind == ReplayEvent::Skip) periods += next->periods;
-                else host.setClipboard(next->kind == ReplayEvent::Clipboard ? std::optional(next->text) : std::nullopt);
+                else if (next->kind == ReplayEvent::Clipboard || next->kind == ReplayEvent::NoClipboard)
+                    host.setClipboard(next->kind == ReplayEvent::Clipboard ? std::optional(next->text) : std::nullopt);
             }
             now = tickTimeAfter(loop.msPrev, periods);
             loop.runTimers(now);

@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <string>
 
 #include "core/Host.h"
 #include "session/GhostTrack.h"
 
 namespace tc {
+
+struct Level;
 
 struct GhostSource {
     std::string replayPath;
@@ -20,6 +23,7 @@ struct GhostSource {
     std::string clipboard;      // what a Ctrl + V in the run reads (the headless run's own)
     // Steps of play written down at most (a replay that never ends is cut there).
     long mostSteps = 60L * 60 * 60;
+    std::shared_ptr<const Level> level;  // the level the live game plays
 };
 
 // Plays the replay and answers its track, or a track whose `problem` says in one line why

@@ -5,8 +5,10 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,17 +63,21 @@ inline bool writePng(const std::string& path, const PngLayout& layout, const Png
     std::vector<std::uint8_t> scratch(std::size_t(layout.width) * (layout.alpha ? 4 : 3));
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
-        error = "cannot open " + path;
+        error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
+    errno = 0;
     if (!detail::encode(f, layout, rows, scratch.data())) {
+        // A write that failed (a full disk) says why; anything else is the encoder's.
+        const int e = errno;
+        const bool written = !std::ferror(f);
         std::fclose(f);
-        error = "cannot encode " + path;
+        error = written ? "cannot encode " + path : "cannot write " + path + ": " + std::strerror(e ? e : EIO);
         return false;
     }
     // A full disk shows only when the last buffer goes out: the close is checked too.
     if (std::fclose(f) != 0) {
-        error = "cannot write " + path;
+        error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
     return true;

@@ -239,6 +239,8 @@ std::optional<ReplayEvent> ReplayReader::next() {
             e.text = std::move(*text);
         } else if (verb == "noclipboard" || verb == "close") {
             e.kind = verb == "close" ? ReplayEvent::Close : ReplayEvent::NoClipboard;
+        } else if (verb == "pause" || verb == "resume") {
+            e.kind = verb == "pause" ? ReplayEvent::Pause : ReplayEvent::Resume;
         } else if (verb == "hash") {
             std::string h;
             std::optional<std::uint64_t> v;
@@ -291,6 +293,8 @@ std::string replayLine(const ReplayEvent& e) {
         case ReplayEvent::Continue: return t + "continue " + replayText(e.text);
         case ReplayEvent::Hash: return t + "hash " + hashText(e.hash);
         case ReplayEvent::Close: return t + "close";
+        case ReplayEvent::Pause: return t + "pause";
+        case ReplayEvent::Resume: return t + "resume";
         case ReplayEvent::Speed: return t + "speed " + std::to_string(e.button);
         case ReplayEvent::Practice: {
             std::string line = t + "practice " + std::to_string(e.button);

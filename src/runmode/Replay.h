@@ -11,6 +11,8 @@
 //   T clipboard "..."  what the clipboard gave the game's read (left Ctrl + V) in tick T-1
 //   T noclipboard      the clipboard could not be read then
 //   T continue "..."   Continue, from this progress record, before tick T
+//   T pause, T resume  the pause panel opened, closed, after tick T (the last played, 1 at
+//                      the start): the game's clock stood still between them
 // and the checks that show whether it still plays the same game:
 //   T hash H           the whole game state's hash after tick T (16 hexadecimal digits)
 //   T close            the game was closed after tick T
@@ -33,7 +35,10 @@
 namespace tc {
 
 struct ReplayEvent {
-    enum Kind { KeyDown, KeyUp, Press, Release, Move, Size, Skip, Clipboard, NoClipboard, Continue, Hash, Close, Speed, Practice } kind;
+    enum Kind {
+        KeyDown, KeyUp, Press, Release, Move, Size, Skip, Clipboard, NoClipboard, Continue, Hash, Close, Speed, Practice,
+        Pause, Resume
+    } kind;
     long tick = 1;
     std::string code;  // key name; for Practice the save record's text
     int button = 0;    // for Speed the percent, for Practice the checkpoint

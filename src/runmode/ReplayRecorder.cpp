@@ -1,32 +1,27 @@
 #include "runmode/ReplayRecorder.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace tc {
 
 ReplayRecorder::ReplayRecorder(const std::string& path)
     : path_(path), writer_([this](std::string_view text) { return put(text); }) {
     if (path_.empty()) return;
-    errno = 0;
-    out_.open(path_, std::ios::trunc);
-    if (!out_.is_open()) problem_ = errno ? std::strerror(errno) : "cannot be opened";
+    if (!out_.open(path_)) problem_ = out_.problem();
 }
 
 bool ReplayRecorder::put(std::string_view text) {
     if (copy_) copy_(text);
-    if (!out_.is_open()) return true;
-    out_.write(text.data(), std::streamsize(text.size()));
-    out_.flush();  // a crash or a kill keeps what was played
-    return bool(out_);
+    if (!out_.isOpen()) return true;
+    // Each piece reaches the system as it is written: a crash or a kill keeps what was played.
+    if (out_.write(text)) return true;
+    problem_ = out_.problem();
+    return false;
 }
 
 bool ReplayRecorder::finish() {
-    if (!out_.is_open()) return !on();
+    if (!on()) return true;
     writer_.flush();
-    out_.flush();
-    out_.close();
-    return bool(out_) && !writer_.failed();
+    if (!out_.close() && problem_.empty()) problem_ = out_.problem();
+    return problem_.empty() && !writer_.failed();
 }
 
 }  // namespace tc

@@ -3,10 +3,10 @@
 // headless and checked with --verify.
 #pragma once
 
-#include <fstream>
 #include <functional>
 #include <string>
 
+#include "files/OutputFile.h"
 #include "runmode/ReplayWriter.h"
 
 namespace tc {
@@ -18,8 +18,8 @@ public:
 
     bool on() const { return !path_.empty(); }
     // Whether the file could not be opened, or a write to it has failed.
-    bool failed() const { return on() && (!out_.is_open() || !out_ || writer_.failed()); }
-    // Why the file could not be opened, in a few words (the system's reason).
+    bool failed() const { return on() && (!problem_.empty() || writer_.failed()); }
+    // Why the file could not be opened or written, in a few words (the system's reason).
     const std::string& problem() const { return problem_; }
 
     // What the replay takes, as ReplayWriter says.
@@ -36,7 +36,7 @@ private:
 
     std::string path_;
     std::string problem_;
-    std::ofstream out_;
+    OutputFile out_;
     ReplayWriter writer_;
     std::function<void(std::string_view)> copy_;
 };

@@ -67,10 +67,13 @@ const std::vector<Action>& gameActions() {
         {"left", "Run left", key("KeyA"), {"KeyA", "ArrowLeft"}, {"dpleft", "leftx-"}},
         {"right", "Run right", key("KeyD"), {"KeyD", "ArrowRight"}, {"dpright", "leftx+"}},
         // The game jumps on W and on Space alike; W also starts from the title.
-        {"jump", "Jump; start in the title", key("KeyW"), {"KeyW", "Space"}, {"a"}},
+        // The up arrow jumps too while it is bound to nothing (see InputRouter).
+        {"jump", "Jump and start (Up arrow too)", key("KeyW"), {"KeyW", "Space"}, {"a"}},
         {"continue", "Continue, in the title", key("KeyC"), {"KeyC"}, {"y"}},
         {"fall", "Fall faster", key("KeyS"), {"KeyS", "ArrowDown"}, {"dpdown", "lefty+"}},
         {"checkpoint", "Back to the checkpoint", key("KeyR"), {"KeyR"}, {"back"}},
+        // A fresh run at once, from any moment: the window's own, no game key.
+        {"newrun", "New run", GameInput{}, {"Backspace"}, {}},
         {"read", "Read a sign", key("KeyE"), {"KeyE"}, {"b"}},
         {"hook1", "First hook", button(0), {"Mouse0"}, {"righttrigger", "rightshoulder"}},
         {"hook2", "Second hook", button(2), {"Mouse2"}, {"lefttrigger", "leftshoulder"}},
@@ -83,6 +86,15 @@ const std::vector<Action>& gameActions() {
         {"mute", "Mute the music", key("KeyM"), {"KeyM"}, {}},
     };
     return actions;
+}
+
+bool windowsOwn(const Action& a) { return a.target.key.empty() && a.target.button < 0; }
+
+std::optional<std::string> titleConflict(std::size_t action, std::string_view input) {
+    if (input != "KeyP" || action >= gameActions().size()) return std::nullopt;
+    const std::string_view id = gameActions()[action].id;
+    if (id != "jump" && id != "continue" && id != "newrun") return std::nullopt;
+    return std::string("opens Practice in the title");
 }
 
 std::optional<std::size_t> actionIndex(std::string_view id) {
@@ -123,6 +135,12 @@ Bindings::Change Bindings::bind(std::size_t action, bool pad, std::size_t slot, 
         c.why = pad ? "is no pad button" : "is a pad button";
         return c;
     }
+    if (!pad) {
+        if (auto why = titleConflict(action, input)) {
+            c.why = *why;
+            return c;
+        }
+    }
     auto listOf = [&](std::size_t a) -> std::vector<std::string>& { return pad ? rows[a].pad : rows[a].keys; };
     std::vector<std::string>& mine = listOf(action);
     if (has(mine, input)) {
@@ -137,6 +155,12 @@ Bindings::Change Bindings::bind(std::size_t action, bool pad, std::size_t slot, 
         if (old.empty() && !pad && listOf(o).size() == 1) {
             c.other = o;
             c.why = "is the only key of " + std::string(gameActions()[o].label);
+            return c;
+        }
+        // Nor may a swap hand the title's own key to an action the title plays.
+        if (!pad && !old.empty() && !has(listOf(o), old) && titleConflict(o, old)) {
+            c.other = o;
+            c.why = "would give " + std::string(gameActions()[o].label) + " P, which opens Practice in the title";
             return c;
         }
     }
@@ -198,6 +222,8 @@ std::optional<std::string> BindingLines::read(std::string_view line) {
     std::vector<std::string> inputs = words(line.substr(eq + 1));
     for (const auto& in : inputs) {
         if (isReservedInput(in)) return in + " is kept for the game's own keys";
+        if (!pad && action)
+            if (auto why = titleConflict(*action, in)) return in + " " + *why;
         if (pad ? !isPadInput(in) : !isKeyboardOrMouseInput(in)) return in + (pad ? " is no pad input" : " is no key");
     }
     if (inputs.size() > Bindings::kSlots) inputs.resize(Bindings::kSlots);

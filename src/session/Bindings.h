@@ -30,13 +30,18 @@ struct GameInput {
 struct Action {
     const char* id;     // the name in the settings file
     const char* label;  // the name on the Controls page
-    GameInput target;
+    GameInput target;   // none (no key, no button): the window's own action, never the game's
     std::vector<std::string> keys;  // default keyboard and mouse inputs
     std::vector<std::string> pad;   // default gamepad inputs
 };
 
 // Every action the player can rebind, in the order of the Controls page.
 const std::vector<Action>& gameActions();
+// Whether the action is the window's own (New run): the game never hears its inputs.
+bool windowsOwn(const Action& a);
+// Why `input` cannot be one of action `action`'s keys, when the title takes it for its own
+// line (P opens Practice there, so it can neither start, continue nor begin a new run).
+std::optional<std::string> titleConflict(std::size_t action, std::string_view input);
 std::optional<std::size_t> actionIndex(std::string_view id);
 
 // Inputs that never take part in bindings: the developer chords' Backslash, the save and

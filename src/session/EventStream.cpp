@@ -1,6 +1,7 @@
 #include "session/EventStream.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,17 +13,31 @@
 
 namespace tc {
 
-EventStream::EventStream(const std::string& path, Log log) : log_(std::move(log)) {
+EventStream::EventStream(const std::string& path, Log log) : path_(path), log_(std::move(log)) {
     struct stat st {};
     const bool fifo = ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-    // A FIFO is opened for reading and writing, which never waits for a reader; a file is
-    // begun anew.
-    fd_ = fifo ? ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)
+    // A FIFO gets a read end of our own first, so its write end opens without waiting for a
+    // reader; a file is begun anew.
+    if (fifo) keeper_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd_ = fifo ? (keeper_ < 0 ? -1 : ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC))
                : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd_ < 0 && log_) log_("tumblecrag: cannot write the events to " + path + ": " + std::strerror(errno));
 }
 
 EventStream::~EventStream() {
+    if (keeper_ >= 0) {
+        ::close(keeper_);
+        // Our own read end gone, a write-only open fails at once when no one else reads: the
+        // lines the pipe still holds are lost with our write end, and that is said.
+        int unread = 0;
+        if (fd_ >= 0 && ::ioctl(fd_, FIONREAD, &unread) == 0 && unread > 0) {
+            const int probe = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (probe >= 0) ::close(probe);
+            else if (errno == ENXIO && log_)
+                log_("tumblecrag: no one read the events from the FIFO " + path_ + ": " + std::to_string(unread) +
+                     " bytes of them were never read");
+        }
+    }
     if (fd_ >= 0) ::close(fd_);
 }
 

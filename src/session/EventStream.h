@@ -26,7 +26,8 @@ public:
     using Log = std::function<void(std::string_view)>;
 
     // Opens `path` to write (a FIFO without a reader yet is opened all the same, and read
-    // from the start by whoever opens it later). A path that cannot be opened is said at once.
+    // from the start by whoever opens it later). A path that cannot be opened is said at once;
+    // lines a FIFO still holds when the stream closes with no one to read them, then.
     EventStream(const std::string& path, Log log);
     ~EventStream();
     EventStream(const EventStream&) = delete;
@@ -48,6 +49,8 @@ public:
 
 private:
     int fd_ = -1;
+    int keeper_ = -1;  // a FIFO's own read end, so that opening and writing never wait
+    std::string path_;
     Log log_;
     long dropped_ = 0;
     bool failed_ = false;

@@ -9,7 +9,8 @@ namespace tc {
 
 FreshStartQuestion::FreshStartQuestion(PageLayers layers) : layers_(layers), draw_(layers) {}
 
-bool FreshStartQuestion::takesKey(bool down, std::string_view code, bool progressKept, const TitleView& title) {
+bool FreshStartQuestion::takesKey(bool down, std::string_view code, bool progressKept, const TitleView& title,
+                                  std::string_view shownAs, bool pad) {
     if (code == "KeyW" && !down && openingWHeld_) {
         // The opening W's own release: the game never heard it go down.
         openingWHeld_ = false;
@@ -24,6 +25,10 @@ bool FreshStartQuestion::takesKey(bool down, std::string_view code, bool progres
     if (code != "KeyW" || !progressKept || title.check || title.checkDos) return false;
     asking_ = true;
     openingWHeld_ = true;
+    // The key that opened the question is the one its line names: every key that starts
+    // starts afresh.
+    again_ = "Press " + std::string(shownAs.empty() ? "W" : shownAs) + " Again To Start Afresh";
+    back_ = pad ? "Press B To Go Back" : "Press Escape To Go Back";
     return true;
 }
 
@@ -32,16 +37,16 @@ void FreshStartQuestion::draw(const TitleView& title) {
     // On the dark rock right of the title's lines, in the title's face and colours: the
     // question level with "Press W To Start", what it means above it, the answers below.
     struct Line {
-        const char* text;
+        std::string_view text;
         double size;  // of the title's face
         double y;
     };
-    static const Line kLines[] = {
+    const Line kLines[] = {
         {"Your Kept Progress Stays", 0.6, 300},
         {"Until Your First Checkpoint", 0.6, 375},
         {"Start Afresh?", 1, 500},
-        {"Press W Again To Start Afresh", 0.6, 600},
-        {"Press Escape To Go Back", 0.6, 675},
+        {again_, 0.6, 600},
+        {back_, 0.6, 675},
     };
     constexpr double kLeft = 1560;
     Canvas& c = layers_.gameScreen;

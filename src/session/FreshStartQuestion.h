@@ -5,6 +5,7 @@
 // that opens it never reaches the game, so a recording holds only the W that started.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "GameView.h"
@@ -21,7 +22,10 @@ public:
     // A key of the game's own (by its game name) going down or up, before the game hears it.
     // Answers true when the question takes it and the game must not hear it. It asks only in
     // the title before its fade, and only when `progressKept` (Continue is offered).
-    bool takesKey(bool down, std::string_view code, bool progressKept, const TitleView& title);
+    // `shownAs` is how the player's own key (or pad button, `pad`) that made it is shown: the
+    // question names that key as the one that starts afresh, and the pad's B as the way back.
+    bool takesKey(bool down, std::string_view code, bool progressKept, const TitleView& title,
+                  std::string_view shownAs = "W", bool pad = false);
     // Escape: back to the title, which asks again at the next W.
     void goBack() { asking_ = false; }
     bool asking() const { return asking_; }
@@ -34,6 +38,8 @@ private:
     DrawUtils draw_;
     bool asking_ = false;
     bool openingWHeld_ = false;  // the W that opened it has not come up yet
+    std::string again_ = "Press W Again To Start Afresh";
+    std::string back_ = "Press Escape To Go Back";
 };
 
 }  // namespace tc

@@ -153,6 +153,17 @@ void PlaySession::noteCheckpoints(const TickReport& report) {
     }
 }
 
+bool developerSwitchOn(const DebugSwitches& d) {
+    // As every game starts; the frame counter is the player's option, the developer mute
+    // changes only what is heard, and the shorts shaft is a headless run's start, no chord.
+    const DebugSwitches start;
+    return d.bean != start.bean || d.noClip != start.noClip || d.playerHitbox != start.playerHitbox ||
+           d.freeCam != start.freeCam || d.mapBuilder != start.mapBuilder || d.grappleHookTest != start.grappleHookTest ||
+           d.backGrid != start.backGrid || d.enum_ != start.enum_ ||
+           d.extraEnum != start.extraEnum || d.cursorCamera != start.cursorCamera || d.getPos != start.getPos ||
+           d.lag != start.lag;
+}
+
 void PlaySession::afterTick() {
     const std::size_t splitsBefore = timer_.splits.size();
     const bool stoppedBefore = timer_.stopped;
@@ -161,6 +172,8 @@ void PlaySession::afterTick() {
     // run and --verify carry them as they carry a loaded record or a Continue.
     if (marks_.assisted()) timer_.mark(RunMark::Assist);
     if (marks_.practiceFrom) timer_.mark(RunMark::Practice);
+    // A developer switch that changes play or what is seen of it, on in any tick of the run.
+    if (playing_ && developerSwitchOn(loop_.view().debug())) timer_.mark(RunMark::DeveloperSwitch);
     // A checkpoint taken in this tick shows the split the timer has just kept for it, this
     // tick counted, as the finish panel and --verify say it.
     if (noticeUntil_ == loop_.acceptedTicks + kCheckpointNoticeTicks) noticeSplit_ = timer_.ticks;
@@ -420,7 +433,8 @@ void PlaySession::drawTimer() {
                             {}};
     // A marked run says so beside its time: it cannot set the best (an assisted run is timed
     // like any other, and says which mark it carries).
-    if (marks_.assisted()) lines[0] += " assist";
+    if (t.marks & unsigned(RunMark::DeveloperSwitch)) lines[0] += " developer switch";
+    else if (marks_.assisted()) lines[0] += " assist";
     else if (!t.clean()) lines[0] += " marked";
     if (t.stopped && timerFile_.best) lines[2] = "best " + runTimeText(*timerFile_.best);
     const int shown = lines[2].empty() ? 2 : 3;

@@ -26,6 +26,7 @@
 #include "session/Settings.h"
 #include "session/TimerFile.h"
 #include "session/panel/FinishPanel.h"
+#include "debug/Debug.h"
 #include "storage/Record.h"
 
 namespace tc {
@@ -196,6 +197,11 @@ private:
     long noticeSplit_ = 0;
     long noticeUntil_ = 0;
 };
+
+// Whether a developer switch that changes play or what is seen of it is on (flight, the free
+// camera, lag, the map editor, the hitboxes, the grid, the indexes, ...): a run played with one
+// is marked.
+bool developerSwitchOn(const DebugSwitches& switches);
 
 // Where progress lives: $XDG_DATA_HOME/tumblecrag/progress.txt (or ~/.local/share/...).
 std::string defaultProgressPath();

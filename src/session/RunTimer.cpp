@@ -1,6 +1,7 @@
 #include "session/RunTimer.h"
 
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 namespace tc {
@@ -34,9 +35,10 @@ void RunTimer::count(const TickReport& r) {
 }
 
 std::string runMarksText(unsigned marks) {
-    static const char* const names[] = {"record loaded", "continued after a quit", "practice", "assist"};
+    static const char* const names[] = {"record loaded", "continued after a quit", "practice", "assist",
+                                        "developer switch"};
     std::string out;
-    for (unsigned i = 0; i < 4; ++i)
+    for (unsigned i = 0; i < std::size(names); ++i)
         if (marks >> i & 1) out += (out.empty() ? "" : ", ") + std::string(names[i]);
     return out.empty() ? "none" : out;
 }

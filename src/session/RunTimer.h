@@ -12,10 +12,12 @@
 namespace tc {
 
 // What keeps a run from counting as clean: a record loaded with left Ctrl + V, play taken up
-// again with Continue after a quit, practice from a checkpoint, an assist. One bit each, as
-// the timer file and a replay's verification name them; a marked run never sets a best time.
-enum class RunMark : unsigned { RecordLoaded = 1, Continued = 2, Practice = 4, Assist = 8 };
-inline constexpr unsigned kAllRunMarks = 15;
+// again with Continue after a quit, practice from a checkpoint, an assist, a developer switch
+// that changes play or the view (flight, the free camera, lag, the map editor, an overlay). One
+// bit each, as the timer file and a replay's verification name them; a marked run never sets a
+// best time.
+enum class RunMark : unsigned { RecordLoaded = 1, Continued = 2, Practice = 4, Assist = 8, DeveloperSwitch = 16 };
+inline constexpr unsigned kAllRunMarks = 31;
 // "record loaded, continued after a quit", in the order of the bits; "none" for none.
 std::string runMarksText(unsigned marks);
 

@@ -39,12 +39,13 @@ std::string store(const SettingEntry& e, std::string_view value, Settings& s) {
 
 const std::vector<SettingEntry>& settingEntries() {
     static const std::vector<SettingEntry> entries{
-        {"music_volume", "Music volume", SettingEntry::Percent, &Settings::musicVolume},
-        {"effects_volume", "Effects volume", SettingEntry::Percent, &Settings::effectsVolume},
-        {"fullscreen", "Fullscreen", SettingEntry::Switch, nullptr, &Settings::fullscreen},
-        {"show_frame_counter", "Show frame counter", SettingEntry::Switch, nullptr, &Settings::showFrameCounter},
+        {"music_volume", "Music volume", SettingEntry::Percent, &Settings::musicVolume, nullptr, 0, kSoundPage},
+        {"effects_volume", "Effects volume", SettingEntry::Percent, &Settings::effectsVolume, nullptr, 0, kSoundPage},
+        {"fullscreen", "Fullscreen", SettingEntry::Switch, nullptr, &Settings::fullscreen, 0, kSoundPage},
+        {"show_frame_counter", "Show frame counter", SettingEntry::Switch, nullptr, &Settings::showFrameCounter, 0,
+         kSoundPage},
         {"pause_on_focus_loss", "Pause when the window loses focus", SettingEntry::Switch, nullptr,
-         &Settings::pauseOnFocusLoss},
+         &Settings::pauseOnFocusLoss, 0, kSoundPage},
         {"show_timer", "Show timer", SettingEntry::Switch, nullptr, &Settings::showTimer, 0, kRacePage},
         {"game_speed", "Game speed", SettingEntry::Percent, &Settings::gameSpeed, nullptr, 50, kRacePage},
         {"ghost", "Ghost of best run", SettingEntry::Switch, nullptr, &Settings::ghost, 0, kRacePage},

@@ -46,6 +46,8 @@ struct SettingEntry {
 
 // The pause panel's page for racing (the timer, the ghost, practice) and the assist.
 inline constexpr const char* kRacePage = "Race and assists";
+// The pause panel's page for the sound, the window and the frame counter.
+inline constexpr const char* kSoundPage = "Sound and display";
 
 // Every stored option, in the order of the file and of the panel.
 const std::vector<SettingEntry>& settingEntries();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include "PlatformProcess.h"
@@ -32,6 +33,10 @@ TEST(PlatformCommandLine, BadUseIsOneLineAndAFailingStatus) {
     writeText(garbled, "1 down KeyW\n2 jump KeyW\n");
     const std::string backwards = tempPath("backwards-replay");
     writeText(backwards, "5 down KeyW\n2 up KeyW\n");
+    const std::string broken = tempPath("broken-level");
+    std::filesystem::create_directories(broken);
+    writeText(broken + "/level.txt", "this.start(0, 0)\nthis.layer(\"main\", \"grund\", \"ground.txt\")\n");
+    const std::string tiny = TUMBLECRAG_SOURCE_DIR "/docs/tiny-level";
     struct Case {
         std::vector<std::string> args;
         std::string mentions;
@@ -54,6 +59,13 @@ TEST(PlatformCommandLine, BadUseIsOneLineAndAFailingStatus) {
         {{"--quit-after-ms", "soon"}, "--quit-after-ms"},
         {{"--shorts"}, "--headless"},
         {{"--asset", "/no/such/asset.png"}, "/no/such/asset.png"},
+        {{"--headless", "--ticks", "5", "--level", "/no/such/level"}, "/no/such/level/level.txt: no such file"},
+        {{"--headless", "--ticks", "5", "--level", broken}, broken + "/level.txt:2: unknown layer \"grund\""},
+        {{"--verify", "x.replay", "--level", broken}, broken + "/level.txt:2: unknown layer \"grund\""},
+        {{"--level", broken, "--quit-after-ms", "1"}, broken + "/level.txt:2: unknown layer \"grund\""},
+        {{"--headless", "--ticks", "5", "--shorts", "--level", tiny}, "no shaft"},
+        {{"--list-assets", "--level", tiny}, "--level belongs to a game that plays"},
+        {{"--verify", "x.replay", "--ticks", "5"}, "--verify takes a replay"},
     };
     for (const Case& c : cases) {
         auto r = runProcess(withExe(c.args));
@@ -68,6 +80,34 @@ TEST(PlatformCommandLine, BadUseIsOneLineAndAFailingStatus) {
     }
     std::remove(garbled.c_str());
     std::remove(backwards.c_str());
+    std::filesystem::remove_all(broken);
+}
+
+// Another level folder, played headless, recorded and verified: the run is proved on the
+// level it was made on and refused on the game's own.
+TEST(PlatformCommandLine, AnotherLevelIsPlayedRecordedAndVerifiedOnItsOwn) {
+    const std::string tiny = TUMBLECRAG_SOURCE_DIR "/docs/tiny-level";
+    const std::string input = tempPath("tiny-input.replay"), recorded = tempPath("tiny-recorded.replay");
+    // W leaves the title; D walks right past the checkpoint to the end sign.
+    writeText(input, "1 down KeyW\n2 up KeyW\n60 down KeyD\n");
+    auto state = runProcess(withExe({"--headless", "--ticks", "30", "--level", tiny, "--state", "-"}));
+    ASSERT_EQ(state.status, 0) << state.err;
+    auto json = nlohmann::json::parse(state.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded());
+    EXPECT_EQ(json["player"]["x"].get<double>(), -100);
+    auto record = runProcess(withExe({"--headless", "--ticks", "400", "--level", tiny, "--replay", input, "--record", recorded}));
+    ASSERT_EQ(record.status, 0) << record.err;
+    auto onItsLevel = runProcess(withExe({"--verify", recorded, "--level", tiny}));
+    EXPECT_EQ(onItsLevel.status, 0) << onItsLevel.out << onItsLevel.err;
+    EXPECT_NE(onItsLevel.out.find("verified: a clean run"), std::string::npos) << onItsLevel.out;
+    auto onOurs = runProcess(withExe({"--verify", recorded}));
+    EXPECT_EQ(onOurs.status, 1) << onOurs.out << onOurs.err;
+    EXPECT_NE(onOurs.err.find("was made for another level"), std::string::npos) << onOurs.err;
+    auto played = runProcess(withExe({"--headless", "--ticks", "10", "--replay", recorded}));
+    EXPECT_EQ(played.status, 2) << played.err;
+    EXPECT_NE(played.err.find("was made for another level"), std::string::npos) << played.err;
+    std::remove(input.c_str());
+    std::remove(recorded.c_str());
 }
 
 // Each way of running the program that --help shows takes the options the README's command

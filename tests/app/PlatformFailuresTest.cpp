@@ -47,12 +47,19 @@ TEST_F(PlatformFailures, OutputThatCannotBeWrittenIsAFailure) {
         std::string command;
         std::string named;
     } cases[] = {
-        {quoted(kExe) + " --headless --ticks 10 --trace /dev/full", "/dev/full"},
-        {quoted(kExe) + " --headless --ticks 10 --state /dev/full", "/dev/full"},
+        {quoted(kExe) + " --headless --ticks 10 --trace /dev/full", "/dev/full: No space left on device"},
+        {quoted(kExe) + " --headless --ticks 10 --state /dev/full", "/dev/full: No space left on device"},
         {quoted(kExe) + " --headless --ticks 10 --state - > /dev/full", "standard output"},
-        {quoted(kExe) + " --headless --ticks 1 --screenshot /dev/full", "/dev/full"},
+        {quoted(kExe) + " --headless --ticks 1 --screenshot /dev/full", "/dev/full: No space left on device"},
         {quoted(kExe) + " --headless --ticks 1 --dump-level /dev/full", "/dev/full"},
-        {quoted(kExe) + " --headless --ticks 1 --level-map /dev/full", "/dev/full"},
+        {quoted(kExe) + " --headless --ticks 1 --level-map /dev/full", "/dev/full: No space left on device"},
+        {quoted(kExe) + " --headless --ticks 100 --replay " + quoted(TUMBLECRAG_SOURCE_DIR "/replays/route-1.replay") +
+             " --record /dev/full",
+         "cannot write the replay /dev/full: No space left on device"},
+        {quoted(kExe) + " --headless --ticks 100 --replay " + quoted(TUMBLECRAG_SOURCE_DIR "/replays/route-1.replay") +
+             " --record /tmp/failures-verify-$$.replay 2>/dev/null && " + quoted(kExe) +
+             " --verify /tmp/failures-verify-$$.replay > /dev/full; s=$?; rm -f /tmp/failures-verify-$$.replay; exit $s",
+         "cannot write what --verify found to standard output"},
         {quoted(kExe) + " --headless --ticks 1 --level-map /nonexistent/m.png", "/nonexistent/m.png"},
         {quoted(kExe) + " --headless --ticks 1 --trace /nonexistent/t.csv", "/nonexistent/t.csv"},
         {quoted(kExe) + " --asset /assets/audio/jump.wav > /dev/full", "/assets/audio/jump.wav"},
@@ -62,6 +69,32 @@ TEST_F(PlatformFailures, OutputThatCannotBeWrittenIsAFailure) {
         auto r = runProcess({"sh", "-c", c.command});
         EXPECT_EQ(r.status, 1) << c.command << "\n" << r.err;
         expectOneLineNaming(r, c.named);
+    }
+}
+
+// An output named as a FIFO that no one reads: the run refuses it at once in one line instead of
+// waiting for a reader before play; the events, which never wait, say at the close that no one
+// read them.
+TEST_F(PlatformFailures, AFifoThatNoOneReadsIsSaidAtOnce) {
+    const std::string fifo = file("out.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string replay = TUMBLECRAG_SOURCE_DIR "/replays/route-1.replay";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string said;
+    } cases[] = {
+        {{"--trace", fifo}, 1, "cannot write the trace to " + fifo + ": a FIFO that no one reads"},
+        {{"--state", fifo}, 1, "cannot write the state to " + fifo + ": a FIFO that no one reads"},
+        {{"--replay", replay, "--record", fifo}, 1, "cannot write the replay " + fifo + ": a FIFO that no one reads"},
+        {{"--events", fifo}, 0, "no one read the events from the FIFO " + fifo},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> command = {"timeout", "20", kExe, "--headless", "--ticks", "100"};
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        const auto r = runProcess(command);
+        EXPECT_EQ(r.status, c.status) << c.said << "\n" << r.err;
+        expectOneLineNaming(r, c.said);
     }
 }
 

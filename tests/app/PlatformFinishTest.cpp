@@ -3,6 +3,8 @@
 // timer off the end sign is as it always was.
 #include <gtest/gtest.h>
 
+#include "logic/TestLevel.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -42,7 +44,7 @@ struct WindowedGame {
         : window(SDL_CreateWindow("tumblecrag", 0, 0, 800, 600, SDL_WINDOW_HIDDEN)),
           host(window, ""),
           a(true), b(false), c(false), d(true),
-          loop(host, PageLayers{a, b, c, d}, 0, 7),
+          loop(host, PageLayers{a, b, c, d}, 0, 7, test::committedLevel()),
           session(window, host, loop, PageLayers{a, b, c, d}, settingsPath, "", false) {
         host.attach(loop.scheduler());
     }

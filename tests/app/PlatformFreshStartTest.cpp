@@ -5,6 +5,8 @@
 // pointer over the layers.
 #include <gtest/gtest.h>
 
+#include "logic/TestLevel.h"
+
 #include <SDL.h>
 
 #include <fstream>
@@ -52,7 +54,7 @@ struct TitleWindow {
         : window(SDL_CreateWindow("tumblecrag", 0, 0, 800, 600, SDL_WINDOW_HIDDEN)),
           host(window, ""),
           a(true), b(false), c(false), d(true),
-          loop(host, PageLayers{a, b, c, d}, 0, 7),
+          loop(host, PageLayers{a, b, c, d}, 0, 7, test::committedLevel()),
           session(window, host, loop, PageLayers{a, b, c, d}, "", progressPath, false),
           input(std::move(bindings)) {
         host.attach(loop.scheduler());
@@ -88,6 +90,7 @@ struct TitleWindow {
     }
     void pad(PadEvent::Kind kind, const std::string& button) {
         const PadEvent p{kind, 0, button};
+        if (kind == PadEvent::Down) session.notePadInput(button);
         if (kind == PadEvent::Down && session.takesPad(button)) return session.padInput(button, clock);
         for (const auto& ev : input.fromPad(p, loop.acceptedTicks + 1)) hear(ev);
     }
@@ -108,6 +111,11 @@ struct TitleWindow {
         run(50);
     }
 
+    bool drawn(const std::string& line) const {
+        for (const auto& op : a.ops)
+            if (op.kind == DrawOp::FillText && op.text == spacedTitle(line)) return true;
+        return false;
+    }
     bool questionDrawn() const {
         for (const auto& op : a.ops)
             if (op.kind == DrawOp::FillText && op.text == kQuestion) return true;
@@ -189,6 +197,57 @@ TEST_F(PlatformFreshStart, OverKeptProgressAStartKeyAsksOnceMoreAndOnlyTheAnswer
         // Whatever was answered, closing now leaves the kept record as it was.
         w.session.close();
         EXPECT_EQ(slurp(path), kKept);
+    }
+}
+
+// The question names the key that opened it as the one that starts afresh (every key that
+// starts does), and the pad's B as the way back when a pad asked.
+TEST_F(PlatformFreshStart, TheQuestionNamesTheKeyThatActs) {
+    const struct Case {
+        const char* press;
+        bool startOnU;
+        const char* again;
+        const char* back;
+    } cases[] = {
+        {"W", false, "Press W Again To Start Afresh", "Press Escape To Go Back"},
+        {"Space", false, "Press Space Again To Start Afresh", "Press Escape To Go Back"},
+        {"Up", false, "Press Up arrow Again To Start Afresh", "Press Escape To Go Back"},
+        {"U", true, "Press U Again To Start Afresh", "Press Escape To Go Back"},
+        {"pad:a", false, "Press A Again To Start Afresh", "Press B To Go Back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        const std::string path = progressHolding(kKept);
+        TitleWindow w(path, c.startOnU ? startOnU() : Bindings::defaults());
+        w.run(100);
+        w.press(c.press);
+        ASSERT_TRUE(w.questionDrawn());
+        EXPECT_TRUE(w.drawn(c.again));
+        EXPECT_TRUE(w.drawn(c.back));
+        // And that key does what the line says.
+        w.press(c.press);
+        EXPECT_TRUE(w.leaving());
+        w.session.close();
+    }
+}
+
+// The New run key is the window's at any moment: in play and in the title it asks for a
+// fresh run at once, and the game never hears it.
+TEST_F(PlatformFreshStart, TheNewRunKeyIsTheWindowsAndAsksForAFreshRun) {
+    for (const bool inPlay : {false, true}) {
+        SCOPED_TRACE(inPlay ? "in play" : "in the title");
+        TitleWindow w(progressHolding(""));
+        w.run(100);
+        if (inPlay) {
+            w.press("W");
+            w.run(1000);
+            ASSERT_TRUE(w.loop.view().title().check);
+        }
+        const auto before = w.recorded;
+        EXPECT_EQ(w.session.next(), WindowSession::Next::None);
+        w.press("Backspace");
+        EXPECT_EQ(w.session.next(), WindowSession::Next::NewRun);
+        EXPECT_EQ(w.recorded, before);
     }
 }
 

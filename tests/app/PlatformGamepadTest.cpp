@@ -283,7 +283,7 @@ struct PadPlay {
 // the keyboard for the save and load chords. A fresh game, its clipboard holding `clipboard`.
 PadPlay playOnPad(const std::vector<ReplayEvent>& route, const std::string& clipboard) {
     RecordingLayerSet layers;
-    HeadlessOptions options;
+    HeadlessOptions options = tc::test::withLevel();
     options.clipboard = clipboard;
     HeadlessRun run(options, layers);
     PlayerInput input;
@@ -348,7 +348,7 @@ TEST_F(GamepadTest, APadPlaysTheRouteToCheckpointZero) {
         const PadPlay play = playOnPad(segments[k], clipboard);
         EXPECT_EQ(lines(play.made), lines(segments[k])) << "segment " << k + 1;
         RecordingLayerSet layers;
-        HeadlessOptions options;
+        HeadlessOptions options = tc::test::withLevel();
         options.replay = play.made;
         options.clipboard = clipboard;
         HeadlessRun replayed(options, layers);

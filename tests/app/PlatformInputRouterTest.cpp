@@ -32,13 +32,16 @@ std::string heard(const std::vector<ReplayEvent>& events) {
 
 // --- From the player's inputs to the game's ------------------------------------------------
 
-// The arrows run and fall like the letters; Space jumps on the jump row like W.
+// The arrows run, jump and fall like the letters; Space jumps on the jump row like W; the
+// New run key is the window's and the game never hears it.
 TEST(InputRouter, ArrowKeysMoveLikeTheLetters) {
     InputRouter r;
     const std::pair<const char*, const char*> cases[] = {
         {"ArrowLeft", "KeyA"}, {"ArrowRight", "KeyD"}, {"Space", "KeyW"},   {"ArrowDown", "KeyS"},
-        {"KeyA", "KeyA"},      {"ArrowUp", "ArrowUp"}, {"KeyN", "KeyN"},    {"Digit1", "Digit1"},
+        {"KeyA", "KeyA"},      {"ArrowUp", "KeyW"},    {"KeyN", "KeyN"},    {"Digit1", "Digit1"},
     };
+    EXPECT_EQ(heard(r.fromWindow(down("Backspace"))), "");
+    EXPECT_EQ(heard(r.fromWindow(up("Backspace"))), "");
     for (const auto& [physical, game] : cases) {
         EXPECT_EQ(heard(r.fromWindow(down(physical))), std::string("down ") + game) << physical;
         EXPECT_EQ(heard(r.fromWindow(up(physical))), std::string("up ") + game) << physical;
@@ -78,7 +81,9 @@ TEST(InputRouter, RemappedKeysReachTheGameAsTheGamesNames) {
     EXPECT_EQ(heard(r.fromWindow(up("KeyU"))), "up KeyW");
     // The old keys no longer play their actions.
     EXPECT_EQ(heard(r.fromWindow(down("KeyW"))), "");
-    EXPECT_EQ(heard(r.fromWindow(down("ArrowUp"))), "down ArrowUp");  // a key the game does not read
+    EXPECT_EQ(heard(r.fromWindow(down("ArrowUp"))), "down KeyW");  // jumps while bound to nothing
+    EXPECT_EQ(heard(r.fromWindow(up("ArrowUp"))), "up KeyW");
+    EXPECT_EQ(heard(r.fromWindow(down("Digit7"))), "down Digit7");  // a key no action uses passes as itself
     EXPECT_EQ(heard(r.fromWindow(down("KeyA"))), "");
     EXPECT_EQ(heard(r.fromWindow(mouse(ReplayEvent::Press, 0, 5, 6))), "");
     // A key on the hook presses the pointer's button where the pointer is.

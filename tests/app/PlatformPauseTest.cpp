@@ -4,6 +4,8 @@
 // never reach the game; the options reach the settings file.
 #include <gtest/gtest.h>
 
+#include "logic/TestLevel.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -53,7 +55,7 @@ struct WindowedGame {
         : window(SDL_CreateWindow("tumblecrag", 0, 0, 800, 600, SDL_WINDOW_HIDDEN)),
           host(window, ""),
           a(true), b(false), c(false), d(true),
-          loop(host, PageLayers{a, b, c, d}, 0, 7),
+          loop(host, PageLayers{a, b, c, d}, 0, 7, test::committedLevel()),
           session(window, host, loop, PageLayers{a, b, c, d}, settingsPath, "", false) {
         host.attach(loop.scheduler());
     }
@@ -212,8 +214,9 @@ TEST_F(PlatformPause, OptionsAndFullscreenReachTheSettingsFile) {
     EXPECT_TRUE(g.heard.empty());  // none of it reached the game
 
     g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
-    for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_LEFT, SDL_SCANCODE_DOWN,
-                           SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN})
+    // Over the title: back, then the sound and display page, whose first row is the music.
+    for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN, SDL_SCANCODE_LEFT, SDL_SCANCODE_LEFT,
+                           SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN})
         g.key(SDL_KEYDOWN, k);
     EXPECT_NE(file().find("music_volume=80"), std::string::npos) << file();
     EXPECT_NE(file().find("show_frame_counter=off"), std::string::npos) << file();
@@ -244,7 +247,8 @@ TEST_F(PlatformPause, OnlyTheChordAndItsOwnOptionMoveTheFrameCounter) {
     g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
     g.key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(g.session.paused());
-    g.key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);   // Music volume
+    for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN})
+        g.key(SDL_KEYDOWN, k);               // Sound and display: Music volume
     g.key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);   // 90 %
     g.key(SDL_KEYDOWN, SDL_SCANCODE_F11);    // fullscreen and back
     g.key(SDL_KEYUP, SDL_SCANCODE_F11);
@@ -280,6 +284,7 @@ TEST_F(PlatformPause, ARestingPointerChoosesNothingAndQuitAsks) {
     const double scale = g.d.width() / kDesignWidth;
     const double top = std::floor((600 - g.d.height()) / 2.0);
     PauseMenu probe;
+    probe.setMode(PauseMenu::Mode::Title);
     const auto quit = probe.rowBox(int(probe.currentPage().items.size()));  // Quit, after Controls
     const int qx = int((quit.x + 30) * scale), qy = int(top + (quit.y + 30) * scale);
     SDL_WarpMouseInWindow(g.window, qx, qy);
@@ -330,16 +335,18 @@ TEST_F(PlatformPause, EveryChangeWhilePausedRedrawsTheFrameAndThePanel) {
     ASSERT_TRUE(g.session.paused());
     ASSERT_TRUE(g.session.takeRedraw());
     g.session.drawPanel();
-    // The frame counter off, from the panel.
-    for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN,
-                           SDL_SCANCODE_RETURN})
+    // The frame counter off, from the panel's sound and display page.
+    for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN,
+                           SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN})
         g.key(SDL_KEYDOWN, k);
     ASSERT_FALSE(g.session.settings().showFrameCounter);
     ASSERT_TRUE(g.session.takeRedraw());
     g.session.drawPanel();
     EXPECT_FALSE(fpsShown());
-    // The timer on (first on the race page): drawn over the frame at once.
-    g.key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
+    // The timer on (first on the race page, the row under sound and display's): drawn over
+    // the frame at once.
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    g.key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
     g.key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
     g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
     g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);

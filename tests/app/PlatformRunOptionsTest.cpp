@@ -71,4 +71,38 @@ TEST(PlatformRunOptions, ARunVerifiesUnderEverySetOfOptions) {
     }
 }
 
+// A pause in the window is a pair of lines in the run's replay, counted by --verify; the run
+// still verifies to the same checks.
+TEST(PlatformRunOptions, APauseIsRecordedAndCounted) {
+    if (!tc::test::onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    std::string home = std::string(::testing::TempDir()) + "/pause-home.XXXXXX";
+    ASSERT_TRUE(::mkdtemp(home.data()));
+    const std::string data = home + "/data/tumblecrag";
+    const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                                          "XDG_DATA_HOME=" + home + "/data"};
+    const std::string press = "'" + std::string(TUMBLECRAG_PRESS_KEY) + "' ";
+    auto r = runProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x800x24", "sh", "-c",
+                         "'" + kExe + "' & game=$!; sleep 2.5; " + press + "w; echo \"key $?\"; sleep 0.5; " + press +
+                             "d; sleep 0.5; " + press + "Escape; sleep 1; " + press + "Escape; sleep 1; kill -TERM $game; " +
+                             "wait $game; echo \"status $?\""},
+                        env);
+    ASSERT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+    if (r.out.find("key 0") == std::string::npos) {
+        std::filesystem::remove_all(home);
+        GTEST_SKIP() << "no key could be pressed on the display (XTEST): " << r.out;
+    }
+    std::vector<std::string> runs;
+    for (const auto& e : std::filesystem::directory_iterator(data + "/runs")) runs.push_back(e.path().string());
+    ASSERT_EQ(runs.size(), 1u);
+    const std::string text = tc::test::slurp(runs[0]);
+    const auto pause = text.find(" pause\n"), resume = text.find(" resume\n");
+    ASSERT_NE(pause, std::string::npos) << text;
+    ASSERT_NE(resume, std::string::npos) << text;
+    EXPECT_LT(pause, resume);
+    const auto v = runProcess({kExe, "--verify", runs[0]}, env);
+    EXPECT_NE(v.out.find("\npauses: 1\n"), std::string::npos) << v.out;
+    EXPECT_NE(v.out.find(", every one matched\n"), std::string::npos) << v.out << v.err;
+    std::filesystem::remove_all(home);
+}
+
 }  // namespace

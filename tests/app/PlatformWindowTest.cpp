@@ -157,6 +157,56 @@ TEST_F(PlatformWindow, BackToTheTitleFromTheFinishPanelIsAFreshGameAndANewRun) {
     std::filesystem::remove_all(home);
 }
 
+// The New run key (Backspace) mid-play closes the run as the window's close does (a reset in
+// the events) and begins a fresh one at once, its timer from zero, kept as a run of its own
+// that verifies; the pause panel's "Back to the title" then ends that one for the title, from
+// which W starts a third.
+TEST_F(PlatformWindow, NewRunBeginsAFreshRunAtOnceAndThePanelLeavesForTheTitle) {
+    std::string home = std::string(::testing::TempDir()) + "/newrun-home.XXXXXX";
+    ASSERT_TRUE(::mkdtemp(home.data()));
+    const std::string data = home + "/data/tumblecrag";
+    const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                                          "XDG_DATA_HOME=" + home + "/data"};
+    const std::string press = "'" + std::string(TUMBLECRAG_PRESS_KEY) + "' ";
+    auto r = underX("'" + kExe + "' --events '" + home + "/events' & game=$!; sleep 2.5; " + press +
+                        "w; echo \"key $?\"; sleep 1.5; " + press + "BackSpace; sleep 2; " + press + "Escape; sleep 0.5; " +
+                        press + "Down; " + press + "Down; " + press + "Return; sleep 1.5; " + press +
+                        "w; sleep 1.5; kill -TERM $game; wait $game; echo \"status $?\"",
+                    env);
+    ASSERT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+    if (r.out.find("key 0") == std::string::npos) {
+        std::filesystem::remove_all(home);
+        GTEST_SKIP() << "no key could be pressed on the display (XTEST): " << r.out;
+    }
+    const std::string events = tc::test::slurp(home + "/events");
+    std::vector<std::string> kinds;
+    for (std::size_t at = events.find("\"event\":\""); at != std::string::npos; at = events.find("\"event\":\"", at + 1))
+        kinds.push_back(events.substr(at + 9, events.find('"', at + 9) - at - 9));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"start", "reset", "start", "pause", "reset", "start", "reset"})) << events;
+    std::size_t fresh = 0;
+    for (auto at = events.find("\"from\":\"fresh\""); at != std::string::npos; at = events.find("\"from\":\"fresh\"", at + 1))
+        ++fresh;
+    EXPECT_EQ(fresh, 3u) << events;
+    std::vector<std::string> runs;
+    for (const auto& e : std::filesystem::directory_iterator(data + "/runs")) runs.push_back(e.path().string());
+    std::sort(runs.begin(), runs.end());
+    ASSERT_EQ(runs.size(), 3u);
+    // The New run's file: W in its first tick, a clean run of its own that plays again.
+    const std::string second = tc::test::slurp(runs[1]);
+    EXPECT_NE(second.find("\n1 down KeyW\n"), std::string::npos) << second.substr(0, 400);
+    auto v = runProcess({kExe, "--verify", runs[1]});
+    EXPECT_NE(v.out.find(", every one matched\n"), std::string::npos) << v.out;
+    // Its time counts from its own start: about the two seconds it was played, not the
+    // run before it as well (which played one and a half).
+    const auto at = v.out.find(" ticks of play)");
+    ASSERT_NE(at, std::string::npos) << v.out;
+    const long ticks = std::stol(v.out.substr(v.out.rfind('(', at) + 1));
+    EXPECT_GT(ticks, 30) << v.out;
+    EXPECT_LT(ticks, 160) << v.out;
+    EXPECT_NE(v.out.find("\nmarks: none\n"), std::string::npos) << v.out;
+    std::filesystem::remove_all(home);
+}
+
 // Over kept progress one W only asks: the game neither starts nor records it, and the
 // kept record stays. W again starts a fresh game, which the recording holds once, and
 // closing before its first checkpoint still leaves the kept record.

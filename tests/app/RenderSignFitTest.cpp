@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include "logic/TestLevel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -48,7 +50,7 @@ protected:
 TEST_F(SignFit, EveryLineFitsThePanelAtEveryWindowSize) {
     // The panel's text: 80 px face, 8 units of outline, its left end 100 units in.
     constexpr double kLeft = 100, kFont = 80, kOutline = 8;
-    const SignMaker signs;
+    const SignMaker signs(test::committedLevel()->signs);
     int checked = 0, worstRoom = 1 << 30;
     std::string worst;
     // Every layer width from a window a quarter of the smallest usual one up to 4K.

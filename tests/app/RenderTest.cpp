@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "logic/TestLevel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -272,7 +274,7 @@ TEST(RenderScene, WindowsWithNoAreaAndTinyOnes) {
         scene.composite();
     }
     auto set = makeSoftwareLayerSet([](std::string_view k) { return assetBytes(k); });
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.size = {0, 0};
     HeadlessRun run(o, *set);
     run.run(3);
@@ -329,7 +331,7 @@ TEST(RenderGame, BatchedDrawingMatchesInFewCalls) {
     soft.live = batched.live = false;
     batched.sdl().forceBatching(true);
     ASSERT_FALSE(batched.sdl().software());
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.size = {800, 600};
     HeadlessRun a(o, soft), b(o, batched);
     for (HeadlessRun* run : {&a, &b}) {
@@ -361,7 +363,7 @@ TEST(RenderGame, BatchedDrawingMatchesInFewCalls) {
 // The real game a few seconds into play: the vignette darkens the corners, not the player.
 TEST(RenderGame, VignetteInPlayAndScreenshots) {
     auto set = makeSoftwareLayerSet([](std::string_view k) { return assetBytes(k); });
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.size = {800, 600};
     HeadlessRun run(o, *set);
     run.run(2);
@@ -456,7 +458,7 @@ TEST(RenderGame, DirectFillsGiveTheSameFramesAsSdl) {
     for (const char* name : {"route-1", "hang-from-hook"}) {
         std::ifstream in(std::string(TUMBLECRAG_SOURCE_DIR) + "/replays/" + name + ".replay");
         ASSERT_TRUE(in) << name;
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.replay = parseReplay(in);
         for (WindowSize size : {WindowSize{800, 600}, WindowSize{1920, 1080}}) {
             o.size = size;
@@ -491,7 +493,7 @@ TEST(RenderGame, DirectFillsGiveTheSameFramesAsSdl) {
 // (with half a pixel to spare around it) has the rock's own colour, never a lighter line of
 // the sky between two rows, at a table of window sizes, zooms and places along the route.
 TEST(RenderGame, NoSeamWhereRowsOfRockMeet) {
-    const Map map;
+    const Map map(*test::committedLevel());
     const auto& rows = map.ground->hitboxes;
     struct View {
         const char* where;
@@ -559,6 +561,78 @@ TEST(RenderGame, NoSeamWhereRowsOfRockMeet) {
     }
 }
 
+// Lava drips hanging from the rock and pools against it: no pixel where the two meet shows what
+// lies beneath them (a grey line of sky between a drip and its rock), at the usual window sizes
+// and zooms.
+TEST(RenderGame, NoLineWhereLavaMeetsRock) {
+    const Map map(*test::committedLevel());
+    std::vector<Hitbox> solid = map.ground->hitboxes;
+    for (const Hitbox& r : map.lava->hitboxes)
+        if (!r.hidden) solid.push_back(r);
+    struct View {
+        const char* where;
+        double x, y;
+    };
+    const View views[] = {{"drips of the lava corridor", 1650, -2700}, {"drips by the niches", 2700, -2700},
+                          {"drips east of the niche", 3450, -2700},   {"drips of the high corridor", 5000, -7200},
+                          {"drips of the high corridor, east", 6300, -7200}, {"the end walk", 15200, -700},
+                          {"the pool right of the start", 6700, 900}};
+    const std::pair<int, int> sizes[] = {{800, 600}, {1280, 720}, {1366, 768}, {1920, 1080}};
+    for (const auto& [W, H] : sizes) {
+        Scene scene(W, H);
+        scene.live = false;
+        const double A = 2514.0 / 1377;
+        int lw = W, lh = int(std::floor(W / A));
+        double s = W / 2514.0;
+        if (lh >= H) lh = H, lw = int(std::floor(H * A)), s = H / 1377.0;
+        const int ox = (W - lw) / 2, oy = (H - lh) / 2;
+        for (const double zoom : {0.7, 1.0, 1.3})
+            for (const View& v : views) {
+                scene.fit(lw, lh);
+                PageLayers L = scene.layers();
+                for (Canvas* c : {&L.gameScreen, &L.balls, &L.postProcessing, &L.ui}) c->setScale(s * zoom);
+                const double camX = 1257 / zoom - v.x, camY = 688.5 / zoom - v.y;
+                L.gameScreen.setFillStyle("rgb(167, 199, 216)");
+                L.gameScreen.fillRect(0, 0, 100000, 10000);
+                map.lava->drawLayer(L.gameScreen, camX, camY);
+                map.ground->drawLayer(L.gameScreen, camX, camY);
+                scene.composite();
+                const double k = s * zoom;
+                const int gw = 2 * lw + 3, gh = 2 * lh + 3;
+                std::vector<std::uint8_t> covered(std::size_t(gw) * gh, 0);
+                for (const Hitbox& r : solid) {
+                    const double x0 = (r.x + camX) * k, x1 = (r.x + r.width + camX) * k;
+                    const double y0 = (r.y + camY) * k, y1 = (r.y + r.height + camY) * k;
+                    const int i0 = std::max(0, int(std::ceil((x0 + 0.5) * 2))), i1 = std::min(gw - 1, int(std::floor((x1 + 0.5) * 2)));
+                    const int j0 = std::max(0, int(std::ceil((y0 + 0.5) * 2))), j1 = std::min(gh - 1, int(std::floor((y1 + 0.5) * 2)));
+                    for (int j = j0; j <= j1; ++j)
+                        for (int i = i0; i <= i1; ++i) covered[std::size_t(j) * gw + i] = 1;
+                }
+                int lines = 0, deep = 0, lava = 0;
+                std::string first;
+                for (int py = 0; py < lh; ++py)
+                    for (int px = 0; px < lw; ++px) {
+                        bool inside = true;
+                        for (int dj = 0; dj <= 4 && inside; dj += 2)
+                            for (int di = 0; di <= 4 && inside; di += 2)
+                                inside = covered[std::size_t(2 * py + dj) * gw + 2 * px + di];
+                        if (!inside) continue;
+                        ++deep;
+                        const Rgb p = scene.at(ox + px, oy + py);
+                        if (p.r > 60) ++lava;
+                        // Rock is (15, 15, 15), lava (112, 0, 0): any mix of the two keeps green
+                        // and blue at rock's level or under; sky between them lifts both.
+                        if (p.g <= 15 && p.b <= 15) continue;
+                        if (++lines == 1)
+                            first = std::to_string(px) + "," + std::to_string(py) + " is " + std::to_string(p.r) + " " +
+                                    std::to_string(p.g) + " " + std::to_string(p.b);
+                    }
+                EXPECT_GT(lava, 0) << v.where << ": the view shows lava";
+                EXPECT_EQ(lines, 0) << v.where << " at " << W << "x" << H << ", zoom " << zoom << ": first at " << first;
+            }
+    }
+}
+
 // Which edges the joint-closing moves, and where to: both sides of a joint end on one pixel
 // line (or overlap), whatever rounding noise lies between them; boxes of other colours, boxes
 // whose sides do not face each other, and edges that meet nothing stay as they are.
@@ -573,7 +647,6 @@ TEST(RenderRaster, JointsAreLaidOnOnePixelLine) {
         {"on a half pixel, with rounding noise", {2.5, 0, 10.5 - 1e-12, 5}, {10.5, 0, 20, 5}, true},
         {"overlapping by less than a pixel", {2.5, 0, 10.7, 5}, {10.2, 0, 20, 5}, true},
         {"one above the other", {0, 2.5, 5, 10.6}, {0, 10.6, 5, 20}, true},
-        {"another colour", {2.5, 0, 10.4, 5, 0x111111}, {10.4, 0, 20, 5, 0x222222}, false},
         {"beside without facing", {2.5, 0, 10.4, 5}, {10.4, 5.5, 20, 9}, false},
         {"apart by a pixel and more", {2.5, 0, 10.4, 5}, {11.5, 0, 20, 5}, false},
     };
@@ -600,6 +673,39 @@ TEST(RenderRaster, JointsAreLaidOnOnePixelLine) {
     EXPECT_EQ(thin[1].x0, 10.3);
     EXPECT_EQ(thin[1].x1, 10.4);
     EXPECT_LE(thin[2].x0, thin[0].x1) << "its neighbours still meet";
+}
+
+// Boxes of two colours that meet: the one drawn first reaches under the later one to the pixel
+// line past the joint, on the joint's side only; the later one keeps every edge, and joints on
+// a whole pixel, boxes apart by a pixel or more and boxes that do not face each other stay.
+TEST(RenderRaster, UnderAnotherColourTheEarlierBoxReachesPastTheJoint) {
+    struct Case {
+        const char* name;
+        SolidBox first, second;  // in the order drawn
+        SolidBox firstAfter;
+    };
+    const Case cases[] = {
+        {"lava hanging from rock", {3.5, 10.4, 6.5, 20, 0x700000}, {0, 2, 10, 10.4, 0x0f0f0f}, {3.5, 10, 6.5, 20, 0x700000}},
+        {"a pool against a wall on its right", {0, 2.5, 10.6, 8, 0x700000}, {10.6, 0, 20, 9, 0x0f0f0f},
+         {0, 2.5, 11, 8, 0x700000}},
+        {"a pool against a wall on its left", {10.3, 2.5, 20, 8, 0x700000}, {0, 0, 10.3, 9, 0x0f0f0f},
+         {10, 2.5, 20, 8, 0x700000}},
+        {"lava under a ledge it reaches into", {0, 10.2, 5, 20, 0x700000}, {0, 0, 5, 10.7, 0x0f0f0f},
+         {0, 10, 5, 20, 0x700000}},
+        {"on a whole pixel", {0, 10, 5, 20, 0x700000}, {0, 0, 5, 10, 0x0f0f0f}, {0, 10, 5, 20, 0x700000}},
+        {"apart by a pixel and more", {0, 11.5, 5, 20, 0x700000}, {0, 0, 5, 10.4, 0x0f0f0f}, {0, 11.5, 5, 20, 0x700000}},
+        {"beside without facing", {6, 10.4, 9, 20, 0x700000}, {0, 0, 5, 10.4, 0x0f0f0f}, {6, 10.4, 9, 20, 0x700000}},
+    };
+    auto same = [](const SolidBox& a, const SolidBox& b) {
+        return a.x0 == b.x0 && a.x1 == b.x1 && a.y0 == b.y0 && a.y1 == b.y1;
+    };
+    for (const Case& c : cases) {
+        std::vector<SolidBox> boxes{c.first, c.second};
+        closeSeams(boxes);
+        EXPECT_TRUE(same(boxes[0], c.firstAfter)) << c.name << ": " << boxes[0].x0 << " " << boxes[0].y0 << " "
+                                                  << boxes[0].x1 << " " << boxes[0].y1;
+        EXPECT_TRUE(same(boxes[1], c.second)) << c.name << ": the box drawn over keeps its edges";
+    }
 }
 
 // Bars of one colour laid end to end under the scenery's veils meet without a line between
@@ -635,7 +741,7 @@ TEST(RenderGame, NegativeZoomTurnsTheWorldAboutTheFigure) {
         Scene scene(800, 600);
         scene.live = false;
         scene.sdl().forceBatching(batched);
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.size = {800, 600};
         HeadlessRun run(o, scene);
         const auto& events = run.loop().input();

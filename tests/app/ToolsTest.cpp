@@ -51,16 +51,11 @@ struct Refusal {
 };
 
 std::vector<Refusal> refusals(const std::string& out) {
-    const std::string route = TUMBLECRAG_ROUTE, tables = TUMBLECRAG_LEVEL_TABLES;
+    const std::string route = TUMBLECRAG_ROUTE;
     const std::string plan = TUMBLECRAG_SOURCE_DIR "/tools/route/plans/shorts.plan";
-    const std::string table = TUMBLECRAG_SOURCE_DIR "/levels/shorts/teleport.txt";
     auto jitter = [&](const std::string& n) {
         return Refusal{{route, plan, out, "--jitter", n},
                        "route: --jitter takes a whole number from 0 to 100000, not \"" + n + "\"\n"};
-    };
-    auto rows = [&](const std::string& n) {
-        return Refusal{{tables, out, "t=" + table + ":" + n},
-                       "level_tables: t's row count takes a whole number from 0 to 1000000, not \"" + n + "\"\n"};
     };
     std::vector<Refusal> r = {
         jitter("ten"), jitter("10x"), jitter(""), jitter(" 10"), jitter("+10"), jitter("-1"), jitter("1.5"),
@@ -73,7 +68,6 @@ std::vector<Refusal> refusals(const std::string& out) {
          "route: --show-trial's seed takes a whole number from 0 to 2147483647, not \"seed\"\n"},
         {{route, plan, out, "--show-trial", "2:-1"},
          "route: --show-trial's seed takes a whole number from 0 to 2147483647, not \"-1\"\n"},
-        rows("1x"), rows("-1"), rows("1000001"), rows("99999999999999999999"),
     };
 #ifdef TUMBLECRAG_GEN_AUDIO
     for (const char* n : {"0", "11", "1x", "", "one", "-3", "4.0"})
@@ -106,17 +100,18 @@ TEST(Tools, ToolsRefuseBadNumbersWithOneLineAndTheUsageStatus) {
 }
 
 // A numeric option that is fine is taken: the refusals above are not a tool refusing
-// everything.
+// everything. The shorts shaft's plan with one jittered trial of every segment is written and
+// checked.
 TEST(Tools, GoodNumbersAreTaken) {
-    const fs::path out = test::tempPath("tool-options-good.cpp");
-    const std::string table = TUMBLECRAG_SOURCE_DIR "/levels/shorts/teleport.txt";
-    const test::ProcessResult p = test::runProcess({TUMBLECRAG_LEVEL_TABLES, out.string(), "t=" + table + ":1"});
+    const fs::path out = test::tempPath("tool-options-good");
+    const std::string plan = TUMBLECRAG_SOURCE_DIR "/tools/route/plans/shorts.plan";
+    const test::ProcessResult p =
+        test::runProcess({TUMBLECRAG_ROUTE, plan, out.string(), "--shorts", "--jitter", "1", "--quiet"});
     EXPECT_EQ(p.status, 0) << p.err;
-    EXPECT_TRUE(fs::exists(out));
-    // The row count is checked, not only read.
-    const test::ProcessResult wrong = test::runProcess({TUMBLECRAG_LEVEL_TABLES, out.string(), "t=" + table + ":2"});
-    EXPECT_EQ(wrong.status, 1);
-    fs::remove(out);
+    EXPECT_NE(p.err.find("jitter: 1/1 trials"), std::string::npos) << p.err;
+    EXPECT_TRUE(fs::exists(out.string() + "-1.replay"));
+    for (int i = 1; fs::exists(out.string() + "-" + std::to_string(i) + ".replay"); ++i)
+        fs::remove(out.string() + "-" + std::to_string(i) + ".replay");
 }
 
 // The committed whole run is what the route tool makes from its plan today, byte for byte, and
@@ -155,11 +150,11 @@ TEST(Tools, TheRouteToolRefusesSegmentsAndAWholeRunTogether) {
 
 #ifdef TUMBLECRAG_GEN_IMAGES
 // A full disk fails the picture generator instead of leaving a cut file behind a success: a
-// small picture fits in the file's buffer, so only the close finds out.
+// small picture fits in the file's buffer, so only the close finds out, and says why.
 TEST(Tools, APictureThatCannotBeWrittenIsAFailure) {
     const test::ProcessResult p = test::runProcess({TUMBLECRAG_GEN_IMAGES, "--app-icon", "32", "/dev/full"});
     EXPECT_EQ(p.status, 1);
-    EXPECT_EQ(p.err, "gen_images: cannot write /dev/full\n");
+    EXPECT_EQ(p.err, "gen_images: cannot write /dev/full: No space left on device\n");
 }
 #endif
 

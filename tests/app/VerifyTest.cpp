@@ -5,6 +5,8 @@
 // version, a run cut short) does not verify and says why in one line; a run that loaded a record
 // verifies as marked.
 #include <gtest/gtest.h>
+
+#include "logic/TestLevel.h"
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -110,7 +112,7 @@ TEST_F(Verify, AWholeRunFromTheTitleVerifiesCleanWithASplitAtEveryCheckpoint) {
     EXPECT_LT(ticks, endTick);
     // One split per checkpoint of the level, each a different one, in the order of play.
     RecordingLayerSet layers;
-    HeadlessRun fresh(HeadlessOptions{}, layers);
+    HeadlessRun fresh(tc::test::withLevel(), layers);
     const std::size_t checkpoints = fresh.loop().view().level().checkpoint.size();
     std::set<int> split;
     long last = 0;
@@ -202,6 +204,24 @@ TEST_F(Verify, ACopyThatNoLongerPlaysTheSameGameDoesNotVerify) {
     fs::remove(path);
 }
 
+// A headless --record writes as it plays, as the window does: killed midway, it leaves a whole
+// prefix of the run that verifies as far as it goes and says the end sign was never reached.
+TEST_F(Verify, AHeadlessRecordingKilledMidwayLeavesAWholePrefix) {
+    const std::string path = tempPath("killed.replay");
+    const auto r = runProcess({"timeout", "-s", "KILL", "0.4", kExe, "--headless", "--ticks", "8600", "--replay",
+                               TUMBLECRAG_SOURCE_DIR "/replays/full-run.replay", "--record", path});
+    if (r.status == 0) GTEST_SKIP() << "the recording was over before the kill";
+    const std::string text = slurp(path);
+    if (text.find("\n1 ") == std::string::npos) GTEST_SKIP() << "killed before the first tick was written";
+    EXPECT_EQ(text.find(" close\n"), std::string::npos) << "the run was not cut";
+    EXPECT_EQ(text.back(), '\n') << "a line was cut";
+    const auto v = verify(path);
+    EXPECT_EQ(v.status, 1) << v.out << v.err;
+    EXPECT_NE(v.out.find(", every one matched\n"), std::string::npos) << v.out << v.err;
+    EXPECT_NE(v.out.find("did not verify: the run never reached the end sign"), std::string::npos) << v.out;
+    fs::remove(path);
+}
+
 // A replay made for another level does not play headless either: refused before it starts.
 TEST_F(Verify, HeadlessRefusesAReplayOfAnotherLevel) {
     std::string text = text_;
@@ -233,7 +253,7 @@ TEST_F(Verify, ARunThatLoadedARecordVerifiesMarked) {
     ASSERT_FALSE(clip.text.empty());
     events.insert(events.begin(), clip);
     const std::string path = tempPath("loaded.replay");
-    spit(path, recordRun(events, route::lastTick(events) + 600));
+    spit(path, recordRun(events, route::lastTick(events) + 600, test::committedLevel()));
     const auto r = verify(path);
     EXPECT_EQ(r.status, 3) << r.out << r.err;
     EXPECT_NE(r.out.find("\nmarks: record loaded\n"), std::string::npos) << r.out;

@@ -197,6 +197,48 @@ TEST(BindingsInSettings, BadLinesAreIgnoredOneByOne) {
     for (const auto& r : controlsOf(noise).rows) EXPECT_FALSE(r.keys.empty());
 }
 
+// P opens Practice in the title: an action the title plays (start, Continue, New run) cannot
+// take it, from the page or from the file, nor be handed it by a swap; the other actions can,
+// as can the pad's buttons of the refused ones.
+TEST(Bindings, TheTitlesOwnKeyIsRefusedToTheActionsTheTitlePlays) {
+    const struct Case {
+        const char* action;
+        bool refused;
+    } cases[] = {
+        {"continue", true}, {"jump", true}, {"newrun", true}, {"read", false}, {"checkpoint", false}, {"mute", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        for (std::size_t slot = 0; slot < Bindings::kSlots; ++slot) {
+            Bindings b = Bindings::defaults();
+            const Change change = b.bind(action(c.action), false, slot, "KeyP");
+            EXPECT_EQ(change.kind == Change::Refused, c.refused);
+            if (c.refused) {
+                EXPECT_EQ(change.why, "opens Practice in the title");
+                EXPECT_EQ(b, Bindings::defaults());
+            }
+        }
+        std::vector<std::string> logs;
+        int bad = 0;
+        const Bindings read = controlsOf(std::string("keys.") + c.action + "=KeyP\n", &bad, &logs);
+        EXPECT_EQ(bad, c.refused ? 1 : 0);
+        const auto& keys = read.rows[action(c.action)].keys;
+        EXPECT_EQ(std::find(keys.begin(), keys.end(), "KeyP") != keys.end(), !c.refused);
+        if (c.refused) {
+            ASSERT_FALSE(logs.empty());
+            EXPECT_NE(logs[0].find("KeyP opens Practice in the title"), std::string::npos) << logs[0];
+        }
+    }
+    // A swap that would give Continue the P another action gave up is refused too.
+    Bindings b = Bindings::defaults();
+    ASSERT_EQ(b.bind(action("read"), false, 0, "KeyP").kind, Change::Bound);
+    const Bindings before = b;
+    const Change swap = b.bind(action("read"), false, 0, "KeyC");
+    EXPECT_EQ(swap.kind, Change::Refused);
+    EXPECT_NE(swap.why.find("Continue, in the title"), std::string::npos) << swap.why;
+    EXPECT_EQ(b, before);
+}
+
 // --- The page -------------------------------------------------------------------------------
 
 // Moves the choice to row `target` and place `column` with the arrow keys.
@@ -215,7 +257,7 @@ TEST(ControlsPage, ChooseAPlaceAndPressAKeyOrAPadButton) {
     EXPECT_EQ(page.key("KeyU", b), Outcome::Changed);
     EXPECT_FALSE(page.waiting());
     EXPECT_EQ(b.rows[action("jump")].keys, (Inputs{"KeyU", "Space"}));
-    EXPECT_EQ(page.note(), "U plays Jump; start in the title");
+    EXPECT_EQ(page.note(), "U plays Jump and start (Up arrow too)");
 
     // The second key of an action with one: added.
     goTo(page, row("read"), 1, b);
@@ -331,7 +373,7 @@ TEST(ControlsPage, ListsEveryActionOnOnePageReadably) {
             EXPECT_TRUE(drawn("press a key"));
         }
         if (state == 2) {
-            EXPECT_TRUE(drawn("E moved from Read a sign to Jump; start in the title; Read a sign has Space instead"));
+            EXPECT_TRUE(drawn("E moved from Read a sign to Jump and start (Up arrow too); Read a sign has Space instead"));
         }
         for (const Color ground : {Color{0, 0, 0}, Color{255, 255, 255}})
             for (const auto& t : test::readTexts(layer.ops, ground)) {

@@ -263,7 +263,7 @@ TEST(EditorOutput, AHeadlessReplayDrawsThreeRectanglesOnLayerTwo) {
 112 up KeyS
 112 up ShiftLeft
 )");
-    HeadlessOptions options;
+    HeadlessOptions options = tc::test::withLevel();
     options.replay = parseReplay(replay);
     TestWorld w(options);
     w.ticks(140);

@@ -16,7 +16,7 @@ constexpr double kPeriod = 1000.0 / 60.0;
 std::vector<bool> gate(const std::vector<double>& times) {
     test::RecordingLayers layers(false);
     HeadlessHost host;
-    FrameLoop loop(host, layers.layers(), 0, 1);
+    FrameLoop loop(host, layers.layers(), 0, 1, test::committedLevel());
     std::vector<bool> out;
     for (double t : times) out.push_back(loop.tick(t));
     return out;
@@ -33,7 +33,7 @@ TEST(PacingGate, JustShortCallbackIsDropped) {
 TEST(PacingGate, LateCallbackRunsOneTickAndStaysOnTheGrid) {
     test::RecordingLayers layers(false);
     HeadlessHost host;
-    FrameLoop loop(host, layers.layers(), 0, 1);
+    FrameLoop loop(host, layers.layers(), 0, 1, test::committedLevel());
     EXPECT_TRUE(loop.tick(105));
     EXPECT_EQ(loop.acceptedTicks, 1);
     // msPrev moves onto the grid of whole periods, within one period of the callback.
@@ -50,7 +50,7 @@ TEST(PacingGate, DisplayRates) {
     for (Case c : {Case{30, 30, 30}, Case{60, 55, 60}, Case{75, 59, 61}, Case{120, 59, 61}, Case{144, 59, 61}}) {
         test::RecordingLayers layers(false);
         HeadlessHost host;
-        FrameLoop loop(host, layers.layers(), 0, 1);
+        FrameLoop loop(host, layers.layers(), 0, 1, test::committedLevel());
         // Ten seconds of callbacks; count the accepted ticks of the last nine.
         long atOne = 0;
         for (int i = 1; i <= int(c.hz * 10); ++i) {

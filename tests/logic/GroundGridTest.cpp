@@ -46,7 +46,7 @@ void expectFindsEveryTouch(const GroundGrid& grid, const std::vector<Hitbox>& ro
 }
 
 TEST(GroundGrid, FindsEveryRowABoxTouchesOnTheMainLevel) {
-    const MainGround ground;
+    const MainGround ground(test::committedLevel()->main.ground);
     const std::vector<Hitbox>& rows = ground.hitboxes.all();
     const GroundGrid grid(rows);
     EXPECT_EQ(grid.cellSize(), GroundGrid::kCellSize);
@@ -192,8 +192,8 @@ Drawn reaching(const RecordingCanvas& c) {
 }
 
 TEST(GroundGrid, ALayerDrawsEveryRowThatReachesTheCanvasAndNoFarOne) {
-    const MainGround ground;
-    MainLava lava;
+    const MainGround ground(test::committedLevel()->main.ground);
+    MainLava lava(test::committedLevel()->main.lava);
     lava.hitboxes[3].extraInfoI = Payload(true);  // a row in the other colour
     struct View {
         double camX, camY, scale;

@@ -69,7 +69,7 @@ int linesWith(const std::vector<std::string>& lines, const std::string& part) {
 }
 
 HeadlessOptions withProgress(const std::string& path) {
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.progressPath = path;
     return o;
 }

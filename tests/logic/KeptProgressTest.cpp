@@ -44,7 +44,7 @@ bool exists(const std::string& path) {
 }
 
 HeadlessOptions withProgress(const std::string& path) {
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.progressPath = path;
     return o;
 }

@@ -178,7 +178,7 @@ TEST(Level, NoCrackNarrowerThanTheFigureBetweenSolidRows) {
 TEST(Level, EveryKeyHintAndToolIconIsPaintedOnRock) {
     TestWorld w;
     const auto& ground = w.game().map.ground->hitboxes;
-    const auto hints = keyHintPictures();
+    const auto hints = keyHintPictures(test::committedLevel());
     ASSERT_EQ(hints.size(), 24u);  // keys, mice, warnings and tool icons
     for (const HintPicture& h : hints) {
         bool covered = true;
@@ -239,7 +239,7 @@ TEST(Level, TablesHaveTheirRowCounts) {
 TEST(Level, MapPictureIsWritten) {
     const std::string path = testing::TempDir() + "level-map.png";
     std::string why;
-    ASSERT_TRUE(writeLevelMap(path, why)) << why;
+    ASSERT_TRUE(writeLevelMap(path, why, test::committedLevel())) << why;
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     unsigned char head[24] = {};
@@ -249,7 +249,7 @@ TEST(Level, MapPictureIsWritten) {
     EXPECT_EQ(head[2], 'N');
     const unsigned width = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
     EXPECT_EQ(width, 4000u);
-    EXPECT_FALSE(writeLevelMap("/nonexistent-dir/x.png", why));
+    EXPECT_FALSE(writeLevelMap("/nonexistent-dir/x.png", why, test::committedLevel()));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(Stairs, BuildsSteppedPyramids) {
 }
 
 TEST(MainGround, HasTheFixedRowsAtTheirIndices) {
-    MainGround g;
+    MainGround g(test::committedLevel()->main.ground);
     ASSERT_EQ(g.hitboxes.size(), 1019u);
     struct Row {
         std::size_t i;
@@ -81,19 +81,20 @@ TEST(MapSet, ThePlayerReachesTheLayersThroughTheSetAtTheMomentOfUse) {
 }
 
 TEST(ActiveLayers, RowsAndPayloadsOfTheMainSet) {
-    MainLava lava;
+    const MapTables& main = test::committedLevel()->main;
+    MainLava lava(main.lava);
     ASSERT_EQ(lava.hitboxes.size(), 146u);
     for (std::size_t i = 0; i < lava.hitboxes.size(); ++i) {
         EXPECT_EQ(lava.hitboxes[i].hidden, i == 39) << i;
         EXPECT_FALSE(lava.hitboxes[i].extraInfoI.isSet()) << i;
     }
     EXPECT_EQ(lava.hitboxes[21], Hitbox(-751, -2017, 5361, 48));
-    MainTeleport tp;
+    MainTeleport tp(main.teleport);
     ASSERT_EQ(tp.hitboxes.size(), 1u);
     EXPECT_EQ(tp.hitboxes[0].extraInfoI.number(), -1444);
     EXPECT_EQ(tp.hitboxes[0].extraInfoII.number(), -7115);
     EXPECT_EQ(tp.hitboxes[0].extraInfoIII.number(), 1);
-    MainEnabler en;
+    MainEnabler en(main.enabler);
     ASSERT_EQ(en.hitboxes.size(), 4u);
     const char* names[] = {"hook", "hookII", "hook", "hookII"};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -101,8 +102,8 @@ TEST(ActiveLayers, RowsAndPayloadsOfTheMainSet) {
         EXPECT_EQ(en.hitboxes[i].extraInfoI.text(), names[i]);
         EXPECT_EQ(en.hitboxes[i].extraInfoII, Payload(true));
     }
-    EXPECT_EQ(MainCheckpoint().hitboxes.size(), 18u);
-    EXPECT_TRUE(MainDoor().hitboxes.empty());
+    EXPECT_EQ(MainCheckpoint(main.checkpoint).hitboxes.size(), 18u);
+    EXPECT_TRUE(MainDoor(main.door).hitboxes.empty());
 }
 
 TEST(Hitbox, HiddenRowsDrawNothingAndAMissingColourKeepsTheFill) {

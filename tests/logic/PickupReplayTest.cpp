@@ -13,7 +13,7 @@ namespace {
 
 HeadlessOptions withReplay(const std::string& name) {
     std::ifstream in(std::string(TUMBLECRAG_SOURCE_DIR) + "/replays/" + name);
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.replay = parseReplay(in);
     return o;
 }

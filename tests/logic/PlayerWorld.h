@@ -109,7 +109,7 @@ struct BodyArena : BodyDriver {
     KeyManager km{events, host, layers.gameScreen};
     ArrowPointer pointer{host};
     Debug debug{km, host, pointer};
-    Map map;
+    Map map{*committedLevel()};
     Sound audio{host, scheduler, random, debug};
     IdleHook hook, hookII;
     DrawUtils drawUtils{layers.layers()};

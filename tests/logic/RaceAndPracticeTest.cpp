@@ -21,6 +21,13 @@
 namespace tc {
 namespace {
 
+// The ghost of the replay at `path`, played on the committed level.
+GhostSource ghostOf(const std::string& path) {
+    GhostSource source{path};
+    source.level = test::committedLevel();
+    return source;
+}
+
 std::string freshFolder() {
     std::string t = std::string(::testing::TempDir()) + "/race.XXXXXX";
     if (!::mkdtemp(t.data())) ADD_FAILURE() << "no temporary folder";
@@ -181,7 +188,7 @@ TEST(RunMarks, SayWhatTheRunCarries) {
 TEST(RunMarks, AnAssistedRunSetsNoBest) {
     for (int speed : {50, 100}) {
         const std::string path = freshFolder() + "/progress.txt";
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.progressPath = path;
         o.replay = {ReplayEvent{ReplayEvent::Speed, 1, {}, speed}};
         test::TestWorld w(o);
@@ -223,7 +230,7 @@ struct Played {
 };
 
 Played play(const std::string& replay, const std::string& ghost, long ticks) {
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.replayPath = replay;
     o.ghostPath = ghost;
     test::TestWorld w(o);
@@ -261,9 +268,9 @@ TEST(Ghost, TheLiveRunIsTheSameWithItAndTheFrameShowsItOnlyWhenOn) {
 TEST(Ghost, TheTrackFollowsTheRunStepByStep) {
     // The ghost of a run raced by the same run stands exactly where the live figure stands.
     const std::string live = replayPath("route-1.replay");
-    const GhostTrack track = ghostFromReplay(GhostSource{live});
+    const GhostTrack track = ghostFromReplay(ghostOf(live));
     ASSERT_TRUE(track.usable()) << track.problem;
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.replayPath = live;
     o.ghostPath = live;
     test::TestWorld w(o);
@@ -293,14 +300,14 @@ TEST(Ghost, ARecordedRunWithItsHeaderIsRacedLikeTheInputItWasRecordedFrom) {
     const std::string recorded = folder + "/recorded.replay";
     std::string clipboard;
     {
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.replayPath = replayPath("route-1.replay");
         test::TestWorld w(o, false);
         w.run.run(lastTick(o.replayPath) + 240);
         clipboard = w.host().clipboard;
     }
     {
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         std::ifstream in(plain);
         o.replay = parseReplay(in);
         o.clipboard = clipboard;
@@ -311,8 +318,8 @@ TEST(Ghost, ARecordedRunWithItsHeaderIsRacedLikeTheInputItWasRecordedFrom) {
     std::getline(in, first);
     ASSERT_EQ(first.rfind("tumblecrag replay", 0), 0u) << first;
     // The recording holds the clipboard's text itself: no clipboard is handed to its ghost.
-    const GhostTrack fromRecording = ghostFromReplay(GhostSource{recorded});
-    GhostSource fromInput{plain};
+    const GhostTrack fromRecording = ghostFromReplay(ghostOf(recorded));
+    GhostSource fromInput = ghostOf(plain);
     fromInput.clipboard = clipboard;
     const GhostTrack fromPlain = ghostFromReplay(fromInput);
     ASSERT_TRUE(fromRecording.usable()) << fromRecording.problem;
@@ -337,7 +344,7 @@ TEST(Ghost, AReplayThatCannotBeRacedIsRefusedWithOneLine) {
         {folder + "/other-level.replay", "made for another level"},
     };
     for (const auto& [path, says] : cases) {
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.ghostPath = path;
         o.ticks = 10;
         test::RecordingLayers layers(false);
@@ -357,7 +364,7 @@ std::string progressOfTheRoute(int segments) {
     const std::string path = freshFolder() + "/progress.txt";
     std::string clipboard;
     for (int i = 1; i <= segments; ++i) {
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.progressPath = path;
         o.replayPath = replayPath("route-" + std::to_string(i) + ".replay");
         o.clipboard = clipboard;
@@ -379,7 +386,7 @@ TEST(Practice, StartsAtEachCheckpointReachedWithItsHooksAndRGoesBackThere) {
     };
     // The hook is picked up between the second and the third checkpoint of the route.
     for (const Case c : {Case{1, false}, Case{2, false}, Case{3, true}, Case{5, true}}) {
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.progressPath = progress;
         o.practice = c.checkpoint;
         test::TestWorld w(o, false);
@@ -438,12 +445,12 @@ TEST(Practice, StartsAtEachCheckpointReachedWithItsHooksAndRGoesBackThere) {
 
 TEST(Practice, ACheckpointNotReachedIsRefused) {
     const std::string progress = freshFolder() + "/progress.txt";
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.progressPath = progress;
     o.practice = 2;
     test::TestWorld w(o, false);
     EXPECT_NE(w.run.startOptions().find("checkpoint 2 has not been reached"), std::string::npos);
-    HeadlessOptions none;
+    HeadlessOptions none = tc::test::withLevel();
     none.practice = 2;
     test::TestWorld nofile(none, false);
     EXPECT_NE(nofile.run.startOptions().find("--progress"), std::string::npos);
@@ -534,11 +541,22 @@ TEST(PracticePage, ListsTheCheckpointsReachedInOrderAndHandsOverTheChoice) {
     EXPECT_EQ(page.takeChoice(), 5);
     EXPECT_FALSE(page.takeChoice());
 
-    // Escape leaves the page for the page that holds its row, on that row.
+    // Opened straight (P in the title), Escape goes one page back: to where it was opened
+    // from, the panel closed. Opened from its row, Escape goes back to the page of that row.
     m.openOn(page);
+    EXPECT_EQ(m.key("Escape", s), O::Resume);
+    EXPECT_FALSE(page.takeChoice());
+    m.open();
+    while (m.currentPage().items[std::size_t(m.chosen())].label != kRacePage) m.key("ArrowDown", s);
+    m.key("Enter", s);
+    while (m.currentPage().items[std::size_t(m.chosen())].label != "Practice") m.key("ArrowDown", s);
+    EXPECT_EQ(m.key("Enter", s), O::Redraw);
     EXPECT_EQ(m.key("Escape", s), O::Redraw);
     EXPECT_EQ(m.currentPage().title, kRacePage);
     EXPECT_EQ(m.currentPage().items[std::size_t(m.chosen())].label, "Practice");
+    EXPECT_EQ(m.key("Escape", s), O::Redraw);
+    EXPECT_EQ(m.page(), 0);
+    EXPECT_EQ(m.key("Escape", s), O::Resume);
     EXPECT_FALSE(page.takeChoice());
 
     // A pointer click on a row chooses it.

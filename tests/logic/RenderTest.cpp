@@ -3,6 +3,8 @@
 // bean figure, lines, discs and texts.
 #include <gtest/gtest.h>
 
+#include "logic/TestLevel.h"
+
 #include <cmath>
 #include <limits>
 
@@ -38,7 +40,7 @@ TEST(Refit, LayersKeepTheirShapeAndFillTheWindow) {
     for (Case c : {Case{800, 600, 800, 438, 800.0 / 2514}, Case{2000, 800, 1460, 800, 800.0 / 1377},
                    Case{1920, 1017, 1856, 1017, 1017.0 / 1377}, Case{2514, 1377, 2514, 1377, 1},
                    Case{0, 0, 0, 0, 0}, Case{1, 1, 1, 0, 1.0 / 2514}}) {
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.size = {c.w, c.h};
         TestWorld w(o);
         w.ticks(2);
@@ -219,6 +221,38 @@ TEST(SignPanel, SlidesUpWhileOpenAndBackWhenClosed) {
     EXPECT_NEAR(d.signDisplayPos, 9 * ((9 * halfway + 800) / 10) / 10, 1e-9);
     EXPECT_EQ(textsOf(ui)[0], "other");
     EXPECT_EQ(d.signText[6], "1");
+}
+
+// The panel is the screen's: at every zoom the view can take (out to a speck, in past 1, and
+// mirrored below 0), a closed panel lies wholly below the picture and an open one stands where
+// it stands at zoom 1, in the same pixels.
+TEST(SignPanel, ClosedNeverSeenAndOpenTheSameAtEveryZoom) {
+    auto panelPixels = [](double zoom, bool open) {
+        Arena a;
+        a.g.map.sign->signs = {Sign(5000, 5000, {"one", "two", "three", "four", "five", "six"})};
+        a.g.camera.zoom = zoom;
+        auto& ui = a.w.layers.ui;
+        a.g.map.sign->signs[0].interact = true;
+        a.w.ticks(1);  // the layers refitted at this zoom
+        for (int i = 0; i < 100; ++i) a.g.gameDisplayer.signDraw();
+        a.g.map.sign->signs[0].interact = open;
+        for (int i = 0; i < (open ? 1 : 60); ++i) a.g.gameDisplayer.signDraw();
+        ui.clear();
+        a.g.gameDisplayer.signDraw();
+        std::vector<double> tops;
+        for (const auto& op : opsOf(ui, DrawOp::Rect)) tops.push_back(op.y * op.scale);
+        for (const auto& op : opsOf(ui, DrawOp::FillText)) tops.push_back(op.y * op.scale);
+        EXPECT_DOUBLE_EQ(ui.scale(), a.w.layers.gameScreen.scale()) << "the layer keeps its zoom for what follows";
+        return std::make_pair(tops, double(ui.height()));
+    };
+    const auto [openAtOne, height] = panelPixels(1, true);
+    for (double zoom : {1.0, 1.5, 1.2, 0.9, 0.8, 0.7, 0.4, 0.1, 1.4e-16, -0.3}) {
+        SCOPED_TRACE(zoom);
+        const auto [closed, h] = panelPixels(zoom, false);
+        ASSERT_EQ(closed.size(), 8u);
+        for (double top : closed) EXPECT_GE(top, h) << "a closed panel shows";
+        EXPECT_EQ(panelPixels(zoom, true).first, openAtOne);
+    }
 }
 
 // The pause draws the panel again under its own: where the last frame left it, on the top

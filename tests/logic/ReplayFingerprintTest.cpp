@@ -61,7 +61,7 @@ struct Played {
 // Plays one replay and answers "trace=… state=… writes=tick:record+timer,…".
 Played play(const std::string& name, const std::string& clipboard, bool shorts) {
     std::ifstream in(std::string(TUMBLECRAG_SOURCE_DIR) + "/replays/" + name + ".replay");
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.replay = parseReplay(in);
     o.ticks = lastTick(o.replay) + 240;
     o.clipboard = clipboard;

@@ -5,6 +5,8 @@
 // segment. The same route played as one game, the whole run, gets there too without a record.
 #include <gtest/gtest.h>
 
+#include "logic/TestLevel.h"
+
 #include "../../tools/route/RouteCheck.h"
 #include "Sanitizer.h"
 
@@ -47,7 +49,7 @@ TEST(Route, SegmentsChainFromAFreshStartThroughEveryGoalInOrder) {
         << chain.plain.back().y;
     // Every checkpoint sits where the route passes: each took the respawn point on the way.
     RecordingLayerSet layers;
-    HeadlessRun fresh(HeadlessOptions{}, layers);
+    HeadlessRun fresh(tc::test::withLevel(), layers);
     const std::size_t marks = fresh.loop().view().level().checkpoint.size();
     for (std::size_t i = 0; i < marks; ++i) EXPECT_TRUE(chain.checkpoints >> i & 1) << "checkpoint " << i << " missed";
     // Without the record the segments after the first go nowhere: the chain really carries it.
@@ -97,7 +99,7 @@ TEST(Route, SegmentsCarryTheirWindowSizeAndPlayTheSameAtAnyOther) {
         EXPECT_EQ(first.tick, 1) << "segment " << k + 1;
         for (WindowSize other : {WindowSize{1920, 1080}, WindowSize{1280, 1024}}) {
             RecordingLayerSet layers;
-            HeadlessOptions options;
+            HeadlessOptions options = tc::test::withLevel();
             options.replay = segments[k];
             options.clipboard = chain.clipboardBefore(k);
             options.size = other;

@@ -67,7 +67,7 @@ TEST(Scenery, EveryViewAlongTheRouteShowsSomeBehindItsOpenSky) {
     int views = 0;
     for (std::size_t k = 0; k < segments.size(); ++k) {
         RecordingLayerSet layers;
-        HeadlessOptions options;
+        HeadlessOptions options = tc::test::withLevel();
         options.replay = segments[k];
         options.clipboard = clipboard;
         HeadlessRun run(options, layers);

@@ -58,7 +58,7 @@ std::vector<std::string> folderNames(const std::string& folder) {
 }
 
 HeadlessOptions withProgress(const std::string& path) {
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.progressPath = path;
     return o;
 }
@@ -499,13 +499,12 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
 }
 
 // Brings the player's reference point to the end sign (no-clip, so nothing on the way counts).
+// The body put down in the end sign's box: no developer switch is used, which would mark the run.
 void walkToTheEnd(test::TestWorld& w) {
     const Sign& end = w.game().map.sign->signs.at(0);
-    w.game().debug.noClip = true;
     w.player().x = -(end.x + end.width / 2);
     w.player().y = -(end.y + end.height / 2);
     w.ticks(1);
-    w.game().debug.noClip = false;
 }
 
 // Only a run started fresh with W and played in one sitting sets the best time: a record
@@ -584,8 +583,13 @@ TEST(RunTimer, MarksReadBackAndABadMarkIsRefused) {
     EXPECT_EQ(*back.timer, t);
     EXPECT_EQ(runMarksText(t.marks), "record loaded, continued after a quit");
     EXPECT_EQ(runMarksText(0), "none");
-    for (const char* bad : {"marks=16\n", "marks=-1\n", "marks=x\n"})
-        EXPECT_FALSE(readTimerFile(std::string("ticks=1\n") + bad).timer) << bad;
+    EXPECT_EQ(runMarksText(unsigned(RunMark::DeveloperSwitch) | unsigned(RunMark::Assist)), "assist, developer switch");
+    t.marks = kAllRunMarks;
+    EXPECT_EQ(readTimerFile(timerFileText(t)).timer, t);
+    // The first bit past the known marks, and what is no number of bits at all.
+    const std::string pastTheLast = "marks=" + std::to_string(kAllRunMarks + 1) + "\n";
+    for (const std::string& bad : {pastTheLast, std::string("marks=-1\n"), std::string("marks=x\n")})
+        EXPECT_FALSE(readTimerFile("ticks=1\n" + bad).timer) << bad;
 }
 
 // A split is the run's time when a checkpoint is first taken; taking it again adds none.
@@ -676,7 +680,7 @@ TEST(RunTimer, DrawnOnlyWhenShown) {
     const std::string folder = freshFolder();
     for (bool shown : {false, true}) {
         spit(folder + "/settings.ini", std::string("show_timer=") + (shown ? "on" : "off") + "\n");
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.settingsPath = folder + "/settings.ini";
         test::TestWorld w(o);
         w.startPlay();
@@ -691,7 +695,7 @@ TEST(RunTimer, DrawnOnlyWhenShown) {
 TEST(RunTimer, ReadableOverEveryPartOfTheLevel) {
     const std::string folder = freshFolder();
     spit(folder + "/settings.ini", "show_timer=on\n");
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.settingsPath = folder + "/settings.ini";
     test::TestWorld w(o);
     w.startPlay();
@@ -982,7 +986,9 @@ TEST(PauseMenu, KeysMoveChangeAndChoose) {
     EXPECT_TRUE(m.confirmingQuit());
     EXPECT_EQ(m.key("Enter", s), O::Quit);
     m.open();
-    EXPECT_EQ(m.key("KeyS", s), O::Redraw);  // music volume
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m.key("KeyS", s), O::Redraw);  // sound and display
+    EXPECT_EQ(m.key("Enter", s), O::Redraw);
+    ASSERT_EQ(m.currentPage().title, kSoundPage);  // on the music volume
     EXPECT_EQ(m.key("ArrowRight", s), O::Nothing);  // already full
     for (int i = 0; i < 3; ++i) EXPECT_EQ(m.key("KeyA", s), O::SettingsChanged);
     EXPECT_EQ(s.musicVolume, 70);
@@ -999,10 +1005,52 @@ TEST(PauseMenu, KeysMoveChangeAndChoose) {
     EXPECT_EQ(m.key("Enter", s), O::SettingsChanged);
     EXPECT_TRUE(s.fullscreen);
     EXPECT_EQ(m.key("KeyP", s), O::Nothing);  // not the panel's
-    // Resume, the options of the first page, a row for each page of other options, Quit.
-    int firstPage = 0;
-    for (const auto& e : settingEntries()) firstPage += e.page ? 0 : 1;
-    EXPECT_EQ(int(m.currentPage().items.size()), 2 + firstPage + 1);
+    EXPECT_EQ(m.key("Escape", s), O::Redraw);
+    EXPECT_EQ(m.page(), 0);
+    EXPECT_EQ(m.currentPage().items[std::size_t(m.chosen())].label, kSoundPage);
+}
+
+// The first page holds the ways on and out of the run where the panel opens: over a run
+// New run and Back to the title, over practice Leave practice too, and over the title only
+// the options, headed as such, its first row going back to the title.
+TEST(PauseMenu, TheFirstPageOffersTheWaysOutOfWhereItOpened) {
+    using O = PauseMenu::Outcome;
+    struct Case {
+        PauseMenu::Mode mode;
+        const char* heading;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {PauseMenu::Mode::Play, "Paused",
+         {"Resume", "New run", "Back to the title", kSoundPage, kRacePage, "Quit"}},
+        {PauseMenu::Mode::Practice, "Paused",
+         {"Resume", "New run", "Leave practice", "Back to the title", kSoundPage, kRacePage, "Quit"}},
+        {PauseMenu::Mode::Title, "Options", {"Back to the title", kSoundPage, kRacePage, "Quit"}},
+    };
+    for (const Case& c : cases) {
+        PauseMenu m;
+        Settings s;
+        m.setMode(c.mode);
+        m.open();
+        EXPECT_EQ(m.currentPage().title, c.heading);
+        std::vector<std::string> rows;
+        for (const auto& item : m.currentPage().items) rows.push_back(item.label);
+        EXPECT_EQ(rows, c.rows) << c.heading;
+        // Each row does what it says, Enter or a click alike.
+        for (int i = 0; i < int(rows.size()); ++i) {
+            const std::string& r = rows[std::size_t(i)];
+            const O expected = r == "New run"          ? O::NewRun
+                               : r == "Leave practice" ? O::LeavePractice
+                               : r == "Back to the title" && c.mode != PauseMenu::Mode::Title ? O::Title
+                               : i == 0                ? O::Resume
+                                                       : O::Redraw;  // a page, or Quit's question
+            m.open();
+            EXPECT_EQ(m.click(m.rowBox(i).x + 5, m.rowBox(i).y + 5, s), expected) << r;
+        }
+        // Escape on the first page closes the panel, wherever it opened.
+        m.open();
+        EXPECT_EQ(m.key("Escape", s), O::Resume);
+    }
 }
 
 // The timer, race and assist options live on a page of their own: the game speed steps by ten
@@ -1056,13 +1104,15 @@ TEST(PauseMenu, ThePointerChoosesAndTheSliderTakesTheStepUnderIt) {
     PauseMenu m;
     Settings s;
     m.open();
-    const auto row = m.rowBox(3);
+    EXPECT_EQ(m.click(m.rowBox(3).x + 5, m.rowBox(3).y + 5, s), PauseMenu::Outcome::Redraw);
+    ASSERT_EQ(m.currentPage().title, kSoundPage);
+    const auto row = m.rowBox(2);
     m.pointerAt(10, 10);
     EXPECT_EQ(m.pointerMoved(row.x + 5, row.y + 5), PauseMenu::Outcome::Redraw);
-    EXPECT_EQ(m.chosen(), 3);
+    EXPECT_EQ(m.chosen(), 2);
     EXPECT_EQ(m.click(row.x + 5, row.y + 5, s), PauseMenu::Outcome::SettingsChanged);
     EXPECT_TRUE(s.fullscreen);
-    const auto slider = m.sliderBox(1);
+    const auto slider = m.sliderBox(0);
     m.click(slider.x + slider.w * 0.35, slider.y + 1, s);
     EXPECT_EQ(s.musicVolume, 40);
     m.click(slider.x + slider.w - 1, slider.y + 1, s);
@@ -1070,6 +1120,7 @@ TEST(PauseMenu, ThePointerChoosesAndTheSliderTakesTheStepUnderIt) {
     m.click(slider.x - 5, slider.y + 1, s);
     EXPECT_EQ(s.musicVolume, 0);
     EXPECT_EQ(m.click(10, 10, s), PauseMenu::Outcome::Nothing);
+    EXPECT_EQ(m.key("Escape", s), PauseMenu::Outcome::Redraw);
     EXPECT_EQ(m.click(m.rowBox(0).x + 1, m.rowBox(0).y + 1, s), PauseMenu::Outcome::Resume);
 }
 

@@ -53,7 +53,7 @@ TEST(ShortsShaft, EverySegmentSurvivesTwoTicksOfJitterOnEveryEvent) {
 }
 
 TEST(ShortsShaft, LedgesStayInsideTheShaftAndLavaKeepsItsBounds) {
-    const ShortsGround shaft;
+    const ShortsGround shaft(test::committedLevel()->shorts.ground);
     const auto& ground = shaft.hitboxes;
     ASSERT_EQ(ground.size(), 37u);
     double top = 1e300, bottom = -1e300;
@@ -69,7 +69,7 @@ TEST(ShortsShaft, LedgesStayInsideTheShaftAndLavaKeepsItsBounds) {
     EXPECT_EQ(top, -8600.924340799276);
     EXPECT_EQ(bottom, 266.93249719177936);
 
-    const ShortsLava hazards;
+    const ShortsLava hazards(test::committedLevel()->shorts.lava);
     const auto& lava = hazards.hitboxes;
     ASSERT_EQ(lava.size(), 18u);
     double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
@@ -91,7 +91,7 @@ TEST(ShortsShaft, LedgesStayInsideTheShaftAndLavaKeepsItsBounds) {
 // that is not inside rock, a respawned player drops onto a ledge and stands there alive, and
 // a full jump straight up from that ledge reaches no lava.
 TEST(ShortsShaft, ARespawnAnywhereInACheckpointIsSafe) {
-    HeadlessOptions options;
+    HeadlessOptions options = tc::test::withLevel();
     options.shorts = true;
     TestWorld w(options, false);
     w.startPlay();

@@ -31,7 +31,7 @@ struct SignWorld : TestWorld {
 };
 
 TEST(Signs, TheSixSignsStandWhereTheyShouldWithTheirLines) {
-    SignMaker set;
+    SignMaker set(test::committedLevel()->signs);
     ASSERT_EQ(set.signs.size(), 6u);
     struct Box {
         double x, y;
@@ -160,7 +160,7 @@ TEST(KeyHints, ShortsMapHidesThemAll) {
 // A run on the shorts shaft shows none of the main map's hints: the D under the start would
 // otherwise hang in the shaft's floor.
 TEST(KeyHints, TheShortsShaftShowsNoneOfTheMainMapsHints) {
-    HeadlessOptions o;
+    HeadlessOptions o = tc::test::withLevel();
     o.shorts = true;
     TestWorld w(o);
     w.startPlay();

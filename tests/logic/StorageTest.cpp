@@ -491,7 +491,7 @@ TEST(SaveAndLoad, AHeadlessReplaySavesMovesAndLoadsBackToTheSavedPlace) {
 302 up KeyV
 302 up ControlLeft
 )");
-    HeadlessOptions options;
+    HeadlessOptions options = tc::test::withLevel();
     options.replay = parseReplay(replay);
     TestWorld w(options);
     w.ticks(250);
@@ -505,7 +505,7 @@ TEST(SaveAndLoad, AHeadlessReplaySavesMovesAndLoadsBackToTheSavedPlace) {
 }
 
 TEST(SaveAndLoad, TheHeadlessStateShowsABinaryClipboard) {
-    HeadlessOptions options;
+    HeadlessOptions options = tc::test::withLevel();
     options.ticks = 5;
     for (int i = 0; i < 256; ++i) options.clipboard += static_cast<char>(i);
     options.statePath = testing::TempDir() + "storage_state.json";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameInside.h"
+#include "TestLevel.h"
 #include "headless/HeadlessRun.h"
 #include "runmode/LayerSet.h"
 
@@ -23,7 +24,7 @@ public:
 // as the host delivers them.
 struct TestWorld {
     explicit TestWorld(HeadlessOptions options = {}, bool recordDrawing = true)
-        : layers(recordDrawing), run(options, layers) {
+        : layers(recordDrawing), run(withLevel(std::move(options)), layers) {
         run.host().keepLog = true;
     }
 

@@ -146,7 +146,7 @@ TEST(TickReport, CheckpointsAreTakenInTheTickTheBodyEntersThemAndTouchedInEveryT
         {"the shaft's first checkpoint", true, 0, 1},
     };
     for (const Case& c : cases) {
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.shorts = c.shaft;
         Scene s(o);
         s.startPlay();
@@ -251,7 +251,7 @@ TEST(TickReport, PlayStartsFreshFromContinueOrInTheShaftInTheFirstTickOfPlay) {
         PlayStart from;
     };
     for (const Case c : {Case{"W", PlayStart::Fresh}, Case{"C", PlayStart::Continue}, Case{"shaft", PlayStart::Shaft}}) {
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.shorts = c.from == PlayStart::Shaft;
         if (c.from == PlayStart::Continue) o.progressPath = progress;
         Scene s(o);
@@ -312,7 +312,7 @@ TEST(TickReport, SignPanelsOpenAndCloseWithEAndTheEndSignIsReachedOnEntering) {
 
 TEST(TickReport, EveryCheckpointAndSignOfBothMapSetsHasABitOfItsOwn) {
     for (bool shaft : {false, true}) {
-        HeadlessOptions o;
+        HeadlessOptions o = tc::test::withLevel();
         o.shorts = shaft;
         test::TestWorld w(o, false);
         EXPECT_LE(w.game().map.checkpoint->hitboxes.size(), TickReport::kMostIndexed) << shaft;

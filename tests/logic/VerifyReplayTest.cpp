@@ -4,6 +4,7 @@
 // verdict and the reason a run board would show; a limit is enforced before a tick is played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Sanitizer.h"
+#include "TestLevel.h"
 #include "headless/RecordRun.h"
 #include "headless/Verify.h"
 #include "runmode/Replay.h"
@@ -38,7 +40,7 @@ std::string joined(const std::vector<std::string>& lines) {
 const std::string& wholeRun() {
     static const std::string text = [] {
         std::ifstream f(TUMBLECRAG_SOURCE_DIR "/replays/full-run.replay", std::ios::binary);
-        return recordRun(parseReplay(f), 8600);
+        return recordRun(parseReplay(f), 8600, test::committedLevel());
     }();
     return text;
 }
@@ -51,7 +53,10 @@ std::size_t lineWhere(const std::vector<std::string>& lines, const std::function
     return 0;
 }
 
-long tickOf(const std::string& line) { return std::stol(line); }
+// The tick an event line names; 0 for a header line.
+long tickOf(const std::string& line) {
+    return !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) ? std::stol(line) : 0;
+}
 
 class VerifyReplay : public ::testing::Test {
 protected:
@@ -65,7 +70,7 @@ protected:
 };
 
 TEST_F(VerifyReplay, TheWholeRunVerifiesCleanAndSaysWhatItWas) {
-    const Verification v = verifyReplay(wholeRun());
+    const Verification v = verifyReplay(wholeRun(), test::committedLevel());
     ASSERT_EQ(v.verdict, Verdict::Clean) << v.problem;
     EXPECT_EQ(v.exitStatus(), kVerifiedClean);
     EXPECT_TRUE(v.problem.empty()) << v.problem;
@@ -103,15 +108,31 @@ TEST_F(VerifyReplay, TheWholeRunVerifiesCleanAndSaysWhatItWas) {
     std::vector<std::string> unnamed = lines_;
     std::erase_if(unnamed, [](const std::string& l) { return l.rfind("build ", 0) == 0; });
     ASSERT_EQ(unnamed.size() + 1, lines_.size());
-    const Verification old = verifyReplay(joined(unnamed));
+    const Verification old = verifyReplay(joined(unnamed), test::committedLevel());
     EXPECT_EQ(old.verdict, Verdict::Clean) << old.problem;
     EXPECT_EQ(old.build, "");
     EXPECT_EQ(old.ticks, v.ticks);
+    // Pauses are counted, and play the same: the clock stood still. A pause line taken out
+    // cannot be told (the state was the same on both sides of it): the run verifies with one
+    // pause fewer, as the README says.
+    std::vector<std::string> paused = lines_;
+    const std::size_t at = lineWhere(paused, [](const std::string& l) { return tickOf(l) > 3000; });
+    const std::string pauseTick = std::to_string(tickOf(paused[at]));
+    paused.insert(paused.begin() + long(at), {pauseTick + " pause", pauseTick + " resume", pauseTick + " pause"});
+    paused.insert(paused.begin() + long(at) + 3, pauseTick + " resume");
+    const Verification p = verifyReplay(joined(paused), test::committedLevel());
+    EXPECT_EQ(p.verdict, Verdict::Clean) << p.problem;
+    EXPECT_EQ(p.pauses, 2);
+    EXPECT_EQ(p.ticks, v.ticks);
+    paused.erase(paused.begin() + long(at), paused.begin() + long(at) + 2);
+    const Verification fewer = verifyReplay(joined(paused), test::committedLevel());
+    EXPECT_EQ(fewer.verdict, Verdict::Clean) << fewer.problem;
+    EXPECT_EQ(fewer.pauses, 1);
     // A skip line is counted with the periods it drops: a late frame is told, not hidden.
     std::vector<std::string> skipped = lines_;
     const std::size_t input = lineWhere(skipped, [](const std::string& l) { return l.find(" down ") != std::string::npos; });
     skipped.insert(skipped.begin() + long(input), std::to_string(tickOf(skipped[input])) + " skip 3");
-    const Verification s = verifyReplay(joined(skipped));
+    const Verification s = verifyReplay(joined(skipped), test::committedLevel());
     EXPECT_EQ(s.skips, 1);
     EXPECT_EQ(s.skippedPeriods, 3);
 }
@@ -168,20 +189,68 @@ TEST_F(VerifyReplay, ForgeriesAreRefusedOrDoNotVerify) {
         {"a second sitting past the most", wholeRun() + wholeRun(), oneSitting, Verdict::Refused, "more than 1 sittings"},
     };
     for (const Case& c : cases) {
-        const Verification v = verifyReplay(c.text, c.limits);
+        const Verification v = verifyReplay(c.text, test::committedLevel(), c.limits);
         EXPECT_EQ(v.verdict, c.verdict) << c.name << ": " << v.problem;
         EXPECT_NE(v.problem.find(c.said), std::string::npos) << c.name << ": " << v.problem;
         EXPECT_FALSE(v.verified()) << c.name;
         EXPECT_EQ(v.exitStatus(), kNotVerified) << c.name;
     }
     // The changed hash names its tick and its line, and the last tick that matched before it.
-    const Verification m = verifyReplay(edited([&](auto& c) { c[hash].back() = c[hash].back() == '0' ? '1' : '0'; }));
+    const Verification m = verifyReplay(edited([&](auto& c) { c[hash].back() = c[hash].back() == '0' ? '1' : '0'; }),
+                                        test::committedLevel());
     EXPECT_EQ(m.mismatchTick, tickOf(lines_[hash]));
     EXPECT_EQ(m.mismatchLine, long(hash) + 1);
     EXPECT_EQ(m.mismatchSitting, 1);
     EXPECT_GT(m.lastMatched, 0);
     EXPECT_LT(m.lastMatched, m.mismatchTick);
     EXPECT_NE(m.replayHash, m.gameHash);
+}
+
+// Tricks recorded as they were played (so every state check matches): a developer switch that
+// changes play or the view marks the run, and --verify names it; the frame counter's chord,
+// only the player's option, does not.
+TEST_F(VerifyReplay, DeveloperSwitchesMarkTheRun) {
+    std::ifstream f(TUMBLECRAG_SOURCE_DIR "/replays/full-run.replay", std::ios::binary);
+    const std::vector<ReplayEvent> run = parseReplay(f);
+    // A chord pressed in play (tick 600, well after the start) and pressed again to turn it off.
+    auto chord = [&](std::vector<std::string> held, const std::string& key) {
+        std::vector<ReplayEvent> events = run;
+        std::vector<ReplayEvent> added;
+        for (long at : {600L, 640L}) {
+            for (const std::string& h : held) added.push_back(ReplayEvent{ReplayEvent::KeyDown, at, h});
+            added.push_back(ReplayEvent{ReplayEvent::KeyDown, at + 1, key});
+            added.push_back(ReplayEvent{ReplayEvent::KeyUp, at + 3, key});
+            for (const std::string& h : held) added.push_back(ReplayEvent{ReplayEvent::KeyUp, at + 3, h});
+        }
+        events.insert(events.end(), added.begin(), added.end());
+        std::stable_sort(events.begin(), events.end(), [](const ReplayEvent& a, const ReplayEvent& b) { return a.tick < b.tick; });
+        return recordRun(events, 8600, test::committedLevel());
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> held;
+        const char* key;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"flight through walls", {"Backslash"}, "KeyN", true},
+        {"the map editor", {"Backslash"}, "KeyM", true},
+        {"the map editor set up for drawing", {"Backslash", "ShiftLeft"}, "KeyM", true},
+        {"lag", {"Backslash"}, "KeyL", true},
+        {"the hitboxes drawn", {"Backslash"}, "KeyP", true},
+        {"the frame counter", {"Backslash", "ShiftLeft"}, "KeyF", false},
+    };
+    for (const Case& c : cases) {
+        const Verification v = verifyReplay(chord(c.held, c.key), test::committedLevel());
+        EXPECT_EQ(v.mismatchTick, 0) << c.name << ": " << v.problem;
+        EXPECT_EQ(v.marksText.find("developer switch") != std::string::npos, c.marked) << c.name << ": " << v.marksText;
+        if (c.marked) {
+            EXPECT_NE(v.verdict, Verdict::Clean) << c.name;
+            EXPECT_NE(v.exitStatus(), kVerifiedClean) << c.name;
+        } else {
+            EXPECT_EQ(v.verdict, Verdict::Clean) << c.name << ": " << v.problem;
+        }
+    }
 }
 
 // A last line naming the largest tick there is: refused at once, with no tick played.
@@ -191,7 +260,7 @@ TEST_F(VerifyReplay, TheLargestTickIsRefusedWithinASecond) {
     lines.push_back("9223372036854775807 down KeyW");
     const std::string text = joined(lines);
     const auto start = std::chrono::steady_clock::now();
-    const Verification v = verifyReplay(text);
+    const Verification v = verifyReplay(text, test::committedLevel());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(v.verdict, Verdict::Refused) << v.problem;
     EXPECT_NE(v.problem.find("tick 9223372036854775807 would take the run past"), std::string::npos) << v.problem;

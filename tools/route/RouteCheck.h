@@ -14,6 +14,7 @@
 
 #include "FrameLoop.h"
 #include "headless/HeadlessRun.h"
+#include "runmode/LevelFolder.h"
 #include "runmode/Replay.h"
 #include "storage/Record.h"
 
@@ -25,6 +26,12 @@ inline const char* goalName(int g) {
     static const char* names[] = {"checkpoint 0", "first power-up", "teleport", "second power-up", "end sign",
                                   "done"};
     return names[std::clamp(g, 0, int(GoalCount))];
+}
+
+// The level the routes are made on: the source tree's levels/, read once.
+inline const std::shared_ptr<const Level>& sourceLevel() {
+    static const std::shared_ptr<const Level> level = levelFromFolder(TUMBLECRAG_SOURCE_DIR "/levels");
+    return level;
 }
 
 // What a route plays on and what it must reach, in order.
@@ -100,6 +107,7 @@ inline Outcome playSegment(const std::vector<ReplayEvent>& events, const std::st
                            long slack, const Course& course = Course::mainRoute()) {
     RecordingLayerSet layers;
     HeadlessOptions options;
+    options.level = sourceLevel();
     options.replay = events;
     options.clipboard = clipboard;
     options.shorts = course.shorts;
@@ -292,6 +300,7 @@ inline RunOutcome playRun(const std::vector<ReplayEvent>& events, long slack = 6
                           const Course& course = Course::mainRoute()) {
     RecordingLayerSet layers;
     HeadlessOptions options;
+    options.level = sourceLevel();
     options.replay = events;
     options.shorts = course.shorts;
     HeadlessRun run(options, layers);

@@ -82,6 +82,7 @@ public:
     // A whole run plays the plan as one game: its cuts neither save nor load.
     Maker(const route::Course& course, bool whole) : watcher_(course), segments_(1), whole_(whole) {
         options_.shorts = course.shorts;
+        options_.level = route::sourceLevel();
         run_ = std::make_unique<HeadlessRun>(options_, layers_);
     }
 
@@ -445,6 +446,7 @@ void showTrial(const route::SegmentCheck& check, std::size_t k, std::uint64_t se
     const auto& segment = check.segments[k];
     RecordingLayerSet layers;
     HeadlessOptions options;
+    options.level = route::sourceLevel();
     options.replay = route::jitter(segment, seed);
     options.clipboard = check.clipboardBefore(k);
     options.shorts = course.shorts;
@@ -474,6 +476,7 @@ void jitterTrials(const route::SegmentCheck& check, std::size_t k, long trials) 
 void reportCheckpoints(const route::SegmentCheck& check, const route::Course& course) {
     RecordingLayerSet layers;
     HeadlessOptions options;
+    options.level = route::sourceLevel();
     options.shorts = course.shorts;
     HeadlessRun run(options, layers);
     const auto& marks = run.loop().view().level().checkpoint;
@@ -546,7 +549,7 @@ int main(int argc, char** argv) {
     }
     if (!r.mapPath.empty()) {
         std::string why;
-        if (!writeLevelMap(r.mapPath, why, maker.trace())) std::cerr << "route: " << why << "\n";
+        if (!writeLevelMap(r.mapPath, why, route::sourceLevel(), maker.trace())) std::cerr << "route: " << why << "\n";
     }
     if (status) return status;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Tuning.h"
 #include "audio/Sound.h"
 #include "core/Host.h"
 #include "core/NumberText.h"
@@ -81,14 +82,14 @@ void Enemy::updateVelocity() {
         velX *= airFriction;
 
     velY -= gravity;
-    velY *= 0.997;
+    velY *= kTuning.fallDrag;
 
-    if (velY > maxVelY + 50) velY = maxVelY + 50;
+    if (velY > maxVelY + kTuning.fallCapMargin) velY = maxVelY + kTuning.fallCapMargin;
     if (velY < -maxVelY) {
         velY = -maxVelY;
         links_.host.log("fixed velocity");
     }
-    avgVelY = (avgVelY + velY + std::fabs(velX)) / 3;
+    avgVelY = (avgVelY + velY + std::fabs(velX)) / kTuning.wobbleSpan;
 }
 
 void Enemy::move() {

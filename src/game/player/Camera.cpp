@@ -1,5 +1,6 @@
 #include "player/Camera.h"
 
+#include "Tuning.h"
 #include "debug/Debug.h"
 #include "input/KeyManager.h"
 #include "input/WindowEvents.h"
@@ -19,8 +20,8 @@ Camera::Camera(double x_, double y_, Debug& d, KeyManager& km, const Player& pla
 void Camera::update() {
     // The lead is measured from a fixed window-pixel point of the layer, not its centre.
     if (mousePos) {
-        mouseX = -(mousePos->x - 1676.0 / 2) / 3;
-        mouseY = -(mousePos->y - 918.0 / 2) / 3;
+        mouseX = -(mousePos->x - kTuning.leadOriginX / 2) / kTuning.leadDivisor;
+        mouseY = -(mousePos->y - kTuning.leadOriginY / 2) / kTuning.leadDivisor;
     }
     if (!debug.freeCam) {
         move();
@@ -39,11 +40,11 @@ void Camera::update() {
 void Camera::move() {
     const auto& p = player_;
     if (debug.cursorCamera) {
-        velX = ((x - midX) - (p.x + mouseX)) / 5;
-        velY = ((y - midY) - (p.y + mouseY)) / 5;
+        velX = ((x - midX) - (p.x + mouseX)) / kTuning.cameraEaseDivisor;
+        velY = ((y - midY) - (p.y + mouseY)) / kTuning.cameraEaseDivisor;
     } else {
-        velX = ((x - midX) - p.x) / 5;
-        velY = ((y - midY) - p.y) / 5;
+        velX = ((x - midX) - p.x) / kTuning.cameraEaseDivisor;
+        velY = ((y - midY) - p.y) / kTuning.cameraEaseDivisor;
     }
 }
 
@@ -52,13 +53,13 @@ void Camera::playerUpdateVel() {
     if (keyMan.isKeyPressed("KeyJ")) playerSetVelX -= speed;
     if (keyMan.isKeyPressed("KeyK")) playerSetVelY += speed;
     if (keyMan.isKeyPressed("KeyL")) playerSetVelX += speed;
-    playerSetVelX *= 0.9;
-    playerSetVelY *= 0.9;
+    playerSetVelX *= kTuning.pushDecay;
+    playerSetVelY *= kTuning.pushDecay;
 }
 
 void Camera::Zoom(std::string_view direction) {
-    if (direction == "in") zoom -= 0.1;
-    if (direction == "out") zoom += 0.1;
+    if (direction == "in") zoom -= kTuning.zoomStep;
+    if (direction == "out") zoom += kTuning.zoomStep;
     midX = omidX / zoom;
     midY = omidY / zoom;
 }

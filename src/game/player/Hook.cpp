@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Tuning.h"
 #include "audio/Sound.h"
 #include "core/Host.h"
 #include "core/NumberText.h"
@@ -74,7 +75,8 @@ void Hook::update() {
         enabled = false;
         visibility = false;
     }
-    if (length > targetLength && enabled) p.pull((x1 - (x2 + cam.x)) / 70, (y1 - (y2 + cam.y)) / 130 + 0.1);
+    if (length > targetLength && enabled)
+        p.pull((x1 - (x2 + cam.x)) / kTuning.hookPullDivisorX, (y1 - (y2 + cam.y)) / kTuning.hookPullDivisorY + kTuning.hookLift);
     if (length > maxLength && visibility) {
         enabled = false;
         visibility = false;
@@ -186,16 +188,17 @@ void HookII::update() {
 
 void HookII::move(double x, double y) {
     const auto& p = links_.player;
-    y2 = (y2 + (-p.y + 200 * y)) / 2;
-    x2 = (x2 + (-p.x + 200 * x)) / 2;
+    y2 = (y2 + (-p.y + kTuning.pickaxeReach * y)) / 2;
+    x2 = (x2 + (-p.x + kTuning.pickaxeReach * x)) / 2;
     colide();
 }
 
 void HookII::movePlayer() {
     aim();
     auto& p = links_.player;
-    const double velX = (-(p.x + (x2 - 200 * trajectory.x)) + 4 * p.velX) / 7;
-    const double velY = (-(p.y + (y2 - 200 * trajectory.y)) + 4 * p.velY) / 7;
+    const Tuning& t = kTuning;
+    const double velX = (-(p.x + (x2 - t.pickaxeReach * trajectory.x)) + t.pickaxeSpeedKept * p.velX) / t.pickaxeSpeedSpan;
+    const double velY = (-(p.y + (y2 - t.pickaxeReach * trajectory.y)) + t.pickaxeSpeedKept * p.velY) / t.pickaxeSpeedSpan;
     p.setVelocity(velX, velY);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Tuning.h"
 #include "player/Player.h"
 #include "render/DrawUtils.h"
 
@@ -12,16 +13,17 @@ Orb::Orb(double x_, double y_, double size_, Player& p, DrawUtils& d, std::strin
 
 void Orb::update() {
     const Player& p = *player;
-    velX += (x - p.x) / 600 * (velChange + 0.1);
-    velY += (y - p.y) / 600 * (velChange + 0.1);
-    velChange -= std::fabs(velChange) / 500 + 0.002;
-    velX *= 0.97;
-    velY *= 0.97;
+    const Tuning& t = kTuning;
+    velX += (x - p.x) / t.orbPullDistance * (velChange + t.orbPullBoost);
+    velY += (y - p.y) / t.orbPullDistance * (velChange + t.orbPullBoost);
+    velChange -= std::fabs(velChange) / t.orbSlowDivisor + t.orbSlowStep;
+    velX *= t.orbDrag;
+    velY *= t.orbDrag;
     x -= velX;
     y -= velY;
-    size = (std::fabs(p.x - x) + std::fabs(p.y - y)) / 25 * 1.5;
-    avgSize = (avgSize * 7 + size) / 8;
-    if (avgSize <= 3) hidden = true;
+    size = (std::fabs(p.x - x) + std::fabs(p.y - y)) / t.orbSizeDivisor * t.orbSizeScale;
+    avgSize = (avgSize * t.orbSizeKept + size) / t.orbSizeSpan;
+    if (avgSize <= t.orbHiddenSize) hidden = true;
 }
 
 void Orb::Draw(Canvas& ctx, double cameraX, double cameraY) const {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Tuning.h"
 #include "audio/Sound.h"
 #include "core/Host.h"
 #include "debug/Debug.h"
@@ -52,14 +53,14 @@ void Player::updateVelocity() {
         velX -= velChange;
         // The cap also turns a fast leftward swing into full rightward speed.
         if (std::fabs(velX) > maxVelX) velX = -maxVelX;
-        if (velY < 0 && wallJumpRight) velY /= 2;
+        if (velY < 0 && wallJumpRight) velY /= kTuning.wallSlideDivisor;
     }
     if (keyManager.isKeyPressed("KeyA")) {
         check = true;
         velX += velChange;
         if (velX > maxVelX) velX = maxVelX;
         if (velY < 0 && wallJumpLeft) {
-            velY /= 2;
+            velY /= kTuning.wallSlideDivisor;
             links_.host.log("wallslide");
         }
     }
@@ -84,8 +85,8 @@ void Player::updateVelocity() {
         jump = 0;
     }
     if (keyManager.isKeyPressed("KeyS")) {
-        velY -= 2;
-        avgVelY += 4;
+        velY -= kTuning.diveSpeed;
+        avgVelY += kTuning.diveWobble;
     }
     if (links_.hook.attached() || links_.hookII.attached())
         velX *= hookFriction;
@@ -94,13 +95,13 @@ void Player::updateVelocity() {
     else
         velX *= airFriction;
     velY -= gravity;
-    velY *= 0.997;
-    if (velY > maxVelY + 50) velY = 100;
+    velY *= kTuning.fallDrag;
+    if (velY > maxVelY + kTuning.fallCapMargin) velY = kTuning.fallCapSpeed;
     if (velY < -maxVelY) {
-        velY = -50;
+        velY = kTuning.riseResetSpeed;
         links_.host.log("fixed velocity");
     }
-    avgVelY = (avgVelY + velY + std::fabs(velX)) / 3;
+    avgVelY = (avgVelY + velY + std::fabs(velX)) / kTuning.wobbleSpan;
 }
 
 void Player::move() {
@@ -289,8 +290,8 @@ void Player::updateVelocityNoclip() {
 void Player::moveNoclip() {
     x += velX;
     y += velY;
-    velX *= 0.8;
-    velY *= 0.8;
+    velX *= kTuning.noclipDrag;
+    velY *= kTuning.noclipDrag;
 }
 
 void Player::drawHitbox(const Camera& camera) {
@@ -309,7 +310,7 @@ Sequence Player::die(DeathCause cause) {
     links_.hook.detach();
     links_.hookII.detach();
     links_.audio.hurtSound();
-    co_await sleep(500);
+    co_await sleep(kTuning.respawnWaitMs);
     x = respawnX;
     velX = 0;
     y = respawnY;
@@ -324,15 +325,15 @@ Sequence Player::check(std::string valC, Payload) {
     if (valC == "hook" && !anim && !hookHeld) {
         orbAlpha = 1;
         anim = true;
-        co_await sleep(750);
+        co_await sleep(kTuning.hookGrantWaitMs);
         links_.audio.powerUpSound();
-        co_await sleep(750);
+        co_await sleep(kTuning.hookGrantWaitMs);
         change = "hook";
         links_.pointer.show();
     } else if (valC == "hookII" && !anim && !hookHeldII) {
         orbAlpha = 1;
         anim = true;
-        co_await sleep(1500);
+        co_await sleep(kTuning.hookIIGrantWaitMs);
         links_.audio.powerUpSound();
         change = "hookII";
         links_.pointer.show();
@@ -348,20 +349,22 @@ void Player::spawnRing() {
 }
 
 void Player::pickupProgress() {
-    orbAlpha -= 0.001;
+    orbAlpha -= kTuning.orbFade;
     if (anim && orbAlpha >= 0) {
         spawnRing();
-        orbAlpha -= 0.01;
+        orbAlpha -= kTuning.orbRingFade;
     }
     if (orbAlpha <= 0 && anim && !hookHeld && change == "hook")
-        grant(hookHeld, Backdrop{167, 199, 216, 300, 1500}, PowerUp::Hook);
+        grant(hookHeld, map.level().hookBackdrop, PowerUp::Hook);
     if (orbAlpha <= 0 && anim && !hookHeldII && change == "hookII")
-        grant(hookHeldII, Backdrop{216, 199, 167, 700, 2000}, PowerUp::HookII);
+        grant(hookHeldII, map.level().hookIIBackdrop, PowerUp::HookII);
 }
 
-void Player::grant(bool& held, const Backdrop& look, PowerUp which) {
+// The level says what the background eases toward with each power-up; without a word from it
+// the background keeps its course.
+void Player::grant(bool& held, const std::optional<Backdrop>& look, PowerUp which) {
     held = true;
-    if (backdrop_) backdrop_->setBackdropTarget(look);
+    if (backdrop_ && look) backdrop_->setBackdropTarget(*look);
     anim = false;
     links_.report.noteGrant(which);
 }

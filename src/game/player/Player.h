@@ -141,7 +141,7 @@ private:
     void triggers();
     void pickupProgress();
     // A pickup's end: the tool is held and the picture eases toward the tool's backdrop.
-    void grant(bool& held, const Backdrop& look, PowerUp which);
+    void grant(bool& held, const std::optional<Backdrop>& look, PowerUp which);
     void spawnRing();
 
     PlayerLinks links_;

@@ -7,6 +7,7 @@ namespace tc {
 struct Backdrop {
     double r, g, b;           // background colour channels
     double gradMin, gradMax;  // vignette radii
+    bool operator==(const Backdrop&) const = default;
 };
 
 class BackdropTarget {

@@ -69,21 +69,25 @@ void GameDisplayer::setEasing(const Easing& e) {
     signDisplayPos = e.signDisplayPos, signTextPos = e.signTextPos, signText = e.signText;
 }
 
-void GameDisplayer::resizeCanvasForWindowSize(Canvas& layer) {
+GameDisplayer::Fit GameDisplayer::fitToWindow() const {
     const WindowSize win = host.windowSize();
     const double W = std::max(0.0, win.width), H = std::max(0.0, win.height);
     const double A = originalWidth / originalHeight;
-    double width = std::floor(W), height = std::floor(W / A);
-    double s;
-    if (height >= H) {
-        height = std::floor(H);
-        width = std::floor(H * A);
-        s = H / originalHeight;
+    Fit f{std::floor(W), std::floor(W / A), 0};
+    if (f.height >= H) {
+        f.height = std::floor(H);
+        f.width = std::floor(H * A);
+        f.scale = H / originalHeight;
     } else {
-        s = W / originalWidth;
+        f.scale = W / originalWidth;
     }
-    layer.setSize(static_cast<int>(width), static_cast<int>(height));
-    layer.setScale(s * camera.zoom);
+    return f;
+}
+
+void GameDisplayer::resizeCanvasForWindowSize(Canvas& layer) {
+    const Fit f = fitToWindow();
+    layer.setSize(static_cast<int>(f.width), static_cast<int>(f.height));
+    layer.setScale(f.scale * camera.zoom);
 }
 
 void GameDisplayer::bgFade(double tR, double tG, double tB) {
@@ -165,6 +169,11 @@ void GameDisplayer::signSlide() {
 
 void GameDisplayer::signPanel() {
     Canvas* ui = &layers.ui;
+    // The panel belongs to the screen, not to the world: it keeps its size and place at every
+    // zoom, so a closed panel lies below the picture as it does at zoom 1, and an open one
+    // shows its six lines whole however far the view is zoomed in or out.
+    const double zoomed = ui->scale();
+    ui->setScale(fitToWindow().scale);
     drawUtils.Rect(0, 675 + signDisplayPos, 10000, 10000, "#33363f", ui);
     drawUtils.Rect(0, 700 + signDisplayPos, 10000, 10000, "#d8d8d8", ui);
     const auto& lines = signText;
@@ -173,6 +182,7 @@ void GameDisplayer::signPanel() {
         drawUtils.Text(line, 100, 800 + 100 * double(j) + signTextPos * (double(j) / 2 + 1), "#73767f", "#33363f",
                        ui);
     }
+    ui->setScale(zoomed);
 }
 
 void GameDisplayer::drawTheBeanPeople() {

@@ -69,6 +69,12 @@ public:
     Easing easing() const;
     void setEasing(const Easing& e);
     void resizeCanvasForWindowSize(Canvas& layer);
+    // The layers' size in pixels for the window as it is now, and the scale that fits the
+    // design surface to it before the zoom.
+    struct Fit {
+        double width, height, scale;
+    };
+    Fit fitToWindow() const;
     void bgFade(double tR, double tG, double tB);
     void PostGrad();
     // The sign panel: it slides one step toward where it goes (up for the open sign's lines,

@@ -2,11 +2,11 @@
 
 #include "player/Camera.h"
 #include "render/Canvas.h"
-#include "world/LevelTables.h"
 
 namespace tc {
 
-Background::Background(Camera& cam) : camera(cam) {
+Background::Background(Camera& cam, const std::array<LayerTable, Level::kSceneryLayers>& tables)
+    : camera(cam), tables_(tables) {
     createLayer1();
     createLayer2();
     createLayer3();
@@ -16,13 +16,13 @@ Background::Background(Camera& cam) : camera(cam) {
     createlayer0();
 }
 
-void Background::createLayer1() { layer1 = tables::sceneryLayer1(); }
-void Background::createLayer2() { layer2 = tables::sceneryLayer2(); }
-void Background::createLayer3() { layer3 = tables::sceneryLayer3(); }
-void Background::createLayer4() { layer4 = tables::sceneryLayer4(); }
-void Background::createLayer5() { layer5 = tables::sceneryLayer5(); }
-void Background::createLayer6() { layer6 = tables::sceneryLayer6(); }
-void Background::createlayer0() { layer0 = tables::sceneryLayer0(); }
+void Background::createLayer1() { layer1 = tables_[1].rows; }
+void Background::createLayer2() { layer2 = tables_[2].rows; }
+void Background::createLayer3() { layer3 = tables_[3].rows; }
+void Background::createLayer4() { layer4 = tables_[4].rows; }
+void Background::createLayer5() { layer5 = tables_[5].rows; }
+void Background::createLayer6() { layer6 = tables_[6].rows; }
+void Background::createlayer0() { layer0 = tables_[0].rows; }
 
 const std::vector<Hitbox>& Background::layer(int n) const {
     switch (n) {
@@ -45,15 +45,14 @@ void Background::Draw(Canvas& c, double r, double g, double b) const {
             c.fillRect(0, 0, 100000, 10000);
         }
     };
-    const std::vector<Hitbox>* far[] = {&layer6, &layer5, &layer4, &layer3, &layer2, &layer1};
-    const std::optional<Color> farGrey = parseColor("#5f5f5f"), nearGrey = parseColor("#3f3f3f");
     double divisor = 7;
-    for (const auto* rows : far) {
-        for (const auto& h : *rows) h.draw(c, camera.x / divisor, camera.y / divisor, farGrey);
+    for (int n = 6; n >= 1; --n) {
+        const std::optional<Color>& grey = tables_[std::size_t(n)].color;
+        for (const auto& h : layer(n)) h.draw(c, camera.x / divisor, camera.y / divisor, grey);
         veil();
         divisor -= 1;
     }
-    for (const auto& h : layer0) h.draw(c, camera.x, camera.y, nearGrey);
+    for (const auto& h : layer0) h.draw(c, camera.x, camera.y, tables_[0].color);
 }
 
 }  // namespace tc

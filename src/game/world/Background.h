@@ -3,9 +3,11 @@
 // layer of dark panels in the world plane.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "world/Hitbox.h"
+#include "world/Level.h"
 
 namespace tc {
 
@@ -14,7 +16,8 @@ class Canvas;
 
 class Background {
 public:
-    explicit Background(Camera& cam);
+    // The layers start as the level's scenery `tables`, which must outlive the scenery.
+    Background(Camera& cam, const std::array<LayerTable, Level::kSceneryLayers>& tables);
 
     void Draw(Canvas& layer, double r, double g, double b) const;
 
@@ -28,6 +31,7 @@ public:
     Camera& camera;
 
 private:
+    const std::array<LayerTable, Level::kSceneryLayers>& tables_;
     void createLayer1();
     void createLayer2();
     void createLayer3();

@@ -7,31 +7,22 @@
 
 namespace tc {
 
-Keys::Keys(Camera& cam, Canvas& screen, const Debug& d, const Player& p)
-    : camera(cam), gameScreen(screen), debug(d), player(p) {}
+Keys::Keys(Camera& cam, Canvas& screen, const Debug& d, const Player& p, const std::vector<KeyHint>& h)
+    : camera(cam), gameScreen(screen), debug(d), player(p), hints(h) {}
 
 void Keys::drawKeys() {
     if (debug.shortsMap) return;
-    drawMisc();
-    hookTip(5347, -621, "left");
-    hookTip(13821, -2632, "left");
-    jump(2273, 642);
-    jump(5419, 644);
-    jump(8150, 188);
-    jump(7533, -389);
-    hookTip(5291, 7562, "right");
+    for (const KeyHint& h : hints) drawHint(h);
 }
 
-void Keys::drawMisc() {
-    drawImage(keyD, 388, 600);
-    drawImage(keyS, 17620, -3280);
-    drawImage(keyW, 17620, -3380);
-    drawImage(warnLava, 5976, -1211);
-    drawImage(warnLava, 5976, -811);
-    drawImage(warnLava, 5976, -1611);
-    hookState(11302 + camera.x, -2227 + camera.y);
-    pickaxeState(4424 + camera.x, 9345 + camera.y);
-    hookTip(5743, 9072, "right");
+void Keys::drawHint(const KeyHint& h) {
+    switch (h.kind) {
+        case KeyHint::Kind::Picture: drawImage(h.picture, h.x, h.y); return;
+        case KeyHint::Kind::Jump: jump(h.x, h.y); return;
+        case KeyHint::Kind::HookTip: hookTip(h.x, h.y, h.side); return;
+        case KeyHint::Kind::HookState: hookState(h.x + camera.x, h.y + camera.y); return;
+        case KeyHint::Kind::PickaxeState: pickaxeState(h.x + camera.x, h.y + camera.y); return;
+    }
 }
 
 void Keys::drawImage(std::string_view img, double x, double y, double width, double height) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include "world/Level.h"
 
 namespace tc {
 
@@ -13,11 +16,15 @@ class Player;
 
 class Keys {
 public:
-    // Paints on `gameScreen` through the camera, and shows whether `player` holds each tool.
-    Keys(Camera& cam, Canvas& gameScreen, const Debug& debug, const Player& player);
+    // Paints the level's `hints` on `gameScreen` through the camera, and shows whether
+    // `player` holds each tool.
+    Keys(Camera& cam, Canvas& gameScreen, const Debug& debug, const Player& player, const std::vector<KeyHint>& hints);
 
+    // Every hint of the level, in its order; none in the shorts shaft, whose rock is not the
+    // main map's.
     void drawKeys();
-    void drawMisc();
+    // One hint, through the pieces below.
+    void drawHint(const KeyHint& hint);
     void jump(double x, double y);
     void hookTip(double x, double y, std::string_view type);
     // Both take surface coordinates (the camera offset already added).
@@ -30,6 +37,7 @@ public:
     Canvas& gameScreen;
     const Debug& debug;
     const Player& player;
+    const std::vector<KeyHint>& hints;
 
     static constexpr const char* keyD = "/assets/images/keys/D_Key_Dark.png";
     static constexpr const char* keyW = "/assets/images/keys/W_Key_Dark.png";

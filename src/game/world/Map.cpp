@@ -2,23 +2,25 @@
 
 namespace tc {
 
-Map::Map() { Main(); }
+Map::Map(const Level& level) : level_(level) { Main(); }
 
 void Map::Main() {
-    ground = std::make_unique<MainGround>();
-    lava = std::make_unique<MainLava>();
-    teleport = std::make_unique<MainTeleport>();
-    checkpoint = std::make_unique<MainCheckpoint>();
-    enabler = std::make_unique<MainEnabler>();
-    sign = std::make_unique<SignMaker>();
-    door = std::make_unique<MainDoor>();
+    const MapTables& t = level_.main;
+    ground = std::make_unique<MainGround>(t.ground);
+    lava = std::make_unique<MainLava>(t.lava);
+    teleport = std::make_unique<MainTeleport>(t.teleport);
+    checkpoint = std::make_unique<MainCheckpoint>(t.checkpoint);
+    enabler = std::make_unique<MainEnabler>(t.enabler);
+    sign = std::make_unique<SignMaker>(level_.signs);
+    door = std::make_unique<MainDoor>(t.door);
 }
 
 void Map::shorts() {
-    ground = std::make_unique<ShortsGround>();
-    lava = std::make_unique<ShortsLava>();
-    teleport = std::make_unique<ShortsTeleport>();
-    checkpoint = std::make_unique<ShortsCheckpoint>();
+    const MapTables& t = level_.shorts;
+    ground = std::make_unique<ShortsGround>(t.ground);
+    lava = std::make_unique<ShortsLava>(t.lava);
+    teleport = std::make_unique<ShortsTeleport>(t.teleport);
+    checkpoint = std::make_unique<ShortsCheckpoint>(t.checkpoint);
 }
 
 }  // namespace tc

@@ -1,102 +1,85 @@
-// The layers of the two map sets. Each is a list of rectangles from a level table, drawn
-// in its own colour; what touching a row does belongs to the player, the hooks and enemies.
+// The layers of the two map sets. Each is a list of rectangles from the level's table, drawn
+// in the table's colour; what touching a row does belongs to the player, the hooks and enemies.
 #pragma once
 
-#include <string_view>
+#include <optional>
 
+#include "world/Level.h"
 #include "world/RowLayer.h"
 
 namespace tc {
 
 class Canvas;
 
-// A layer of a map set, as the frame renderer draws it with the camera offset.
+// A layer of a map set, as the frame renderer draws it with the camera offset: every row in
+// the table's colour, a row whose extraInfoI is set (lava that holds a hook) in its held
+// colour when the table has one.
 class MapLayer : public RowLayer {
 public:
+    explicit MapLayer(const LayerTable& table) : color_(table.color), heldColor_(table.heldColor) {
+        hitboxes = table.rows;
+    }
     virtual ~MapLayer() = default;
-    virtual void drawLayer(Canvas& layer, double cameraX, double cameraY) const = 0;
+    void drawLayer(Canvas& layer, double cameraX, double cameraY) const;
+
+private:
+    std::optional<Color> color_, heldColor_;
 };
 
 // Ground: near-black rock. Also builds stepped pyramids.
 class MainGround : public MapLayer {
 public:
-    MainGround();
+    using MapLayer::MapLayer;
     void stairs(double x, double y, double width, double height, int step, double stepH) {
         appendStairs(hitboxes.edit(), x, y, width, height, step, stepH);
-    }
-    void drawLayer(Canvas& layer, double cameraX, double cameraY) const override {
-        draw(layer, cameraX, cameraY, "#0f0f0f");
     }
 };
 
 // Lava kills; a row whose extraInfoI is set holds a hook and is drawn darker.
 class MainLava : public MapLayer {
 public:
-    MainLava();
-    void drawLayer(Canvas& layer, double cameraX, double cameraY) const override;
+    using MapLayer::MapLayer;
 };
 
 class MainCheckpoint : public MapLayer {
 public:
-    MainCheckpoint();
-    void drawLayer(Canvas& layer, double cameraX, double cameraY) const override {
-        draw(layer, cameraX, cameraY, "rgba(0, 255, 50, .3)");
-    }
+    using MapLayer::MapLayer;
 };
 
 class MainTeleport : public MapLayer {
 public:
-    MainTeleport();
-    void drawLayer(Canvas& layer, double cameraX, double cameraY) const override {
-        draw(layer, cameraX, cameraY, "#dbb000");
-    }
+    using MapLayer::MapLayer;
 };
 
 // Power-ups: every row hidden, never drawn; the key hints mark their places.
 class MainEnabler : public MapLayer {
 public:
-    MainEnabler();
-    void drawLayer(Canvas&, double, double) const override {}
+    using MapLayer::MapLayer;
 };
 
 class MainDoor : public MapLayer {
 public:
-    MainDoor();
-    void drawLayer(Canvas& layer, double cameraX, double cameraY) const override {
-        draw(layer, cameraX, cameraY, "#203f3f");
-    }
+    using MapLayer::MapLayer;
 };
 
 class ShortsGround : public MapLayer {
 public:
-    ShortsGround();
-    void drawLayer(Canvas& layer, double cameraX, double cameraY) const override {
-        draw(layer, cameraX, cameraY, "#0f0f0f");
-    }
+    using MapLayer::MapLayer;
 };
 
 class ShortsLava : public MapLayer {
 public:
-    ShortsLava();
-    void drawLayer(Canvas& layer, double cameraX, double cameraY) const override {
-        draw(layer, cameraX, cameraY, "#500000");
-    }
+    using MapLayer::MapLayer;
 };
 
 class ShortsCheckpoint : public MapLayer {
 public:
-    ShortsCheckpoint();
-    void drawLayer(Canvas& layer, double cameraX, double cameraY) const override {
-        draw(layer, cameraX, cameraY, "rgba(0, 255, 50, .3)");
-    }
+    using MapLayer::MapLayer;
 };
 
 class ShortsTeleport : public MapLayer {
 public:
-    ShortsTeleport();
-    void drawLayer(Canvas& layer, double cameraX, double cameraY) const override {
-        draw(layer, cameraX, cameraY, "#dbb000");
-    }
+    using MapLayer::MapLayer;
 };
 
 }  // namespace tc

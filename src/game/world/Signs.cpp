@@ -35,36 +35,8 @@ void Sign::nDraw(Canvas& layer, double cameraX, double cameraY) const {
                     tipSize);
 }
 
-SignMaker::SignMaker() {
-    signs.emplace_back(16097, 207,
-                       std::vector<std::string>{"", "end of demo map", "map overhual coming soon ish", "the end",
-                                                "goodbye", ""});
-    signs.emplace_back(3359, -2303,
-                       std::vector<std::string>{"{by the way, you can save and load}",
-                                                "{CTRL C to save (copy it to a text file)}", "{CTRL V to load}",
-                                                "{however, if you are on firefox you can't load}", "",
-                                                "{The Developer}"});
-    signs.emplace_back(19636, -5422,
-                       std::vector<std::string>{"Welcome To The Map Guide Zone", "",
-                                                "Signs Need To Be 150 Y Up From The Ground",
-                                                "Use Shift \\ E To See The Coords Of The Ground", "", ""});
-    signs.emplace_back(19836, -5422,
-                       std::vector<std::string>{"Make Sure The Player Can Pass What You Make",
-                                                "The Map Editor Makes Temporary HitBoxes That Go To Your ",
-                                                "Clipboard", "(Unless You Are On FireFox, Use A Real Browser)", "",
-                                                "Also, Make Sure The Death Hitboxes Aren't Right By A CheckPoint"});
-    signs.emplace_back(-16368, -5877,
-                       std::vector<std::string>{"Jump Down, Trust Me", "Nothing Can Possibly Go Wrong With That", "",
-                                                std::string(14, ' ') + "[good luck]",
-                                                std::string(12, ' ') + "[you'll need it]" + std::string(21, ' ') +
-                                                    "[- the travler]",
-                                                std::string(78, ' ') + "- The Sign Maker"});
-    signs.emplace_back(-19077, -2689,
-                       std::vector<std::string>{std::string(14, ' ') + "[go through that portal on the left]",
-                                                std::string(16, ' ') + "[that will lead you to a pickaxe]",
-                                                "[that path is much harder than what you have done]",
-                                                std::string(33, ' ') + "[good luck]", "",
-                                                std::string(78, ' ') + "[- the travler]"});
+SignMaker::SignMaker(const std::vector<SignPlace>& places) {
+    for (const SignPlace& p : places) signs.emplace_back(p.x, p.y, p.text);
 }
 
 void SignMaker::update(const Player& player, KeyManager& keyman, TickReport& report) {

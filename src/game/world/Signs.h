@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "world/Level.h"
+
 namespace tc {
 
 class Canvas;
@@ -38,7 +40,8 @@ public:
 
 class SignMaker {
 public:
-    SignMaker();
+    // The level's signs, in its order.
+    explicit SignMaker(const std::vector<SignPlace>& places);
     // Every sign's reading test, in index order; the panels that open or close are told to
     // the tick's report.
     void update(const Player& player, KeyManager& keyman, TickReport& report);

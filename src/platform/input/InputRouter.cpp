@@ -17,12 +17,20 @@ bool isTargetOfSomeAction(const GameInput& in) {
 
 }  // namespace
 
+bool InputRouter::boundToAny(std::string_view input) const {
+    return std::any_of(bindings_.rows.begin(), bindings_.rows.end(), [&](const Bindings::Row& r) {
+        return std::find(r.keys.begin(), r.keys.end(), input) != r.keys.end();
+    });
+}
+
 InputRouter::InputRouter(Bindings bindings) : bindings_(std::move(bindings)) {}
 
 std::vector<GameInput> InputRouter::targetsOf(std::string_view input, bool pad) const {
     std::vector<GameInput> out;
     const auto& actions = gameActions();
     for (std::size_t i = 0; i < actions.size() && i < bindings_.rows.size(); ++i) {
+        // The window's own actions (New run) never reach the game.
+        if (windowsOwn(actions[i])) continue;
         const auto& list = pad ? bindings_.rows[i].pad : bindings_.rows[i].keys;
         if (std::find(list.begin(), list.end(), input) != list.end()) out.push_back(actions[i].target);
     }
@@ -36,6 +44,10 @@ std::vector<GameInput> InputRouter::keyTargets(const std::string& code) const {
     if (title_ && (code == "KeyW" || code == "KeyC")) return {itself};
     auto bound = targetsOf(code, false);
     if (!bound.empty()) return bound;
+    // A key of the window's own actions (New run) is the window's: the game never hears it.
+    if (boundToAny(code)) return {};
+    // The up arrow jumps beside the jump row's two keys while no action is bound to it.
+    if (code == "ArrowUp") return {gameActions()[*actionIndex("jump")].target};
     // A key no action uses passes as itself; an action's own key that was bound away is
     // silent, or the old key would still play it.
     if (isTargetOfSomeAction(itself)) return {};

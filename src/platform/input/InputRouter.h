@@ -13,6 +13,10 @@
 // held every key reaches the game as itself, and so do C and V while left Ctrl is held. In
 // the title, W and C are what the title's lines say they are, whatever they are bound to:
 // W starts (as does every key bound to jumping) and C continues.
+//
+// The up arrow jumps too, beside the two keys of the jump row, for as long as no action is
+// bound to it: it is the third of jumping's default keys, which the Controls page's two
+// places leave out.
 #pragma once
 
 #include <map>
@@ -54,6 +58,7 @@ public:
 private:
     std::vector<GameInput> targetsOf(std::string_view input, bool pad) const;
     std::vector<GameInput> keyTargets(const std::string& code) const;
+    bool boundToAny(std::string_view input) const;
     std::vector<ReplayEvent> press(const std::string& source, const std::vector<GameInput>& targets, long tick);
     std::vector<ReplayEvent> release(const std::string& source, long tick);
 

@@ -16,6 +16,7 @@
 
 #include "headless/Verify.h"
 #include "platform/WindowRun.h"
+#include "platform/assets/StoredLevel.h"
 #include "platform/web/PageAssets.h"
 #include "session/PlaySession.h"
 #include "session/Settings.h"
@@ -50,7 +51,7 @@ EMSCRIPTEN_KEEPALIVE void tc_add_asset_table(unsigned char* bytes, int size) {
 // the page's console, as they go to standard error on the desktop.
 EMSCRIPTEN_KEEPALIVE int tc_verify(const char* path) {
     std::ostringstream out;
-    const int status = tc::runVerify(path, out, std::cerr);
+    const int status = tc::runVerify(path, out, std::cerr, tc::storedLevel());
     lastReport = out.str();
     return status;
 }
@@ -67,6 +68,7 @@ EMSCRIPTEN_KEEPALIVE void tc_start(const char* ghost) {
     w.progressPath = tc::defaultProgressPath();
     w.settingsPath = tc::defaultSettingsPath();
     w.ghostPath = ghost ? ghost : "";
+    w.level = tc::storedLevel();
     app = std::make_unique<tc::WindowApp>(w, std::cerr);
     if (app->status() != 0) {
         app.reset();

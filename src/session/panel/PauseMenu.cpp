@@ -1,6 +1,7 @@
 #include "session/panel/PauseMenu.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "session/panel/PanelDrawing.h"
 #include "render/Canvas.h"
@@ -26,9 +27,11 @@ constexpr const char* kEmpty = "#b4b4b4";
 }  // namespace
 
 PauseMenu::PauseMenu() {
-    PageDef main{"Paused", {}};
-    main.items.push_back(Item{Item::Resume, "Resume"});
-    pages_.push_back(std::move(main));
+    pages_.push_back(PageDef{"Paused", {}});
+    firstRows_.push_back(Item{Item::Resume, "Resume"});
+    firstRows_.push_back(Item{Item::NewRun, "New run"});
+    firstRows_.push_back(Item{Item::LeavePractice, "Leave practice"});
+    firstRows_.push_back(Item{Item::Title, "Back to the title"});
     // Options that name a page go there, the page opened by a row of the first page at the
     // place of its first option.
     for (const SettingEntry& e : settingEntries()) {
@@ -40,19 +43,46 @@ PauseMenu::PauseMenu() {
                 page = int(pages_.size());
                 Item opener{Item::Page, e.page};
                 opener.page = page;
-                pages_[0].items.push_back(std::move(opener));
+                firstRows_.push_back(std::move(opener));
                 pages_.push_back(PageDef{e.page, {}});
             }
         }
-        pages_[std::size_t(page)].items.push_back(Item{Item::Option, e.label, &e});
+        if (page == 0)
+            firstRows_.push_back(Item{Item::Option, e.label, &e});
+        else
+            pages_[std::size_t(page)].items.push_back(Item{Item::Option, e.label, &e});
     }
-    pages_[0].items.push_back(Item{Item::Quit, "Quit"});
+    firstRows_.push_back(Item{Item::Quit, "Quit"});
+    buildFirstPage();
+}
+
+void PauseMenu::setMode(Mode mode) {
+    mode_ = mode;
+    buildFirstPage();
+    page_ = 0;
+    chosen_ = 0;
+}
+
+void PauseMenu::buildFirstPage() {
+    // Over the title there is no run to leave: the panel holds the options, and its first row
+    // (as Escape) goes back to the title.
+    const bool title = mode_ == Mode::Title;
+    PageDef& first = pages_[0];
+    first.title = title ? "Options" : "Paused";
+    first.items.clear();
+    for (const Item& row : firstRows_) {
+        if (title && (row.kind == Item::NewRun || row.kind == Item::Title)) continue;
+        if (row.kind == Item::LeavePractice && mode_ != Mode::Practice) continue;
+        first.items.push_back(row);
+        if (title && row.kind == Item::Resume) first.items.back().label = "Back to the title";
+    }
 }
 
 void PauseMenu::open() {
     page_ = 0;
     chosen_ = 0;
     external_ = nullptr;
+    direct_ = false;
     confirmingQuit_ = false;
     pointerKnown_ = false;
 }
@@ -66,8 +96,8 @@ void PauseMenu::addPage(std::string label, PanelPage& page, const char* onPage) 
                 p.items.push_back(std::move(item));
                 return;
             }
-    auto& items = pages_[0].items;
-    items.insert(items.end() - 1, std::move(item));
+    firstRows_.insert(firstRows_.end() - 1, std::move(item));
+    buildFirstPage();
 }
 
 void PauseMenu::openOn(PanelPage& page) {
@@ -80,6 +110,7 @@ void PauseMenu::openOn(PanelPage& page) {
                 chosen_ = i;
             }
     external_ = &page;
+    direct_ = true;
     external_->open();
 }
 
@@ -87,7 +118,11 @@ PauseMenu::Outcome PauseMenu::fromExternal(PanelPage::Outcome o, Settings& setti
     switch (o) {
         case PanelPage::Outcome::Nothing: return Outcome::Nothing;
         case PanelPage::Outcome::Redraw: return Outcome::Redraw;
-        case PanelPage::Outcome::Back: external_ = nullptr; return Outcome::Redraw;
+        case PanelPage::Outcome::Back:
+            external_ = nullptr;
+            // A page opened straight from the title goes back there, one page back.
+            if (std::exchange(direct_, false)) return Outcome::Resume;
+            return Outcome::Redraw;
         case PanelPage::Outcome::Changed: external_->store(settings); return Outcome::SettingsChanged;
         case PanelPage::Outcome::Done: external_ = nullptr; return Outcome::Resume;
     }
@@ -154,6 +189,9 @@ PauseMenu::Outcome PauseMenu::choose(Settings& settings) {
     const Item& item = currentPage().items[std::size_t(chosen_)];
     switch (item.kind) {
         case Item::Resume: return Outcome::Resume;
+        case Item::NewRun: return Outcome::NewRun;
+        case Item::LeavePractice: return Outcome::LeavePractice;
+        case Item::Title: return Outcome::Title;
         case Item::Quit:
             confirmingQuit_ = true;
             return Outcome::Redraw;

@@ -40,10 +40,16 @@ public:
 class PauseMenu {
 public:
     // What the window must do after an input.
-    enum class Outcome { Nothing, Redraw, Resume, Quit, SettingsChanged };
+    enum class Outcome { Nothing, Redraw, Resume, Quit, SettingsChanged, NewRun, LeavePractice, Title };
+
+    // Where the panel opens: over a run, over practice, or over the title (where it holds the
+    // options alone and its first row goes back to the title).
+    enum class Mode { Play, Practice, Title };
 
     struct Item {
-        enum Kind { Resume, Quit, Option, Page, External };
+        // NewRun: a fresh run at once; LeavePractice: back to the player's own game; Title:
+        // the run ends and the title shows.
+        enum Kind { Resume, Quit, Option, Page, External, NewRun, LeavePractice, Title };
         Kind kind;
         std::string label;
         const SettingEntry* option = nullptr;  // Option: the setting it shows and changes
@@ -59,11 +65,15 @@ public:
 
     // Opens on the first page, the first item chosen.
     void open();
+    // The first page's rows and heading for where the panel opens (Play until told).
+    void setMode(Mode mode);
+    Mode mode() const { return mode_; }
 
     // Adds an item that opens a page made elsewhere (kept by the caller): just before Quit,
     // or last on the page of options titled `onPage`.
     void addPage(std::string label, PanelPage& page, const char* onPage = nullptr);
-    // Opens straight on a page made elsewhere; Escape there goes back to the first page.
+    // Opens straight on a page made elsewhere; Escape there closes the panel, back to where
+    // it was opened from.
     void openOn(PanelPage& page);
     // A pad input went down: the D-pad moves and changes, A chooses, B and start go back.
     Outcome padInput(std::string_view input, Settings& settings);
@@ -107,7 +117,12 @@ private:
     Outcome fromExternal(PanelPage::Outcome o, Settings& settings);
     Outcome confirmKey(std::string_view code);
     void drawQuitQuestion(Canvas& c, double base) const;
+    // The first page made again from every row it may hold, for the mode.
+    void buildFirstPage();
 
+    std::vector<Item> firstRows_;  // every row the first page may hold
+    Mode mode_ = Mode::Play;
+    bool direct_ = false;          // opened straight on a page made elsewhere
     std::vector<PageDef> pages_;
     int page_ = 0;
     int chosen_ = 0;
