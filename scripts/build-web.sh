@@ -213,11 +213,11 @@ start="$(date +%s)"
 build_libraries
 say "libraries ready in $prefix ($(( $(date +%s) - start )) s)"
 
-# --- the desktop's tools and asset streams -----------------------------------------------
+# --- the desktop's asset packer and asset streams ---------------------------------------
 work="$root_dir/build-web-work"
 start="$(date +%s)"
 cmake -S . -B "$work/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTUMBLECRAG_TESTS=OFF -DTUMBLECRAG_BENCH=OFF > /dev/null
-cmake --build "$work/native" -j"$jobs" --target level_tables pack_assets asset_streams
+cmake --build "$work/native" -j"$jobs" --target pack_assets asset_streams
 say "native tools and asset streams ready ($(( $(date +%s) - start )) s)"
 
 # --- the game for the browser -------------------------------------------------------------
