@@ -1,10 +1,9 @@
 // The page around the game: the player's files kept in the browser's storage, the songs
 // fetched after the first frame, sound started at the first key or click, fullscreen,
-// Export and Import of the player's files, and a dropped replay verified or raced.
+// Export and Import of the player's files, and a dropped replay verified.
 'use strict';
 
 const KEPT = '/kept';
-const RACE = KEPT + '/race/dropped.replay';
 // A dropped replay is checked under its own name in /dropped, as `tumblecrag --verify NAME`
 // would be from the folder that holds it.
 const DROPPED = '/dropped';
@@ -113,13 +112,8 @@ function replayArrived(address, bytes) {
   const name = address.slice(address.lastIndexOf('/') + 1).replace(/[^A-Za-z0-9._+-]/g, '_') || 'dropped.replay';
   mkdirs(DROPPED);
   Module.FS.writeFile(DROPPED + '/' + name, bytes);
-  showPanel('The replay ' + name + ': verify it, or race it as a ghost?', [
+  showPanel('The replay ' + name + ': verify it?', [
     ['Verify', () => verify(name)],
-    ['Race it', () => {
-      mkdirs(KEPT + '/race');
-      Module.FS.writeFile(RACE, bytes);
-      Module.FS.syncfs(false, () => { location.search = '?race=1'; });
-    }],
     ['Close', closePanel],
   ]);
 }
@@ -174,11 +168,10 @@ var Module = {
     });
   }],
   gameReady: () => {
-    const race = params.get('race') ? RACE : '';
-    Module.ccall('tc_start', null, ['string'], [race]);
+    Module.ccall('tc_start', null, ['string'], ['']);
     // SDL names the page after its window; the page keeps the game's name.
     document.title = 'Tumblecrag';
-    note.textContent = 'Sound starts at the first key or click. Drop a .replay file here to verify it or race it.';
+    note.textContent = 'Sound starts at the first key or click. Drop a .replay file here to verify it.';
     page.started = true;
     document.getElementById('canvas').focus();
     fetchSongs();

@@ -128,6 +128,15 @@ def pacing(driver, base, out, check):
     driver.save_screenshot(os.path.join(out, '0-pacing-page.png'))
 
 
+# A file dropped on the page, as a player's drag from a file manager ends.
+DROP = """
+const bytes = Uint8Array.from(atob(arguments[0]), c => c.charCodeAt(0));
+const dt = new DataTransfer();
+dt.items.add(new File([bytes], arguments[1]));
+document.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));
+"""
+
+
 def kept_files(driver):
     return driver.execute_script("""
         const out = {};
@@ -218,12 +227,7 @@ def main():
         name = os.path.basename(replay)
         with open(replay, 'rb') as f:
             data = base64.b64encode(f.read()).decode()
-        driver.execute_script("""
-            const bytes = Uint8Array.from(atob(arguments[0]), c => c.charCodeAt(0));
-            const dt = new DataTransfer();
-            dt.items.add(new File([bytes], arguments[1]));
-            document.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));""",
-                              data, name)
+        driver.execute_script(DROP, data, name)
         wait_for(driver, "document.getElementById('panel').style.display === 'block'", 'the dropped replay\'s question')
         driver.find_element(By.XPATH, "//div[@id='panel-buttons']/button[text()='Verify']").click()
         verified = wait_for(driver, 'window.tumblecragPage.verified', 'the verifier\'s report', 300)
@@ -238,6 +242,7 @@ def main():
         check(verified['status'] == desktop.returncode == 0, 'the whole run verifies (page %s, desktop %s)'
               % (verified['status'], desktop.returncode))
         check(verified['report'] == desktop.stdout, 'the page prints the desktop\'s report word for word')
+
     finally:
         # The page's console, for the CI log.
         with open(os.path.join(out, 'console.txt'), 'w') as f:
