@@ -19,7 +19,10 @@ set(TUMBLECRAG_LEGEND_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 # The generators run on every build of the assets, so they are always optimised, and never
 # instrumented even in a sanitizer build (their output does not depend on it).
 function(tumblecrag_asset_tool name)
-  add_executable(${name} ${ARGN})
+  tumblecrag_host_tool(${name} built ${ARGN})
+  if(NOT built)
+    return()
+  endif()
   target_include_directories(${name} PRIVATE ${_tc_root}/tools)
   set_property(TARGET ${name} PROPERTY COMPILE_OPTIONS ${TUMBLECRAG_WARNINGS} -O2)
   set_property(TARGET ${name} PROPERTY LINK_OPTIONS "")
@@ -27,8 +30,10 @@ endfunction()
 
 # ---- Pictures
 tumblecrag_asset_tool(gen_images ${_tc_root}/tools/gen_images.cpp)
-target_link_libraries(gen_images PRIVATE PkgConfig::TC_GEN_SDL2_TTF tumblecrag_png)
-target_compile_definitions(gen_images PRIVATE TUMBLECRAG_LEGEND_FONT="${TUMBLECRAG_LEGEND_FONT}")
+if(NOT CMAKE_CROSSCOMPILING)
+  target_link_libraries(gen_images PRIVATE PkgConfig::TC_GEN_SDL2_TTF tumblecrag_png)
+  target_compile_definitions(gen_images PRIVATE TUMBLECRAG_LEGEND_FONT="${TUMBLECRAG_LEGEND_FONT}")
+endif()
 
 set(TUMBLECRAG_KEY_PICTURE_NAMES
   0 1 2 3 4 5 6 7 8 9 10 11 12

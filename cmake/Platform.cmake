@@ -13,10 +13,12 @@ pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
 # level folder levels/.
 include(${CMAKE_SOURCE_DIR}/cmake/Assets.cmake)
 
-add_executable(pack_assets tools/pack_assets.cpp)
-target_link_libraries(pack_assets PRIVATE PkgConfig::BROTLI)
-# The songs are large: the packer runs optimised even in a Debug build.
-target_compile_options(pack_assets PRIVATE -O2)
+tumblecrag_host_tool(pack_assets built tools/pack_assets.cpp)
+if(built)
+  target_link_libraries(pack_assets PRIVATE PkgConfig::BROTLI)
+  # The songs are large: the packer runs optimised even in a Debug build.
+  target_compile_options(pack_assets PRIVATE -O2)
+endif()
 
 set(ASSET_PACK_DIR ${CMAKE_BINARY_DIR}/asset-pack)
 set(ASSET_LIST "")
@@ -66,16 +68,23 @@ add_custom_command(
 # The store enters the program through the assembler's .incbin: the bytes go straight from
 # the packed file into an object file, without a source array for the compiler to chew on.
 set(ASSET_BLOB_S ${ASSET_PACK_DIR}/asset_blob.S)
+if(WIN32)
+  # A read-only data section of the PE file; no stack note there.
+  set(_tc_blob_section ".section .rdata$tumblecrag_assets,\"dr\"")
+  set(_tc_blob_end "")
+else()
+  set(_tc_blob_section ".section .rodata.tumblecrag_assets,\"a\"")
+  set(_tc_blob_end "    .section .note.GNU-stack,\"\",@progbits\n")
+endif()
 file(CONFIGURE OUTPUT ${ASSET_BLOB_S} CONTENT "\
-    .section .rodata.tumblecrag_assets,\"a\"
+    ${_tc_blob_section}
     .globl tumblecrag_asset_blob
     .globl tumblecrag_asset_blob_end
     .balign 16
 tumblecrag_asset_blob:
     .incbin \"${ASSET_STORE}\"
 tumblecrag_asset_blob_end:
-    .section .note.GNU-stack,\"\",@progbits
-")
+${_tc_blob_end}")
 set(ASSET_BLOB_O ${ASSET_PACK_DIR}/asset_blob.o)
 add_custom_command(
   OUTPUT ${ASSET_BLOB_O}
@@ -86,14 +95,13 @@ add_custom_command(
 
 # --- The platform library and the executable ----------------------------------------------
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
-# The browser's files (src/platform/web) are the web build's alone (cmake/Web.cmake).
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/web/")
+tumblecrag_platform_sources(PLATFORM_SOURCES)
 add_library(tumblecrag_platform STATIC ${PLATFORM_SOURCES} ${ASSET_BLOB_O})
 target_include_directories(tumblecrag_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 # The window shares the run modes' parts and the session with the headless driver, but
 # never includes the headless driver itself.
 find_package(Threads REQUIRED)
-target_link_libraries(tumblecrag_platform PUBLIC
+target_link_libraries(tumblecrag_platform PUBLIC tumblecrag_boardclient
   tumblecrag_runmode tumblecrag_session tumblecrag_png Threads::Threads
   PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::SDL2_MIXER PkgConfig::BROTLI)
 

@@ -1,6 +1,6 @@
 # The game for the browser: the same game, session, run modes and platform code as the
 # desktop, with the page's own files (src/platform/web, src/files/web) in place of the
-# desktop's (src/platform/native, src/files/native), linked against SDL2 and its libraries
+# desktop's files of the same names (cmake/PlatformSources.cmake), linked against SDL2 and its libraries
 # built for the browser from Debian's sources (scripts/build-web.sh gives their prefix in
 # CMAKE_PREFIX_PATH). The desktop build made the asset streams (TUMBLECRAG_NATIVE_BUILD) and
 # the tools (TUMBLECRAG_HOST_TOOLS).
@@ -53,8 +53,7 @@ add_custom_target(web_asset_tables DEPENDS ${WEB_PACK_DIR}/first.bin ${WEB_PACK_
 
 # --- The platform library and the page's program.
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/native/")
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/assets/native/")
+tumblecrag_platform_sources(PLATFORM_SOURCES)
 # The program's own objects: main, and the math functions that must win over the C library's.
 set(WEB_PROGRAM_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/PageMain.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/ExactMath.cpp)
 list(REMOVE_ITEM PLATFORM_SOURCES ${WEB_PROGRAM_SOURCES})

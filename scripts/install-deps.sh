@@ -23,6 +23,8 @@ packages=(
   # The board server: HTTP, its two databases, SHA-256 for the keys it keeps; its tests start
   # a throwaway PostgreSQL cluster and read its page in a headless browser.
   libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev postgresql
+  # The game asks a board over HTTP with libcurl.
+  libcurl4-openssl-dev
   chromium chromium-driver python3-selenium
 )
 

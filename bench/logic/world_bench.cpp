@@ -2,8 +2,9 @@
 // the start (back to the start every four seconds, before a wall or lava ends the run):
 //
 //   WorldStep      one world step (no drawing) against the full level;
-//   HeadlessTick   one whole accepted tick of a headless run: the gate, the frame drawn into
-//                  layers that keep nothing, the world step and the key roll-over;
+//   HeadlessTick   one whole accepted tick of a headless run on layers that keep nothing: the
+//                  gate, the picture's easing (no frame is painted), the world step and the
+//                  key roll-over;
 //   EmptyStep      the floor: the same world step with every map layer emptied, i.e. all the
 //                  step's work that does not depend on the size of the level.
 //

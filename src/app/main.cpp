@@ -16,6 +16,7 @@
 #include "headless/HeadlessRun.h"
 #include "headless/RecordRun.h"
 #include "headless/Verify.h"
+#include "platform/ProcessStart.h"
 #include "runmode/ReplayRecorder.h"
 #include "platform/WindowRun.h"
 #include "platform/assets/AssetStore.h"
@@ -238,9 +239,7 @@ int runHeadless(const tc::CommandLine& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A reader that goes away (`| head`, `| true`) makes writes fail, which every command
-    // reports as one line and status 1, instead of ending the program without a word.
-    std::signal(SIGPIPE, SIG_IGN);
+    tc::startProcess();
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         const double quitAfter = takeQuitAfter(args);
@@ -265,6 +264,12 @@ int main(int argc, char** argv) {
                 w.quitAfterMs = quitAfter;
                 w.fullscreen = c.fullscreen;
                 w.ghostPath = c.ghostPath;
+                w.boardAddress = c.boardAddress;
+                w.boardName = c.boardName;
+                if (w.boardName.empty()) {
+                    const char* user = std::getenv("USER");
+                    w.boardName = user && *user ? user : "player";
+                }
                 w.practice = c.practice;
                 w.level = levelOf(c);
                 // The player's progress belongs to the game's own level: another level keeps

@@ -72,6 +72,11 @@ Placement place(const RunCheck& run, std::optional<std::int64_t> tokenIssued, st
         p.reason = "practice from a checkpoint is not a run of the whole level";
         return p;
     }
+    if (run.marks & unsigned(RunMark::DeveloperSwitch)) {
+        p.refused = true;
+        p.reason = "a developer switch was used during the run";
+        return p;
+    }
     if (run.marks & unsigned(RunMark::RecordLoaded)) {
         p.refused = true;
         p.reason = "a record was loaded during the run";

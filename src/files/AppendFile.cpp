@@ -13,6 +13,9 @@
 namespace tc {
 
 AppendFile::AppendFile(std::string path, std::string lockFolder, std::string what, Log log)
+    : AppendFile(std::move(path), std::move(lockFolder), std::move(what), std::move(log), {}) {}
+
+AppendFile::AppendFile(std::string path, std::string lockFolder, std::string what, Log log, std::string_view firstPiece)
     : path_(std::move(path)), what_(std::move(what)), log_(std::move(log)) {
     lock_ = FolderLock::of(lockFolder);
     if (!lock_ || !lock_->mayWrite()) return;  // another copy keeps the folder: nothing written
@@ -20,6 +23,16 @@ AppendFile::AppendFile(std::string path, std::string lockFolder, std::string wha
     if (!makeFolders(folderOf(path_), problem)) {
         fail("its folder cannot be made: " + problem);
         return;
+    }
+    struct stat there {};
+    bool begun = false;
+    if (!firstPiece.empty() && ::lstat(path_.c_str(), &there) != 0 && errno == ENOENT) {
+        const FileWrite w = writeWholeFile(path_, firstPiece);
+        if (!w.ok) {
+            fail(w.problem);
+            return;
+        }
+        begun = true;
     }
     // Non-blocking, so a pipe under the name is refused instead of waited on; not a new
     // controlling terminal, should it be one.
@@ -36,6 +49,7 @@ AppendFile::AppendFile(std::string path, std::string lockFolder, std::string wha
         return;
     }
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    if (!firstPiece.empty() && !begun && !write(firstPiece)) return;
     // A new file's name is flushed into its folder, so a power loss keeps the file.
     const int dir = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

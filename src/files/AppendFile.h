@@ -26,6 +26,10 @@ public:
     // Opens `path` to write at its end (made when missing), if the copy holds `lockFolder`'s
     // lock; `what` names the file in what is said ("run replay").
     AppendFile(std::string path, std::string lockFolder, std::string what, Log log);
+    // The same for a file that must begin with `firstPiece`: when there is no file yet, it is
+    // made whole with that piece (written beside it and renamed into place), so it appears
+    // with its beginning or not at all, never empty; an existing file gets the piece at its end.
+    AppendFile(std::string path, std::string lockFolder, std::string what, Log log, std::string_view firstPiece);
     ~AppendFile();
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;

@@ -1,5 +1,6 @@
 #include "files/FileRead.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,21 +113,30 @@ std::string notAFileProblem(unsigned mode) {
     return "not a regular file";
 }
 
-std::string tooLargeProblem(std::size_t limit) {
-    constexpr std::size_t kKiB = 1024, kMiB = kKiB * kKiB;
-    if (limit >= kMiB && limit % kMiB == 0)
-        return "larger than " + std::to_string(limit / kMiB) + " MiB (" + std::to_string(limit) + " bytes)";
-    if (limit >= kKiB && limit % kKiB == 0)
-        return "larger than " + std::to_string(limit / kKiB) + " KiB (" + std::to_string(limit) + " bytes)";
-    return "larger than " + std::to_string(limit) + " bytes";
-}
-
 FileRead readRegularFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     return readInto(path, limit, bytes);
 }
 
 FileRead readRegularFile(const std::string& path, std::size_t limit, std::string& bytes) {
     return readInto(path, limit, bytes);
+}
+
+PathKind pathKind(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return PathKind::Nothing;
+    return S_ISREG(st.st_mode) ? PathKind::RegularFile : PathKind::Other;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    ::closedir(d);
+    return names;
 }
 
 FileRead checkRegularFile(const std::string& path) {

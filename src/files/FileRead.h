@@ -33,6 +33,13 @@ FileRead readRegularFile(const std::string& path, std::size_t limit, std::string
 // blocking; the answer's problem says why not.
 FileRead checkRegularFile(const std::string& path);
 
+// What a path names, a link at its end not followed: nothing, a regular file, or anything else.
+enum class PathKind { Nothing, RegularFile, Other };
+PathKind pathKind(const std::string& path);
+
+// The names in `folder`, "." and ".." left out; none when it cannot be read.
+std::vector<std::string> namesIn(const std::string& folder);
+
 // What kind of thing a file's mode names, when it is not a regular file: "a folder, not a
 // file", "a pipe, not a file", ...
 std::string notAFileProblem(unsigned mode);

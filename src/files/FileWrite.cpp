@@ -18,7 +18,6 @@ namespace tc {
 namespace {
 
 constexpr int kMostLinks = 40;  // as the system follows them
-constexpr std::string_view kTemporaryMark = ".tumblecrag-";
 
 std::string baseName(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -63,25 +62,6 @@ std::optional<std::string> readLink(const std::string& path, int& error) {
     }
 }
 
-bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-bool isLower(char c) { return c >= 'a' && c <= 'z'; }
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-
-// Six letters and digits as mkstemp makes them. Letters alone that read as a word
-// ("backup", "BACKUP", "Backup") are a player's, not ours.
-bool randomSuffix(std::string_view s) {
-    if (s.size() != 6) return false;
-    for (char c : s)
-        if (!isAlnum(c)) return false;
-    bool lower = true, upper = true, capitalised = isUpper(s[0]);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        lower &= isLower(s[i]);
-        upper &= isUpper(s[i]);
-        if (i > 0) capitalised &= isLower(s[i]);
-    }
-    return !(lower || upper || capitalised);
-}
-
 int removeTemporariesIn(const std::string& folder, const std::string& kept) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return 0;
@@ -99,13 +79,6 @@ int removeTemporariesIn(const std::string& folder, const std::string& kept) {
 }
 
 }  // namespace
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
 
 Landing landingOf(const std::string& path) {
     std::string p = path;
@@ -221,19 +194,9 @@ std::optional<std::string> keepAside(const std::string& path, std::string& probl
     return std::nullopt;
 }
 
-bool isOwnTemporary(std::string_view name, std::string_view kept) {
-    if (kept.empty()) return false;
-    // ".<kept>.tumblecrag-XXXXXX"
-    if (name.size() == 1 + kept.size() + kTemporaryMark.size() + 6 && name[0] == '.' &&
-        name.substr(1, kept.size()) == kept && name.substr(1 + kept.size(), kTemporaryMark.size()) == kTemporaryMark) {
-        for (char c : name.substr(name.size() - 6))
-            if (!isAlnum(c)) return false;
-        return true;
-    }
-    // "<kept>.XXXXXX", as earlier versions named them.
-    return name.size() == kept.size() + 7 && name.substr(0, kept.size()) == kept && name[kept.size()] == '.' &&
-           randomSuffix(name.substr(kept.size() + 1));
-}
+bool renameFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 int removeStaleTemporaries(const std::string& path) {
     int removed = removeTemporariesIn(folderOf(path), baseName(path));

@@ -46,11 +46,17 @@ std::optional<std::string> keepAside(const std::string& path, std::string& probl
 // it, where XXXXXX are six letters and digits that do not read as a word (so a player's own
 // "settings.ini.backup" is never taken for one).
 bool isOwnTemporary(std::string_view name, std::string_view kept);
+inline constexpr std::string_view kTemporaryMark = ".tumblecrag-";
 
 // Removes the game's stale temporary files left beside `path` (and beside its landing) by a
 // write that was interrupted. Only regular files of the game's own pattern are removed;
 // answers how many.
 int removeStaleTemporaries(const std::string& path);
+
+// Renames the file `from` to `to` (replacing a file there), or removes a regular file; false
+// when the system refused.
+bool renameFile(const std::string& from, const std::string& to);
+bool removeFile(const std::string& path);
 
 // The folder part of a path ("." for a bare name, "/" for a file at the root).
 std::string folderOf(const std::string& path);

@@ -11,6 +11,7 @@ KeptFile::KeptFile(std::string path, std::string what, Log log)
     const Landing at = landingOf(path_);
     if (!at.problem.empty()) {
         unusable_ = true;
+        unusableWhy_ = at.problem;
         say(what_ + " will not be kept: " + at.path + ": " + at.problem + " (left as it is)");
         return;
     }
@@ -18,6 +19,7 @@ KeptFile::KeptFile(std::string path, std::string what, Log log)
     switch (lock_->state()) {
         case FolderLock::State::NoFolder:
             unusable_ = true;
+            unusableWhy_ = lock_->problem();
             say(what_ + " will not be kept: " + lock_->problem());
             return;
         case FolderLock::State::OtherCopy:
@@ -52,6 +54,7 @@ KeptFile::Reading KeptFile::read(std::size_t limit) {
     } else if (f.notAFile) {
         // Put there since the file was opened: as unusable as if it had been there from the start.
         unusable_ = true;
+        unusableWhy_ = f.problem;
         say(what_ + " will not be kept: " + path_ + ": " + f.problem + " (left as it is)");
         r.missing = true;
     } else {

@@ -67,6 +67,8 @@ public:
     // Whether the path cannot hold a file at all (said once already): files kept beside this
     // one need not say it again.
     bool unusable() const { return unusable_; }
+    // Why, in a few words ("a part of its path is not a folder"); empty while usable.
+    const std::string& unusableWhy() const { return unusableWhy_; }
     // The folder's lock, for the kinds of kept files that live beside this one; nothing for
     // a file that is off or refused.
     std::shared_ptr<FolderLock> lock() const { return lock_; }
@@ -79,6 +81,7 @@ private:
     Log log_;
     std::shared_ptr<FolderLock> lock_;
     bool unusable_ = false;     // the path cannot hold a file: never read again, never written
+    std::string unusableWhy_;
     bool blocked_ = false;      // an unusable file could not be moved aside: never written
     bool asideFirst_ = false;   // move the file aside before the next write
     bool failing_ = false;      // the last write failed and was said

@@ -1,6 +1,7 @@
 #include "FrameLoop.h"
 
 #include <cmath>
+#include <utility>
 
 #include "Game.h"
 #include "PlayHashes.h"
@@ -105,15 +106,32 @@ void FrameLoop::startInShaft() {
 
 void FrameLoop::showFrameCounter(bool shown) { game_->debug.FPS = shown; }
 
+void FrameLoop::showTickRate(std::optional<int> ticksLastSecond) { game_->gameDisplayer.tickRateShown = ticksLastSecond; }
+
 void FrameLoop::showArrowPointer() { game_->pointer.show(); }
 
 void FrameLoop::drawSignPanel() {
-    GameDisplayer& d = game_->gameDisplayer;
+    const GameDisplayer& d = game_->gameDisplayer;
     d.resizeCanvasForWindowSize(game_->layers.ui);
     d.signPanel();
 }
 
-void FrameLoop::drawKeyHints() { game_->keys.drawKeys(); }
+void FrameLoop::drawKeyHints() { std::as_const(*game_).keys.drawKeys(); }
+
+void FrameLoop::paintFrames(bool on) { painting_ = on; }
+
+void FrameLoop::paintFrame(const Game& g) {
+    g.gameDisplayer.drawGameFrame();
+    if (g.debug.playerHitbox) g.player.drawHitbox(g.camera);
+    if (g.debug.mapBuilder) g.mapEdit.drawHitbox();
+}
+
+void FrameLoop::showKeysAs(const PictureStandIns& standIns, std::string startKey) {
+    Game& g = *game_;
+    for (Canvas* c : {&g.layers.gameScreen, &g.layers.balls, &g.layers.postProcessing, &g.layers.ui})
+        c->setStandIns(standIns);
+    g.menu.startKey = std::move(startKey);
+}
 
 Sequence FrameLoop::delayedTick(double ms) {
     co_await scheduler_.sleep(ms);
@@ -122,9 +140,10 @@ Sequence FrameLoop::delayedTick(double ms) {
 
 void FrameLoop::finishTick() {
     Game& g = *game_;
-    g.gameDisplayer.drawGameFrame();
-    if (g.debug.playerHitbox) g.player.drawHitbox(g.camera);
-    if (g.debug.mapBuilder) g.mapEdit.drawHitbox();
+    // The frame's step comes first, where the frame has always been drawn, and the frame is
+    // painted from what it leaves.
+    g.gameDisplayer.easeFrame(*g.map.sign);
+    if (painting_) paintFrame(g);
     bool playBegan = false;
     if (g.menu.check) {
         updateGame();
@@ -140,7 +159,7 @@ void FrameLoop::finishTick() {
             playBegan = true;
         }
     } else {
-        g.menu.drawMenu();
+        if (painting_) std::as_const(g.menu).drawMenu();
         if (g.keyManager.wasKeyJustPressed("KeyW") && !g.menu.checkDos) g.menu.fade();
     }
     g.keyManager.update();
@@ -153,11 +172,12 @@ void FrameLoop::finishTick() {
 
 void FrameLoop::redrawFrame() {
     Game& g = *game_;
+    // The picture one step further on, as the next tick would paint it, and the easing put
+    // back; the layers stay fitted to the window as it is now.
     const GameDisplayer::Easing kept = g.gameDisplayer.easing();
-    g.gameDisplayer.drawGameFrame();
-    if (g.debug.playerHitbox) g.player.drawHitbox(g.camera);
-    if (g.debug.mapBuilder) g.mapEdit.drawHitbox();
-    if (!g.menu.check) g.menu.drawMenu();
+    g.gameDisplayer.easeFrame(*g.map.sign);
+    paintFrame(g);
+    if (!g.menu.check) std::as_const(g.menu).drawMenu();
     g.gameDisplayer.setEasing(kept);
 }
 

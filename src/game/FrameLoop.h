@@ -1,6 +1,7 @@
 // The heart beat: one tick per display refresh, at most 60 accepted per second through the
-// pacing gate. An accepted tick draws the whole frame, then either steps the world (in play)
-// or draws the title, and last rolls the input state over.
+// pacing gate. An accepted tick moves the picture's easing on a step and paints the whole
+// frame, then either steps the world (in play) or draws the title, and last rolls the input
+// state over. A driver that shows nothing turns the painting off; the game goes on the same.
 //
 // The frame loop is also the one door between the game and whatever drives it (the window,
 // the headless run, the session, the tools). Through it a driver gives the time and the input
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "GameView.h"
+#include "render/Canvas.h"
 #include "TickReport.h"
 #include "core/Host.h"
 #include "core/Random.h"
@@ -82,6 +84,10 @@ public:
     bool hasShaft() const;
     // The frames-per-second counter in the corner, shown or not (the player's option).
     void showFrameCounter(bool shown);
+    // The count the counter shows, kept by the one who drives the game by a clock of its own
+    // (the window: ticks accepted in the last second of real time, at any game speed); none:
+    // the game's own count. Only what is drawn: the game's count and its state stay as they are.
+    void showTickRate(std::optional<int> ticksLastSecond);
     // The arrow pointer replaces the hidden one over the layers for the rest of the run, as a
     // hook's pickup shows it: a game continued with a hook in hand has something to aim.
     void showArrowPointer();
@@ -90,6 +96,15 @@ public:
     void drawSignPanel();
     // The key hints painted on the rock, drawn on the game_screen layer as a frame draws them.
     void drawKeyHints();
+    // The player's own keys in the pictures: on every layer, what stands in for each of the
+    // game's key pictures (none: every picture as the game draws it), and the key the
+    // title's "Press W To Start" names.
+    void showKeysAs(const PictureStandIns& standIns, std::string startKey);
+    // Whether accepted ticks paint the frame (on from the start). A driver that shows no
+    // picture (the verifier, the ghost's track, a headless run with no screenshot, the route
+    // tool) turns it off: every step is taken as before, only no pixel is written.
+    void paintFrames(bool on);
+    bool paintsFrames() const { return painting_; }
 
     // --- The loop's own parts -------------------------------------------------------------
 
@@ -114,6 +129,8 @@ private:
 
     Sequence delayedTick(double ms);
     void finishTick();
+    // The frame as the game stands: the picture, then the debug boxes over it. Reads only.
+    static void paintFrame(const Game& g);
     Sequence fpsExpire();
     // The report of the tick just accepted goes to the driver; the next one starts empty.
     void closeReport();
@@ -126,6 +143,7 @@ private:
     std::optional<std::string> continueRecord_;
     TickReport last_;
     std::uint64_t rulesHash_ = 0, levelHash_ = 0;
+    bool painting_ = true;
 };
 
 }  // namespace tc

@@ -9,13 +9,14 @@ Game::Game(Host& h, PageLayers l, Scheduler& s, Random& r, const Level& lv)
       scheduler(s),
       random(r),
       pointer(h),
-      keyManager(events, host, layers.gameScreen),
+      layerFit(LayerFit::of(layers.gameScreen)),
+      keyManager(events, host, layerFit),
       debug(keyManager, host, pointer),
       menu(layers, scheduler),
       drawUtils(layers),
       storage(keyManager, host, scheduler, player, report),
-      camera(850, 600, debug, keyManager, player, events, host, layers.gameScreen),
-      mapEdit(camera, keyManager, drawUtils, EditLinks{host, events, layers.gameScreen, map, Background}),
+      camera(850, 600, debug, keyManager, player, events, host, layerFit),
+      mapEdit(camera, keyManager, drawUtils, EditLinks{host, events, layers.gameScreen, layerFit, map, Background}),
       keys(camera, layers.gameScreen, debug, player, level.hints),
       Background(camera, level.scenery),
       audio(host, scheduler, random, debug),
@@ -24,7 +25,7 @@ Game::Game(Host& h, PageLayers l, Scheduler& s, Random& r, const Level& lv)
       hookII(hookLinks()),
       player(level.start.x, level.start.y, keyManager, debug, map,
              PlayerLinks{host, scheduler, audio, hook, hookII, pointer, drawUtils, layers.gameScreen, report}),
-      gameDisplayer(layers, host, map, camera, player, debug, Background,
+      gameDisplayer(layers, host, layerFit, map, camera, player, debug, Background,
                     ShownParts{keys, menu, enemy, hook, hookII, storage}),
       enemy(enemyLinks(), false) {
     // The links that point at subsystems built later than the one that holds them.
@@ -34,6 +35,6 @@ Game::Game(Host& h, PageLayers l, Scheduler& s, Random& r, const Level& lv)
     storage.showOn(gameDisplayer);
 }
 
-Rect Game::layerRect() const { return tc::layerRect(host, layers.gameScreen); }
+Rect Game::layerRect() const { return tc::layerRect(host, layerFit); }
 
 }  // namespace tc

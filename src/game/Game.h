@@ -63,6 +63,9 @@ public:
     // What happens from the end of the last accepted tick on, noted by the subsystems as it
     // happens; the frame loop hands it to the driver at the end of each accepted tick.
     TickReport report;
+    // The layers' fit in the window as the last frame's step (or a redraw) left it: where
+    // the pointer falls on the layer is read through it.
+    LayerFit layerFit;
 
     // The subsystems, in the order they are built.
     KeyManager keyManager;

@@ -28,6 +28,7 @@ std::string usageText() {
            "  tumblecrag [--record FILE] [--sound-dir DIR] [--seed N] [--fullscreen]\n"
            "             [--progress FILE | --no-progress] [--settings FILE] [--events FILE]\n"
            "             [--ghost FILE.replay] [--practice N] [--level DIR]\n"
+           "             [--board URL] [--board-name NAME]\n"
            "      play in a window; --record writes what the player does as a replay,\n"
            "      --sound-dir plays sounds from a folder instead of the built-in store,\n"
            "      --seed fixes the random numbers (the song order),\n"
@@ -38,7 +39,10 @@ std::string usageText() {
            "      --practice plays from checkpoint N as the list of checkpoints reached\n"
            "      beside the progress keeps it,\n"
            "      --level plays the level folder DIR (level.txt and its tables) instead of the game's\n"
-           "      own; such a game keeps no progress unless --progress names a file\n"
+           "      own; such a game keeps no progress unless --progress names a file,\n"
+           "      --board sends finished runs to the board at URL when the finish panel's Submit\n"
+           "      is chosen (http://host:port; nothing is sent otherwise), under --board-name\n"
+           "      (the login name by default)\n"
            "  tumblecrag --headless --ticks N [--replay FILE] [--size WxH] [--seed N]\n"
            "             [--clipboard FILE] [--state FILE|-] [--trace FILE] [--screenshot FILE.png]\n"
            "             [--render] [--dump-level FILE|-] [--level-map FILE.png] [--shorts]\n"
@@ -125,6 +129,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--settings") {
             c.settingsPath = value();
             if (c.settingsPath.empty()) throw std::invalid_argument("--settings needs a file name");
+        } else if (a == "--board") {
+            c.boardAddress = value();
+            if (c.boardAddress.rfind("http://", 0) != 0 && c.boardAddress.rfind("https://", 0) != 0)
+                throw std::invalid_argument("--board needs an address beginning http:// or https://");
+        } else if (a == "--board-name") {
+            c.boardName = value();
+            if (c.boardName.empty()) throw std::invalid_argument("--board-name needs a name");
         } else if (a == "--ghost") {
             c.ghostPath = value();
             if (c.ghostPath.empty()) throw std::invalid_argument("--ghost needs a replay file");

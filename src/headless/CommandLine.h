@@ -38,6 +38,7 @@ struct CommandLine {
     std::string settingsPath;
     // Both: a replay raced as the ghost, practice from a checkpoint reached (0: none).
     std::string ghostPath;
+    std::string boardAddress, boardName;  // --board, --board-name
     int practice = 0;
     // Assets
     std::string assetPath;

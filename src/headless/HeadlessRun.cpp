@@ -34,6 +34,8 @@ HeadlessRun::HeadlessRun(const HeadlessOptions& options, LayerSet& layers) : opt
     host_.clipboard = options.clipboard;
     if (!options.level) throw std::invalid_argument("a headless run needs a level to play");
     loop_ = std::make_unique<FrameLoop>(host_, layers_.layers(), now_, options.seed, options.level);
+    // Layers that keep nothing are not painted: the run takes the same steps without a frame.
+    loop_->paintFrames(layers_.paints());
     host_.attach(loop_->scheduler());
     delivery_ = std::make_unique<EventDelivery>(loop_->input());
     if (options.replayReader) {
@@ -186,8 +188,10 @@ void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick)
         session.beforeTick();
         if (loop_->tick(now_)) {
             session.afterTick();
-            session.drawOverlays(showTimer_);
-            layers_.frameDrawn(host_.size);
+            if (loop_->paintsFrames()) {
+                session.drawOverlays(showTimer_);
+                layers_.frameDrawn(host_.size);
+            }
             checkTick();
             if (onTick) onTick(*loop_);
         }

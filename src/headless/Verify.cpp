@@ -117,7 +117,11 @@ std::optional<HeadlessRun::Mismatch> playSitting(ReplayReader& reader, int sitti
     HeadlessRun run(o, layers);
     checkMadeFor(h, run.loop());
     PlaySession& session = run.session();
-    // A later sitting is the run taken up again: its Continue takes up this run.
+    // A later sitting is the run taken up again: its Continue takes up this run, unless the
+    // run was over, whose file the game closes for good.
+    if (tally.started && tally.run.stopped)
+        throw Refusal{"was refused: sitting " + std::to_string(sitting) +
+                      " takes up a run that was over at the end sign (a finished run's file is closed for good)"};
     if (tally.started) session.takeUpRun(tally.run);
     for (;;) {
         const long tick = run.loop().acceptedTicks;

@@ -10,6 +10,7 @@
 
 #include "platform/SongStream.h"
 #include "platform/SoundCheck.h"
+#include "platform/SoundShape.h"
 #include "platform/SoundSource.h"
 #include "platform/assets/AssetStore.h"
 
@@ -31,9 +32,21 @@ bool isSong(std::string_view path) { return path.find("/music/") != std::string_
 // One line on the developer log from any thread: the line is written whole.
 void logLine(const std::string& line) { std::cerr << (line + "\n") << std::flush; }
 
+std::string mebibytes(std::uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB"; }
+
+// What a sound of `seconds` takes once the mixer has converted it to its own format.
+std::uint64_t decodedBytes(double seconds) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) frequency = 44100, channels = 2, format = AUDIO_S16SYS;
+    return std::uint64_t(std::ceil(seconds * frequency)) * std::uint64_t(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
+}
+
 // A sound decoded for the mixer, or nothing (silence) when it is missing, refused or cannot
-// be decoded. Needs nothing of the host, so a song's decoding can outlive it.
-std::shared_ptr<Mix_Chunk> decodeSound(const std::string& folder, const std::string& path) {
+// be decoded. Needs nothing of the host but the budget it shares, so a song's decoding can
+// outlive it.
+std::shared_ptr<Mix_Chunk> decodeSound(const std::string& folder, const std::string& path,
+                                       const std::shared_ptr<SoundBudget>& budget) {
     std::string refusal;
     auto bytes = loadSoundBytes(folder, path, refusal);
     if (!refusal.empty()) logLine("sound refused, it stays silent: " + refusal);
@@ -44,18 +57,37 @@ std::shared_ptr<Mix_Chunk> decodeSound(const std::string& folder, const std::str
         logLine("sound refused, it stays silent: " + path + ": " + why);
         return nullptr;
     }
+    // And so is what all of them take together. The shape errs on the long side, so the share
+    // taken covers what the mixer makes.
+    std::string why;
+    const auto shape = soundShape(*bytes, why);
+    const std::uint64_t share = shape ? decodedBytes(shape->seconds) : 0;
+    if (!budget->take(share)) {
+        logLine("sound refused, it stays silent: " + path + ": it would take " + mebibytes(share) +
+                " decoded, and with the " + mebibytes(budget->used()) + " the sounds take already that is more than the " +
+                mebibytes(kMostDecodedSoundBytes) + " all sounds may take together");
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-    if (!rw) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);  // copies and converts the samples
-    if (!chunk) return nullptr;
-    return std::shared_ptr<Mix_Chunk>(chunk, Mix_FreeChunk);
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // copies and converts the samples
+    if (!chunk) {
+        budget->give(share);
+        return nullptr;
+    }
+    return std::shared_ptr<Mix_Chunk>(chunk, [budget, share](Mix_Chunk* c) {
+        Mix_FreeChunk(c);
+        budget->give(share);
+    });
 }
 
 // Decodes a song on a thread of its own that nobody waits for: closing the game never waits
 // for a decode to finish (the process simply ends with it).
-std::future<std::shared_ptr<Mix_Chunk>> decodeInBackground(std::string folder, std::string path) {
+std::future<std::shared_ptr<Mix_Chunk>> decodeInBackground(std::string folder, std::string path,
+                                                           std::shared_ptr<SoundBudget> budget) {
     std::packaged_task<std::shared_ptr<Mix_Chunk>()> task(
-        [folder = std::move(folder), path = std::move(path)] { return decodeSound(folder, path); });
+        [folder = std::move(folder), path = std::move(path), budget = std::move(budget)] {
+            return decodeSound(folder, path, budget);
+        });
     auto result = task.get_future();
     std::thread(std::move(task)).detach();
     return result;
@@ -156,7 +188,7 @@ WindowSize SdlHost::windowSize() const {
     return WindowSize{double(w), double(h)};
 }
 
-SdlHost::Chunk SdlHost::loadChunk(const std::string& path) const { return decodeSound(soundBaseAddress, path); }
+SdlHost::Chunk SdlHost::loadChunk(const std::string& path) const { return decodeSound(soundBaseAddress, path, budget_); }
 
 std::unique_ptr<SongStream> SdlHost::openSong(std::string_view path) const {
     if (!soundBaseAddress.empty() || !silentChunk_ || path.empty() || path.front() == '/') return nullptr;
@@ -176,7 +208,7 @@ int SdlHost::createPlayback(std::string_view path) {
     if (!audioOpen_) return id;
     if (isSong(path) && (p.stream = openSong(path))) return id;
     if (isSong(path)) {
-        p.loading = decodeInBackground(soundBaseAddress, p.path);
+        p.loading = decodeInBackground(soundBaseAddress, p.path, budget_);
     } else {
         auto it = effects_.find(p.path);
         if (it == effects_.end()) it = effects_.emplace(p.path, loadChunk(p.path)).first;

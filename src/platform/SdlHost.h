@@ -15,6 +15,7 @@
 
 #include "core/Host.h"
 #include "core/Scheduler.h"
+#include "platform/SoundCheck.h"
 
 struct Mix_Chunk;
 
@@ -67,6 +68,8 @@ public:
     void pauseSounds(bool paused);
 
     bool audioOpen() const { return audioOpen_; }
+    // What the decoded sounds take now, in bytes (at most kMostDecodedSoundBytes).
+    std::uint64_t decodedSoundBytes() const { return budget_->used(); }
     // The mixer volume (0..128) a playback is sounding at, or -1 while it is not sounding.
     int soundingVolume(int playback) const;
 
@@ -103,6 +106,7 @@ private:
     std::unordered_map<std::string, Chunk> effects_;      // decoded effects, kept for the run
     std::vector<std::uint8_t> silence_;                   // what a streaming channel loops
     Chunk silentChunk_;
+    std::shared_ptr<SoundBudget> budget_ = std::make_shared<SoundBudget>();
     SDL_Cursor* arrow_ = nullptr;
     bool arrowShown_ = false;
     int pointerShown_ = -1;  // last SDL_ShowCursor state we set

@@ -3,6 +3,7 @@
 // decodes.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -28,6 +29,32 @@ bool soundFormatKnown(std::span<const std::uint8_t> bytes);
 inline constexpr double kLongestSoundSeconds = 600;
 inline constexpr int kMostSoundChannels = 8;
 inline constexpr std::uint64_t kMostSoundSamples = std::uint64_t(600) * 48000 * 2;
+
+// The most all the sounds decoded at one time may take together, in the mixer's own format
+// (44.1 kHz stereo, 16 bits): 256 MiB. That holds two of the longest sounds a folder may
+// give (ten minutes are about 101 MiB) beside the effects; the game's own effects and the two
+// songs that can be loaded at once take about 64 MiB. Eight sounds of ten minutes would
+// otherwise take gigabytes.
+inline constexpr std::uint64_t kMostDecodedSoundBytes = std::uint64_t(256) * 1024 * 1024;
+
+// What the decoded sounds take now, shared by the game's thread and the songs' decoding
+// threads: a sound takes its share before it is decoded and gives it back when it is freed.
+class SoundBudget {
+public:
+    // Takes `bytes` when they fit under kMostDecodedSoundBytes beside what is taken.
+    bool take(std::uint64_t bytes) {
+        std::uint64_t now = used_.load();
+        do {
+            if (bytes > kMostDecodedSoundBytes || now > kMostDecodedSoundBytes - bytes) return false;
+        } while (!used_.compare_exchange_weak(now, now + bytes));
+        return true;
+    }
+    void give(std::uint64_t bytes) { used_ -= bytes; }
+    std::uint64_t used() const { return used_.load(); }
+
+private:
+    std::atomic<std::uint64_t> used_{0};
+};
 
 // Why the bytes of a sound are not handed to the mixer, or empty when they may be: not a
 // format it decodes (see soundFormatKnown), a structure that does not say how much it holds,

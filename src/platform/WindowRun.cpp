@@ -2,11 +2,8 @@
 
 #include <SDL.h>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -15,10 +12,13 @@
 #include <utility>
 
 #include "FrameLoop.h"
+#include "core/Hash64.h"
+#include "boardclient/BoardClient.h"
 #include "files/PlayerFolders.h"
 #include "platform/DisplayCheck.h"
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"
+#include "platform/SessionEnd.h"
 #include "platform/WindowPlacement.h"
 #include "platform/WindowPresenter.h"
 #include "platform/WindowSession.h"
@@ -37,18 +37,6 @@
 
 namespace tc {
 namespace {
-
-// A closed terminal or a logout (SIGHUP) ends the game as SIGTERM and SIGINT do, through the
-// loop's own end and its closing save. SDL turns those two into its quit event itself.
-volatile std::sig_atomic_t hangupSeen = 0;
-void onHangup(int) { hangupSeen = 1; }
-
-void endOnHangup() {
-    struct sigaction action {};
-    action.sa_handler = onHangup;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGHUP, &action, nullptr);
-}
 
 // What the window shows: the game's four layers and how they reach the screen.
 class Screen {
@@ -118,6 +106,14 @@ public:
             recorder_.copyTo([this](std::string_view t) { runRecord_->put(t); });
         }
         if (events_) session_.streamTo(events_);
+        // A board: the finish panel offers to send the run's file from the runs folder.
+        if (!options.boardAddress.empty() && runRecord_) {
+            if (const auto key = installKey(folderOf(session_.play().recordPath()))) {
+                board_ = std::make_unique<BoardClient>(options.boardAddress, options.boardName, *key);
+                session_.offerBoard([this] { submitToBoard(); });
+                session_.offerBoardGhost([this] { fetchBoardGhost(); });
+            }
+        }
         host_.onClipboardRead([this](const std::optional<std::string>& text) {
             ReplayEvent e{text ? ReplayEvent::Clipboard : ReplayEvent::NoClipboard, loop_.acceptedTicks + 1};
             if (text) e.text = *text;
@@ -177,7 +173,7 @@ public:
         input_.router().setTitle(!loop_.view().title().check);
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
-        if (hangupSeen) running_ = false;
+        if (sessionEndAsked()) running_ = false;
         if (!running_) return WindowApp::Next::Done;
         const double windowNow = clock_.now();
         if (quitAfterMs_ >= 0 && windowNow >= quitAfterMs_ && !closeSent_) {
@@ -189,6 +185,7 @@ public:
             closeWindow();
             closeSent_ = true;
         }
+        takeBoardAnswers();
         if (session_.paused()) {
             // The game's clock stands still: no tick, no timed sequence, no song starts.
             if (session_.takeRedraw()) {
@@ -239,7 +236,7 @@ private:
             session_.heard(ev);
             deliver(std::move(ev), tick);
         }
-        session_.beforeTick(now);
+        session_.beforeTick(now, clock_.now());
         if (!continueWritten_ && session_.play().continuing()) {
             // The record a Continue lands is input too: the replay keeps it.
             continueWritten_ = true;
@@ -250,8 +247,14 @@ private:
         loop_.tick(now);
         session_.afterTick();
         if (runRecord_) {
-            if (const auto start = loop_.report().started())
-                session_.play().setRunFile(runRecord_->playBegan(*start == PlayStart::Continue ? session_.play().runFile() : ""));
+            if (const auto start = loop_.report().started()) {
+                session_.play().setRunFile(runRecord_->playBegan(session_.play().tookUpRun() ? session_.play().runFile() : ""));
+                // The board's clock starts the run too.
+                if (board_) {
+                    boardToken_.clear();
+                    board_->requestToken();
+                }
+            }
         }
         recorder_.writer().afterTick(loop_);
         if (runRecord_ && session_.play().takeNewBest()) 
@@ -360,6 +363,64 @@ private:
         }
     }
 
+    // Sends the run's file as the runs folder keeps it, with the token its start was given.
+    void submitToBoard() {
+        if (!board_ || !runRecord_ || boardSent_) return;
+        const std::string path = runRecord_->path();
+        if (path.empty()) return session_.setBoardLine("This run was not kept, so it cannot be sent");
+        boardSent_ = true;
+        board_->submit(path, boardToken_);
+        session_.setBoardLine("Sending the run to the board...");
+    }
+
+    // The board run to race: the one just above the player's best, or the board's best; kept
+    // beside the progress as board-ghost.replay.
+    void fetchBoardGhost() {
+        if (!board_) return;
+        const std::string path = folderOf(session_.play().recordPath()) + "/board-ghost.replay";
+        board_->fetchGhost(hashText(loop_.levelHash()), hashText(loop_.rulesHash()), session_.play().bestTicks().value_or(0),
+                           path);
+    }
+
+    // What the board has answered since the last frame, shown on the finish panel; a board
+    // that cannot be reached is said once.
+    void takeBoardAnswers() {
+        if (!board_) return;
+        for (const BoardAnswer& a : board_->answers()) {
+            switch (a.kind) {
+                case BoardAnswer::Kind::Token:
+                    if (a.ok) boardToken_ = a.token;
+                    break;
+                case BoardAnswer::Kind::Submitted:
+                    session_.setBoardLine(a.ok ? "The board is playing the run again..." : "Not sent: " + a.error);
+                    if (!a.ok) boardSent_ = false;
+                    break;
+                case BoardAnswer::Kind::Decided:
+                    if (!a.ok) session_.setBoardLine(a.error);
+                    else if (a.state == "verified")
+                        session_.setBoardLine("Rank " + std::to_string(a.rank) + " on the board, " + a.time +
+                                              (a.reason.empty() ? "" : " (" + a.reason + ")"));
+                    else
+                        session_.setBoardLine("The board refused the run: " + a.reason);
+                    break;
+                case BoardAnswer::Kind::Fetched:
+                    if (a.ok) {
+                        session_.raceGhost(a.path);
+                        session_.setBoardGhostLine("Racing " + a.name + "'s " + a.time + " from the board as the ghost");
+                    } else {
+                        session_.setBoardGhostLine("No run to race: " + a.error);
+                    }
+                    break;
+            }
+        }
+        const std::string notice = board_->unreachableNotice();
+        if (!notice.empty()) {
+            session_.setBoardGhostLine(notice);
+            if (session_.finishing()) session_.setBoardLine(notice);
+            else session_.tell(notice);
+        }
+    }
+
     void updatePointer() {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
@@ -385,6 +446,9 @@ private:
     std::uint64_t seed_;
     FrameLoop loop_;
     ReplayRecorder& recorder_;
+    std::unique_ptr<BoardClient> board_;
+    std::string boardToken_;
+    bool boardSent_ = false;
     WindowSession session_;
     PlayerInput input_;
     EventDelivery delivery_;
@@ -464,7 +528,7 @@ int WindowApp::start() {
         err << "running the application failed: " << *why << "\n";
         return 1;
     }
-    endOnHangup();
+    watchForSessionEnd();
     // No sound device is no reason not to play: the game then runs silently.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) err << "tumblecrag: no sound: " << SDL_GetError() << "\n";
     startGamepads(err);

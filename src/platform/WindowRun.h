@@ -22,6 +22,8 @@ struct WindowOptions {
     std::string settingsPath;  // empty: default options, nothing written
     std::string notice;        // shown under the title: why nothing will be kept
     std::string ghostPath;     // a replay raced as the ghost, whatever the option says
+    std::string boardAddress;  // a board finished runs may be sent to (empty: none)
+    std::string boardName;     // the name they are sent under
     int practice = 0;          // practice from this checkpoint reached (0: none)
     std::shared_ptr<const Level> level;  // the level played
 };

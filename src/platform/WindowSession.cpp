@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "session/EventStream.h"
 
@@ -10,6 +11,7 @@
 #include "platform/SdlHost.h"
 #include "files/FileRead.h"
 #include "platform/input/KeyLabels.h"
+#include "platform/assets/AssetStore.h"
 #include "runmode/GhostReplay.h"
 #include "runmode/Replay.h"
 
@@ -34,12 +36,34 @@ WindowSession::WindowSession(SDL_Window* window, SdlHost& host, FrameLoop& loop,
       controls_(layoutInputLabel) {
     Settings s = settings_.settings();
     controls_.setBindings(s.controls);
+    // Options that cannot be kept are said under the title as progress is (PlaySession).
+    if (settings_.unusable() && play_.notice().empty())
+        play_.tell("Options will not be kept: " + settings_.unusableWhy());
+    else if (settings_.unusable() && play_.notice().rfind("Progress will not be kept", 0) == 0)
+        play_.tell("Nothing will be kept: " + settings_.unusableWhy());
     menu_.addPage("Practice", practicePage_, kRacePage);
     menu_.addPage("Controls", controls_);
     if (!progressPath.empty()) bestRunPath_ = progressPath.substr(0, progressPath.rfind('/') + 1) + "best.replay";
     loop_.showFrameCounter(s.showFrameCounter);
+    // --fullscreen is this run's: the window is fullscreen and the panel says so, while the
+    // settings file keeps the player's own choice until the player changes fullscreen.
+    fullscreenForThisRun_ = startFullscreen && !s.fullscreen;
     apply(s);
     if (startFullscreen || s.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+Settings WindowSession::shown() const {
+    Settings s = settings_.settings();
+    s.fullscreen = s.fullscreen || fullscreenForThisRun_;
+    return s;
+}
+
+void WindowSession::changeShown(Settings s) {
+    if (s.fullscreen != shown().fullscreen)
+        fullscreenForThisRun_ = false;  // the player's own choice from now on
+    else
+        s.fullscreen = settings_.settings().fullscreen;
+    change(s);
 }
 
 void WindowSession::onBindingsChanged(std::function<void(const Bindings&)> f) {
@@ -61,7 +85,16 @@ bool WindowSession::startsNewRun(std::string_view input, bool pad) const {
 
 void WindowSession::notePadInput(std::string_view input) {
     lastInput_ = inputLabel(input);
-    lastWasPad_ = true;
+    if (!std::exchange(lastWasPad_, true)) showKeys();
+}
+
+void WindowSession::showKeys() {
+    KeysShown k = keysShown(controls_.bindings(), lastWasPad_, layoutInputLabel,
+                            [](std::string_view path) { return assetBytes(path).has_value(); });
+    if (k == keysShown_) return;
+    keysShown_ = std::move(k);
+    loop_.showKeysAs(keysShown_.standIns, keysShown_.start);
+    play_.setContinueKey(keysShown_.continues);
 }
 
 void WindowSession::onSessionEvent(std::function<void(const ReplayEvent&)> f) {
@@ -87,6 +120,11 @@ bool WindowSession::startPractice(int checkpoint) {
     return true;
 }
 
+void WindowSession::offerBoardGhost(std::function<void()> ask) {
+    boardGhost_ = std::make_unique<BoardGhostPage>(std::move(ask));
+    menu_.addPage("Race a board run", *boardGhost_, kRacePage);
+}
+
 void WindowSession::raceGhost(std::string path) {
     ghostPath_ = std::move(path);
     updateGhost(settings_.settings());
@@ -110,6 +148,7 @@ void WindowSession::updateGhost(const Settings& s) {
 }
 
 void WindowSession::padInput(std::string_view input, double windowNow) {
+    now_ = windowNow;
     if (!paused_ && input != "start" && startsNewRun(input, true)) {
         next_ = Next::NewRun;
         return;
@@ -124,7 +163,7 @@ void WindowSession::padInput(std::string_view input, double windowNow) {
         return;
     }
     if (finishing_) return handleFinish(finish_.padInput(input));
-    Settings s = settings_.settings();
+    Settings s = shown();
     handle(menu_.padInput(input, s), s, windowNow);
 }
 
@@ -144,6 +183,7 @@ void WindowSession::change(const Settings& s) {
 void WindowSession::apply(const Settings& s) {
     if (!(s.controls == controls_.bindings())) controls_.setBindings(s.controls);
     if (bindingsChanged_) bindingsChanged_(controls_.bindings());
+    showKeys();
     host_.setGains(s.musicVolume / 100.0, s.effectsVolume / 100.0);
     if (s.gameSpeed != clock_.speed()) {
         clock_.setSpeed(s.gameSpeed, now_);
@@ -155,8 +195,9 @@ void WindowSession::apply(const Settings& s) {
     }
     updateGhost(s);
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (full != s.fullscreen) {
-        SDL_SetWindowFullscreen(window_, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool wanted = s.fullscreen || fullscreenForThisRun_;
+    if (full != wanted) {
+        SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         lastToggle_ = now_;
     }
 }
@@ -165,6 +206,7 @@ void WindowSession::toggleFullscreen() {
     Settings s = settings_.settings();
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     s.fullscreen = !full;
+    fullscreenForThisRun_ = false;
     change(s);
     redraw_ = true;
 }
@@ -201,15 +243,51 @@ void WindowSession::notePointerAtRest() {
 }
 
 void WindowSession::openFinish(FinishSummary summary) {
-    // Frozen as the pause freezes it: no tick is taken while it shows, and no resume follows;
-    // the panel's rows end the game or make a fresh one.
+    finish_.open(std::move(summary), bool(submit_));
+    showFinish();
+}
+
+void WindowSession::showFinish() {
+    // Frozen as the pause freezes it: no tick is taken while it shows; the panel's rows end
+    // the game, make a fresh one, or step aside while the end sign is read.
     paused_ = finishing_ = true;
+    reading_ = Reading::No;
     clock_.standAt(loop_.msPrev);
     host_.pauseSounds(true);
     host_.pointerOverLayers(false);
-    finish_.open(std::move(summary));
     notePointerAtRest();
     redraw_ = true;
+}
+
+void WindowSession::readTheSign() {
+    // The game goes on under the sign's text, as E in play opens it: the run's time stopped for
+    // good at the end sign and counts no further. The E goes to the game as the player's own
+    // input, so the run's replay holds it; the panel comes back when the sign closes.
+    if (!sessionEvent_) return;
+    finishing_ = paused_ = false;
+    reading_ = Reading::Opening;
+    readingSince_ = loop_.acceptedTicks;
+    clock_.resume(now_);
+    host_.pauseSounds(false);
+    ReplayEvent e{ReplayEvent::KeyDown};
+    e.code = "KeyE";
+    sessionEvent_(e);
+}
+
+void WindowSession::followTheSign() {
+    if (reading_ == Reading::No) return;
+    if (reading_ == Reading::Opening && loop_.acceptedTicks == readingSince_ + 1) {
+        // The E went down with this tick: up again with the next.
+        ReplayEvent e{ReplayEvent::KeyUp};
+        e.code = "KeyE";
+        if (sessionEvent_) sessionEvent_(e);
+    }
+    bool open = false;
+    for (const Sign& s : loop_.view().level().signs) open |= s.interact;
+    if (open) reading_ = Reading::Open;
+    // Closed by E or by walking out of its box (or it never opened): the panel again.
+    const bool opening = reading_ == Reading::Opening && loop_.acceptedTicks < readingSince_ + kSignOpensWithinTicks;
+    if (!open && !opening) showFinish();
 }
 
 void WindowSession::handleFinish(FinishPanel::Outcome o) {
@@ -218,6 +296,11 @@ void WindowSession::handleFinish(FinishPanel::Outcome o) {
         case FinishPanel::Outcome::Redraw: redraw_ = true; return;
         case FinishPanel::Outcome::Title: next_ = Next::Title; return;
         case FinishPanel::Outcome::Close: quit_ = true; return;
+        case FinishPanel::Outcome::Submit:
+            if (submit_) submit_();
+            redraw_ = true;
+            return;
+        case FinishPanel::Outcome::ReadSign: readTheSign(); return;
     }
 }
 
@@ -243,7 +326,7 @@ void WindowSession::handle(PauseMenu::Outcome o, const Settings& changed, double
         case PauseMenu::Outcome::LeavePractice: next_ = Next::OwnGame; return;
         case PauseMenu::Outcome::Title: next_ = Next::Title; return;
         case PauseMenu::Outcome::SettingsChanged:
-            change(changed);
+            changeShown(changed);
             redraw_ = true;
             return;
     }
@@ -313,7 +396,7 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
                 return true;
             }
             lastInput_ = layoutInputLabel(code);
-            lastWasPad_ = false;
+            if (std::exchange(lastWasPad_, false)) showKeys();
             // P in the title opens the list of checkpoints to practise from.
             const TitleView title = loop_.view().title();
             if (sc == SDL_SCANCODE_P && !title.check && !title.checkDos) {
@@ -342,11 +425,14 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
         if (e.key.repeat && sc != SDL_SCANCODE_UP && sc != SDL_SCANCODE_DOWN && sc != SDL_SCANCODE_LEFT &&
             sc != SDL_SCANCODE_RIGHT)
             return true;
-        Settings s = settings_.settings();
+        Settings s = shown();
         handle(menu_.key(code, s), s, windowNow);
         return true;
     }
-    if (!paused_) return false;
+    if (!paused_) {
+        if (e.type == SDL_MOUSEBUTTONDOWN && std::exchange(lastWasPad_, false)) showKeys();
+        return false;
+    }
     double x = 0, y = 0;
     switch (e.type) {
         case SDL_MOUSEMOTION:
@@ -364,12 +450,12 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
             }
             // The Controls page waiting for an input binds whichever button it gets.
             if (menu_.waitingForAnyInput() && e.button.button >= 1 && e.button.button <= 5) {
-                Settings s = settings_.settings();
+                Settings s = shown();
                 handle(menu_.key("Mouse" + std::to_string(e.button.button - 1), s), s, windowNow);
                 return true;
             }
             if (e.button.button == SDL_BUTTON_LEFT && pointerInDesign(e.button.x, e.button.y, x, y)) {
-                Settings s = settings_.settings();
+                Settings s = shown();
                 handle(menu_.click(x, y, s), s, windowNow);
             }
             return true;
@@ -383,8 +469,10 @@ bool WindowSession::take(const SDL_Event& e, double windowNow) {
 
 bool WindowSession::asksFirst(const ReplayEvent& e) {
     if (e.kind != ReplayEvent::KeyDown && e.kind != ReplayEvent::KeyUp) return false;
+    // A release held back must come back through the session's own events, so only when
+    // someone hears them.
     return question_.takesKey(e.kind == ReplayEvent::KeyDown, e.code, play_.continueOffered(), loop_.view().title(),
-                              lastInput_, lastWasPad_);
+                              lastInput_, lastWasPad_, bool(sessionEvent_));
 }
 
 void WindowSession::heard(const ReplayEvent& e) {
@@ -412,17 +500,26 @@ void WindowSession::drawPanel() {
     if (finishing_)
         finish_.draw(layers_.ui);
     else
-        menu_.draw(layers_.ui, settings_.settings());
+        menu_.draw(layers_.ui, shown());
 }
 
-void WindowSession::beforeTick(double gameNow) {
-    if (gameNow - loop_.msPrev >= FrameLoop::msPerFrame) play_.beforeTick();
+void WindowSession::beforeTick(double gameNow, double windowNow) {
+    if (gameNow - loop_.msPrev < FrameLoop::msPerFrame) return;
+    play_.beforeTick();
+    // The frame counter counts real seconds, whatever the game speed.
+    loop_.showTickRate(tickRate_.accept(windowNow));
 }
 
 void WindowSession::afterTick() {
+    if (const auto up = question_.releaseDue(); up && sessionEvent_) {
+        ReplayEvent e{ReplayEvent::KeyUp};
+        e.code = *up;
+        sessionEvent_(e);
+    }
     play_.afterTick();
     play_.drawOverlays(settings_.settings().showTimer);
     question_.draw(loop_.view().title());
+    followTheSign();
     // With the timer off the end sign is as it always was: no panel.
     if (auto finish = play_.takeFinish(); finish && settings_.settings().showTimer) openFinish(std::move(*finish));
 }

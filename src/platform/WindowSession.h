@@ -7,14 +7,18 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "render/PageLayers.h"
 #include "session/FreshStartQuestion.h"
 #include "session/GameClock.h"
+#include "session/KeyPictures.h"
 #include "session/PlaySession.h"
 #include "session/Settings.h"
+#include "session/TickRate.h"
+#include "session/panel/BoardGhostPage.h"
 #include "session/panel/ControlsPage.h"
 #include "session/panel/FinishPanel.h"
 #include "session/panel/PauseMenu.h"
@@ -78,8 +82,9 @@ public:
     bool takeRedraw();
     void drawPanel();
 
-    // Around an accepted tick, and when the game closes.
-    void beforeTick(double gameNow);
+    // Around an accepted tick, and when the game closes: `gameNow` is the game's clock the
+    // tick is offered at, `windowNow` the window's at that moment.
+    void beforeTick(double gameNow, double windowNow);
     void afterTick();
     void close() { play_.close(); }
     const PlaySession& play() const { return play_; }
@@ -99,6 +104,20 @@ public:
     bool titleChosen() const { return next_ == Next::Title; }
     // The finish panel is up (a timed run reached the end sign): the game stands still.
     bool finishing() const { return finishing_; }
+    // With a board set, the finish panel offers to send the run: `submit` is called when the
+    // player chooses to; setBoardLine() shows what the board said.
+    void offerBoard(std::function<void()> submit) { submit_ = std::move(submit); }
+    void setBoardLine(std::string line) {
+        finish_.setBoardLine(std::move(line));
+        redraw_ = true;
+    }
+    // With a board set, the race page offers "Race a board run": `ask` is called when it is
+    // opened; setBoardGhostLine() shows what came of it, raceGhost() races what was fetched.
+    void offerBoardGhost(std::function<void()> ask);
+    void setBoardGhostLine(std::string line) {
+        if (boardGhost_) boardGhost_->setLine(std::move(line));
+        redraw_ = true;
+    }
     const Settings& settings() const { return settings_.settings(); }
 
 private:
@@ -107,6 +126,10 @@ private:
     void toggleFullscreen();
     // Stores new options and puts them in force.
     void change(const Settings& s);
+    // The options as the panel shows them (fullscreen as the window is), and a change the
+    // panel made to them.
+    Settings shown() const;
+    void changeShown(Settings s);
     void apply(const Settings& s);
     void handle(PauseMenu::Outcome o, const Settings& changed, double windowNow);
     bool pointerInDesign(int x, int y, double& dx, double& dy) const;
@@ -114,7 +137,17 @@ private:
     void notePointerAtRest();
     // A timed run reached the end sign: the game stands still under the finish panel.
     void openFinish(FinishSummary summary);
+    void showFinish();
     void handleFinish(FinishPanel::Outcome o);
+    // The finish panel's "Read the sign": it steps aside while the sign's text is open.
+    void readTheSign();
+    // After each tick while it has stepped aside: the E let go, and the panel back once the
+    // sign has closed.
+    void followTheSign();
+    enum class Reading { No, Opening, Open };
+    Reading reading_ = Reading::No;
+    long readingSince_ = 0;  // the accepted tick before the E went down
+    static constexpr long kSignOpensWithinTicks = 3;
 
     SDL_Window* window_;
     SdlHost& host_;
@@ -137,15 +170,22 @@ private:
     PauseMenu menu_;
     FinishPanel finish_;
     bool finishing_ = false;
+    std::function<void()> submit_;
+    std::unique_ptr<BoardGhostPage> boardGhost_;
     Next next_ = Next::None;
     // Whether a key (`pad` false) or pad input plays the New run action.
     bool startsNewRun(std::string_view input, bool pad) const;
     // The label of the last key or pad input that went down (the title's question names it).
     std::string lastInput_ = "W";
     bool lastWasPad_ = false;
+    // The game's key pictures and the title's lines for the bindings and the last input.
+    void showKeys();
+    KeysShown keysShown_;
     bool paused_ = false;
     bool redraw_ = false;
     bool quit_ = false;
+    bool fullscreenForThisRun_ = false;  // --fullscreen over a settings file that says off
+    TickRate tickRate_;                  // what the frame counter shows
     static constexpr double kToggleFocusGraceMs = 1000;
     double now_ = 0;                                  // window time of the event being taken
     double lastToggle_ = -kToggleFocusGraceMs * 2;   // window time of the last fullscreen switch

@@ -83,6 +83,7 @@ GhostTrack ghostFromReplay(const GhostSource& source) {
             return track;
         }
         FrameLoop loop(host, layers.layers(), now, seed, source.level);
+        loop.paintFrames(false);  // only the figure's places are wanted
         host.attach(loop.scheduler());
         if (header && (header->level != loop.levelHash() || header->rules != loop.rulesHash())) {
             track.problem = "the replay " + source.replayPath + " was made for " +

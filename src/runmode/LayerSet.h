@@ -15,6 +15,9 @@ class LayerSet {
 public:
     virtual ~LayerSet() = default;
     virtual PageLayers layers() = 0;
+    // Whether what is drawn on the layers is kept at all. A run on layers that keep nothing
+    // takes every tick's steps and paints no frame.
+    virtual bool paints() const { return true; }
     // Called after every accepted tick's frame has been drawn.
     virtual void frameDrawn(const WindowSize&) {}
     // Writes the last frame, all four layers composited, as a PNG. Answers false on failure.
@@ -34,17 +37,20 @@ public:
           balls(keep == Keep::Everything),
           postProcessing(keep == Keep::Everything),
           ui(keep == Keep::Everything),
+          keep_(keep),
           noPictures_(std::move(noPictures)) {}
 
     RecordingCanvas gameScreen, balls, postProcessing, ui;
 
     PageLayers layers() override { return PageLayers{gameScreen, balls, postProcessing, ui}; }
+    bool paints() const override { return keep_ != Keep::Nothing; }
     bool screenshot(const std::string&, const WindowSize&, std::string& error) override {
         error = noPictures_;
         return false;
     }
 
 private:
+    Keep keep_;
     std::string noPictures_;
 };
 

@@ -10,16 +10,28 @@ namespace tc {
 FreshStartQuestion::FreshStartQuestion(PageLayers layers) : layers_(layers), draw_(layers) {}
 
 bool FreshStartQuestion::takesKey(bool down, std::string_view code, bool progressKept, const TitleView& title,
-                                  std::string_view shownAs, bool pad) {
+                                  std::string_view shownAs, bool pad, bool holdRelease) {
     if (code == "KeyW" && !down && openingWHeld_) {
         // The opening W's own release: the game never heard it go down.
         openingWHeld_ = false;
         return true;
     }
-    if (!down) return false;
+    if (!down) {
+        // The answer let go before the game had a tick with it down would be lost with it:
+        // the game reads a key in the tick after it went down. The release waits one tick.
+        if (holdRelease && code == answer_ && !releaseHeld_) {
+            releaseHeld_ = true;
+            return true;
+        }
+        return false;
+    }
     if (asking_) {
         // W again starts afresh and C continues, both as the title always took them.
-        if (code == "KeyW" || code == "KeyC") asking_ = false;
+        if (code == "KeyW" || code == "KeyC") {
+            asking_ = false;
+            answer_ = std::string(code);
+            releaseHeld_ = false;
+        }
         return false;
     }
     if (code != "KeyW" || !progressKept || title.check || title.checkDos) return false;
@@ -30,6 +42,15 @@ bool FreshStartQuestion::takesKey(bool down, std::string_view code, bool progres
     again_ = "Press " + std::string(shownAs.empty() ? "W" : shownAs) + " Again To Start Afresh";
     back_ = pad ? "Press B To Go Back" : "Press Escape To Go Back";
     return true;
+}
+
+std::optional<std::string> FreshStartQuestion::releaseDue() {
+    // A tick has passed with the answer down: from now on its release goes straight through.
+    std::optional<std::string> due;
+    if (releaseHeld_) due = answer_;
+    answer_.clear();
+    releaseHeld_ = false;
+    return due;
 }
 
 void FreshStartQuestion::draw(const TitleView& title) {

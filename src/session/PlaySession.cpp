@@ -30,6 +30,8 @@ bool sameHooks(const SaveRecord& a, const SaveRecord& b) { return a.hook == b.ho
 double textWidth(std::string_view text) {
     double em = 0;
     for (char c : text) {
+        // A character of more than one byte (the triangles) counts once, as wide as a figure.
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
         if (c >= '0' && c <= '9') em += 0.556;
         else if (c == ':' || c == '.' || c == ' ' || c == 't') em += 0.278;
         else if (c == 'i' || c == 'l') em += 0.222;
@@ -57,6 +59,8 @@ PlaySession::PlaySession(FrameLoop& loop, PageLayers layers, std::string progres
     }
     // A second copy of the game plays on, and says on screen too why it keeps nothing.
     if (FolderLock::otherCopyFolder()) notice_ = "Another copy is running: this one keeps nothing";
+    // A path that cannot hold the record (a file where its folder should be) is said there too.
+    else if (files_.unusable()) notice_ = "Progress will not be kept: " + files_.unusableWhy();
 }
 
 void PlaySession::race(std::future<GhostTrack> track) {
@@ -167,13 +171,17 @@ bool developerSwitchOn(const DebugSwitches& d) {
 void PlaySession::afterTick() {
     const std::size_t splitsBefore = timer_.splits.size();
     const bool stoppedBefore = timer_.stopped;
+    // A developer switch marks the run before this tick's counts are kept, so that a run
+    // reaching the end sign in a tick with one on sets no best either.
+    const bool switchOn = developerSwitchOn(loop_.view().debug());
+    if (playing_ && switchOn) timer_.mark(RunMark::DeveloperSwitch);
     countAndKeep();
     // Practice and an assist mark the run the timer counts, so the timer file, the recorded
     // run and --verify carry them as they carry a loaded record or a Continue.
     if (marks_.assisted()) timer_.mark(RunMark::Assist);
     if (marks_.practiceFrom) timer_.mark(RunMark::Practice);
     // A developer switch that changes play or what is seen of it, on in any tick of the run.
-    if (playing_ && developerSwitchOn(loop_.view().debug())) timer_.mark(RunMark::DeveloperSwitch);
+    if (playing_ && switchOn) timer_.mark(RunMark::DeveloperSwitch);
     // A checkpoint taken in this tick shows the split the timer has just kept for it, this
     // tick counted, as the finish panel and --verify say it.
     if (noticeUntil_ == loop_.acceptedTicks + kCheckpointNoticeTicks) noticeSplit_ = timer_.ticks;
@@ -209,8 +217,15 @@ void PlaySession::countAndKeep() {
         playing_ = true;
         offered_ = false;
         continuing_ = false;
-        if (continued) {
+        tookUpRun_ = false;
+        if (continued && (carried_ ? carried_->stopped : timerFile_.stopped)) {
+            // The run the record belongs to was over at the end sign: its file is closed for
+            // good, and play from the record is a new run, marked as taken up from a record.
+            timer_ = RunTimer{};
+            timer_.mark(RunMark::Continued);
+        } else if (continued) {
             // Taken up after a quit: the run goes on, marked (it was not played in one sitting).
+            tookUpRun_ = true;
             if (carried_) {
                 timer_ = *carried_;
             } else {
@@ -356,7 +371,7 @@ void PlaySession::drawOverlays(bool showTimer) {
         // The title's third line, in its face and colours, fading with it.
         const std::string a = shortestNumber(title.opacity);
         static const std::string kContinue = spacedTitle("Press C To Continue");
-        draw_.Text(kContinue, 600, 700, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
+        draw_.Text(continueKey_ == "C" ? kContinue : spacedTitle("Press " + continueKey_ + " To Continue"), 600, 700, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
     }
     if (!book_.reached().empty() && !title.check && !practice_) {
         // Under Continue: the list of checkpoints reached opens with P (in the window).
@@ -447,13 +462,15 @@ void PlaySession::drawTimer() {
         draw_.Text(lines[i], kRight - textWidth(lines[i]), kTop + kStep * i, "black", "white", &c);
     if (splitShown_ && loop_.acceptedTicks < splitShown_->until) {
         // The split against the best, on a plate of its own dark enough that the green and
-        // the red read over any sky: green ahead, red behind.
+        // the red read over any sky: green ahead, red behind, white for a tie; the sign and
+        // the triangle say it without the colour.
         const long d = splitShown_->difference;
-        const std::string text = (d < 0 ? "-" : "+") + runTimeText(d < 0 ? -d : d);
+        const std::string text = splitDifferenceText(d);
         const double top = kTop + kStep * shown;
         c.setFillStyle("rgba(0, 0, 0, 0.85)");
         c.fillRect(kRight - textWidth(text) - 30, top - 65, textWidth(text) + 60, 100);  // under the plate above
-        draw_.Text(text, kRight - textWidth(text), top, "black", d <= 0 ? "rgb(110, 240, 110)" : "rgb(255, 120, 120)", &c);
+        draw_.Text(text, kRight - textWidth(text), top, "black",
+                   d < 0 ? "rgb(110, 240, 110)" : d > 0 ? "rgb(255, 120, 120)" : "white", &c);
     }
     c.setScale(zoomed);
 }

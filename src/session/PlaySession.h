@@ -112,6 +112,9 @@ public:
     // The run's replay file in the runs folder, kept in the timer file so a Continue goes on
     // writing it: the one the kept run names, then the one the window tells.
     const std::string& runFile() const { return timerFile_.run; }
+    // Whether the play begun is the kept run taken up again (a Continue of a run that had not
+    // reached the end sign), whose file goes on; a Continue after a finish is a new run.
+    bool tookUpRun() const { return tookUpRun_; }
     void setRunFile(std::string name) { timerFile_.run = std::move(name); }
     // True once, after the tick in which a clean run set a new best time.
     bool takeNewBest() { return std::exchange(newBest_, false); }
@@ -127,6 +130,8 @@ public:
     // A line the title shows under its own, fading with it: why nothing will be kept (a
     // second copy of the game, no home folder). Empty: none.
     void tell(std::string notice) { notice_ = std::move(notice); }
+    // The key "Press C To Continue" names (the player's own, or the pad's button).
+    void setContinueKey(std::string key) { continueKey_ = std::move(key); }
     const std::string& notice() const { return notice_; }
 
 private:
@@ -160,8 +165,10 @@ private:
     std::string recordText_;  // the record read at the start, when readable
     TimerFile timerFile_;
     std::string notice_;
+    std::string continueKey_ = "C";
     RunTimer timer_;
     std::optional<RunTimer> carried_;
+    bool tookUpRun_ = false;
     bool offered_ = false;
     bool continuing_ = false;
     bool playing_ = false;

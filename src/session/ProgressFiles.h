@@ -36,6 +36,7 @@ public:
     // Whether the record's path cannot hold a file (said once already): the files kept beside
     // it need not say it again.
     bool unusable() const { return recordFile_.unusable(); }
+    const std::string& unusableWhy() const { return recordFile_.unusableWhy(); }
     // Whether this copy writes progress at all (see KeptFile::mayWrite).
     bool mayWrite() const { return recordFile_.mayWrite(); }
 

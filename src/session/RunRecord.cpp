@@ -1,11 +1,9 @@
 #include "session/RunRecord.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "files/FileRead.h"
@@ -49,9 +47,8 @@ std::string RunRecord::newName() const {
     // Two runs begun in the same second get their own files.
     for (int n = 1; n < 100000; ++n) {
         const std::string name = std::string("run-") + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".replay";
-        struct stat st {};
-        if (::lstat((folder_ + "/" + name).c_str(), &st) != 0 &&
-            ::lstat((folder_ + "/best-" + name.substr(4)).c_str(), &st) != 0)
+        if (pathKind(folder_ + "/" + name) == PathKind::Nothing &&
+            pathKind(folder_ + "/best-" + name.substr(4)) == PathKind::Nothing)
             return name;
     }
     return {};
@@ -77,20 +74,18 @@ void RunRecord::put(std::string_view text) {
 std::string RunRecord::playBegan(const std::string& continued) {
     if (folder_.empty() || began_ || dropped_) return name_;
     began_ = true;
-    struct stat st {};
     const bool takeUp =
-        !continued.empty() && isRunName(continued) && ::stat((folder_ + "/" + continued).c_str(), &st) == 0 &&
-        S_ISREG(st.st_mode);
+        !continued.empty() && isRunName(continued) && checkRegularFile(folder_ + "/" + continued).ok();
     name_ = takeUp ? continued : newName();
     if (name_.empty()) return name_;
-    file_ = std::make_unique<AppendFile>(folder_ + "/" + name_, lockFolder_, "run replay", log_);
+    // A new run's file appears with the sitting's first lines (its header), never empty.
+    file_ = std::make_unique<AppendFile>(folder_ + "/" + name_, lockFolder_, "run replay", log_, held_);
     if (!file_->writing()) {
         // Another copy keeps the folder, or the file cannot be written: no run file.
         if (!file_->failed()) name_.clear();
         held_.clear();
         return name_;
     }
-    file_->write(held_);
     held_.clear();
     held_.shrink_to_fit();
     if (!takeUp) prune();
@@ -102,7 +97,7 @@ std::string RunRecord::keepAsBest(const std::string& bestPath) {
     if (name_.rfind("run-", 0) == 0) {
         const std::string best = "best-" + name_.substr(4);
         // The open file keeps being written under its new name.
-        if (std::rename((folder_ + "/" + name_).c_str(), (folder_ + "/" + best).c_str()) == 0) name_ = best;
+        if (renameFile(folder_ + "/" + name_, folder_ + "/" + best)) name_ = best;
     }
     if (!bestPath.empty()) {
         std::string text;
@@ -121,21 +116,25 @@ void RunRecord::sync() {
 }
 
 void RunRecord::prune() {
-    DIR* d = ::opendir(folder_.c_str());
-    if (!d) return;
     std::vector<std::string> runs;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string n = e->d_name;
-        if (n.rfind("run-", 0) == 0 && isRunName(n) && n != name_) runs.push_back(n);
+    for (const std::string& n : namesIn(folder_)) {
+        if (n.rfind("run-", 0) != 0 || !isRunName(n) || n == name_) continue;
+        // An empty run file (left by a kill of an earlier version before its first line) is
+        // no run: taken away, not counted among the kept.
+        const std::string p = folder_ + "/" + n;
+        std::error_code error;
+        if (pathKind(p) == PathKind::RegularFile && std::filesystem::file_size(p, error) == 0 && !error) {
+            removeFile(p);
+            continue;
+        }
+        runs.push_back(n);
     }
-    ::closedir(d);
     // Names sort by when the run began: the oldest go first. This run is one of the kept.
     std::sort(runs.begin(), runs.end());
     const std::size_t keep = kKeptRuns - 1;
     for (std::size_t i = 0; i + keep < runs.size(); ++i) {
-        struct stat st {};
         const std::string p = folder_ + "/" + runs[i];
-        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(p.c_str());
+        if (pathKind(p) == PathKind::RegularFile) removeFile(p);
     }
 }
 

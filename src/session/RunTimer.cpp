@@ -60,4 +60,10 @@ std::string runTimeText(long ticks) {
     return buf;
 }
 
+std::string splitDifferenceText(long ticks) {
+    if (ticks == 0) return runTimeText(0) + " tie";
+    // The face's black triangles: down for time saved, up for time lost.
+    return ticks < 0 ? "-" + runTimeText(-ticks) + " \u25bc" : "+" + runTimeText(ticks) + " \u25b2";
+}
+
 }  // namespace tc

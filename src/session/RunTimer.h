@@ -56,4 +56,8 @@ public:
 // never shows more than it took.
 std::string runTimeText(long ticks);
 
+// A split against the best's, readable without its colour: "-0:00.50 ▼" ahead (less
+// time), "+0:01.20 ▲" behind, "0:00.00 tie" level with it.
+std::string splitDifferenceText(long ticks);
+
 }  // namespace tc

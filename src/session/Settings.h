@@ -86,6 +86,9 @@ public:
     const std::string& path() const { return file_.path(); }
     // Whether changes reach the file (see KeptFile::mayWrite).
     bool mayWrite() const { return file_.mayWrite(); }
+    // Whether the path cannot hold the file at all, and why (see KeptFile::unusable).
+    bool unusable() const { return file_.unusable(); }
+    const std::string& unusableWhy() const { return file_.unusableWhy(); }
 
 private:
     KeptFile file_;

@@ -47,6 +47,13 @@ struct WindowedGame {
           loop(host, PageLayers{a, b, c, d}, 0, 7, test::committedLevel()),
           session(window, host, loop, PageLayers{a, b, c, d}, settingsPath, "", false) {
         host.attach(loop.scheduler());
+        // The session's own input reaches the game with the next tick, as the window hears it.
+        session.onSessionEvent([this](const ReplayEvent& e) {
+            ReplayEvent next = e;
+            next.tick = loop.acceptedTicks + 1;
+            session.heard(next);
+            delivery.deliver(next);
+        });
     }
     ~WindowedGame() { SDL_DestroyWindow(window); }
 
@@ -55,7 +62,7 @@ struct WindowedGame {
             if (session.paused()) continue;
             const double now = session.gameNow(clock);
             loop.runTimers(now);
-            session.beforeTick(now);
+            session.beforeTick(now, clock);
             if (loop.tick(now)) session.afterTick();
         }
     }
@@ -180,6 +187,90 @@ TEST_F(PlatformFinish, ARunReachingTheEndOpensThePanelAndItsRowsAnswer) {
         EXPECT_EQ(g.session.titleChosen(), c.title) << c.name;
         EXPECT_EQ(g.session.quitChosen(), c.close) << c.name;
     }
+}
+
+// The end sign stays readable under the panel: E (or the pad's B, as in play) steps the panel
+// aside, the game goes on with the sign's text open and the run's
+// time stopped where it ended, and the panel is back once the sign closes (E again).
+TEST_F(PlatformFinish, TheEndSignCanBeReadAndThePanelComesBack) {
+    struct Case {
+        const char* name;
+        std::function<void(WindowedGame&)> read;
+    };
+    const Case cases[] = {
+        {"E", [](WindowedGame& g) { g.tap(SDL_SCANCODE_E); }},
+        {"the pad's B", [](WindowedGame& g) { g.session.padInput("b", g.clock); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowedGame g(settingsWithTimer(true));
+        g.playToTheEnd();
+        ASSERT_TRUE(g.session.finishing());
+        EXPECT_TRUE(g.panelShows("Arrows or W / S: move    Enter: choose    E: read the sign"));
+        const RunTimer timer = g.session.play().timer();
+        const long ticks = g.loop.acceptedTicks;
+        c.read(g);
+        g.run(600);
+        EXPECT_FALSE(g.session.finishing());
+        EXPECT_FALSE(g.session.paused());
+        EXPECT_GT(g.loop.acceptedTicks, ticks + 20) << "the game goes on under the sign";
+        ASSERT_TRUE(g.loop.view().level().signs.at(0).interact) << "the end sign is open";
+        // Its lines on the sign panel, the finish panel's nowhere.
+        g.d.clear();
+        g.loop.drawSignPanel();
+        bool line = false;
+        for (const DrawOp& op : g.d.ops) line |= op.kind == DrawOp::FillText && op.text == "end of demo map";
+        EXPECT_TRUE(line);
+        EXPECT_EQ(g.session.play().timer().ticks, timer.ticks) << "the run's time stays stopped";
+        EXPECT_TRUE(g.session.play().timer().stopped);
+        // E closes the sign, and the panel is back over the frozen game, its rows answering.
+        g.tap(SDL_SCANCODE_E);
+        g.run(200);
+        EXPECT_FALSE(g.loop.view().level().signs.at(0).interact);
+        EXPECT_TRUE(g.session.finishing());
+        EXPECT_TRUE(g.session.paused());
+        const long back = g.loop.acceptedTicks;
+        g.run(500);
+        EXPECT_EQ(g.loop.acceptedTicks, back);
+        EXPECT_TRUE(g.panelShows("Time " + runTimeText(timer.ticks) + "      0 deaths"));
+        EXPECT_EQ(g.session.play().timer().ticks, timer.ticks);
+        g.session.padInput("a", g.clock);  // Back to the title, as it was chosen
+        EXPECT_TRUE(g.session.titleChosen());
+    }
+}
+
+}  // namespace
+}  // namespace tc
+
+namespace tc {
+namespace {
+
+// With a board set the panel offers "Submit to the board" first: Enter on it sends the run
+// (the session calls what the window gave it, once per choice) and the panel stays, showing
+// the board's line; down twice from it reaches Close. Without a board the row is not there.
+TEST_F(PlatformFinish, WithABoardThePanelOffersToSubmitAndShowsTheAnswer) {
+    WindowedGame g(settingsWithTimer(true));
+    int sent = 0;
+    g.session.offerBoard([&] { ++sent; });
+    g.playToTheEnd();
+    ASSERT_TRUE(g.session.finishing());
+    EXPECT_TRUE(g.panelShows("Submit to the board"));
+    g.tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(sent, 1);
+    EXPECT_TRUE(g.session.finishing());
+    EXPECT_EQ(g.session.next(), WindowSession::Next::None);
+    g.session.setBoardLine("Rank 3 on the board, 2:20.73");
+    EXPECT_TRUE(g.panelShows("Rank 3 on the board, 2:20.73"));
+    g.tap(SDL_SCANCODE_DOWN);
+    g.tap(SDL_SCANCODE_DOWN);
+    g.tap(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(sent, 1);
+    EXPECT_TRUE(g.session.quitChosen());
+
+    WindowedGame plain(settingsWithTimer(true));
+    plain.playToTheEnd();
+    ASSERT_TRUE(plain.session.finishing());
+    EXPECT_FALSE(plain.panelShows("Submit to the board"));
 }
 
 }  // namespace

@@ -50,14 +50,21 @@ std::string progressHolding(const std::string& record) {
 // first, then the bindings, then the title's question, and what is left is recorded and
 // heard by the game.
 struct TitleWindow {
-    TitleWindow(const std::string& progressPath, Bindings bindings = Bindings::defaults())
+    TitleWindow(const std::string& progressPath, Bindings bindings = Bindings::defaults(),
+                const std::string& settingsPath = "")
         : window(SDL_CreateWindow("tumblecrag", 0, 0, 800, 600, SDL_WINDOW_HIDDEN)),
           host(window, ""),
           a(true), b(false), c(false), d(true),
           loop(host, PageLayers{a, b, c, d}, 0, 7, test::committedLevel()),
-          session(window, host, loop, PageLayers{a, b, c, d}, "", progressPath, false),
+          session(window, host, loop, PageLayers{a, b, c, d}, settingsPath, progressPath, false),
           input(std::move(bindings)) {
         host.attach(loop.scheduler());
+        // The session's own events reach the game with the next tick, as the window hears them.
+        session.onSessionEvent([this](const ReplayEvent& e) {
+            ReplayEvent next = e;
+            next.tick = loop.acceptedTicks + 1;
+            hear(next);
+        });
     }
     ~TitleWindow() { SDL_DestroyWindow(window); }
 
@@ -66,7 +73,7 @@ struct TitleWindow {
             input.router().setTitle(!loop.view().title().check);
             const double now = session.gameNow(clock);
             loop.runTimers(now);
-            session.beforeTick(now);
+            session.beforeTick(now, clock);
             if (loop.tick(now)) {
                 session.afterTick();
                 host.pointerOverLayers(true);
@@ -95,9 +102,15 @@ struct TitleWindow {
         for (const auto& ev : input.fromPad(p, loop.acceptedTicks + 1)) hear(ev);
     }
 
-    // A press held for 50 ms, then the game runs on a little.
+    // A press held for 50 ms ("quick:KEY": let go before the game's next tick), then the game
+    // runs on a little.
     void press(const std::string& what) {
-        if (what.rfind("pad:", 0) == 0) {
+        if (what.rfind("quick:", 0) == 0) {
+            const SDL_Scancode sc = SDL_GetScancodeFromName(what.substr(6).c_str());
+            ASSERT_NE(sc, SDL_SCANCODE_UNKNOWN) << what;
+            key(SDL_KEYDOWN, sc);
+            key(SDL_KEYUP, sc);
+        } else if (what.rfind("pad:", 0) == 0) {
             pad(PadEvent::Down, what.substr(4));
             run(50);
             pad(PadEvent::Up, what.substr(4));
@@ -177,6 +190,11 @@ TEST_F(PlatformFreshStart, OverKeptProgressAStartKeyAsksOnceMoreAndOnlyTheAnswer
         {"the pad's A twice starts afresh", {"pad:a", "pad:a"}, false, false, true, false,
          {"down KeyW", "up KeyW"}},
         {"the pad's Y continues", {"pad:a", "pad:y"}, false, false, true, true, {"down KeyC", "up KeyC"}},
+        {"W answered within one tick starts afresh", {"W", "quick:W"}, false, false, true, false,
+         {"down KeyW", "up KeyW"}},
+        {"C answered within one tick continues", {"W", "quick:C"}, false, false, true, true, {"down KeyC", "up KeyC"}},
+        {"both within one tick: asks, then starts afresh", {"quick:W", "quick:W"}, false, false, true, false,
+         {"down KeyW", "up KeyW"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,6 +215,38 @@ TEST_F(PlatformFreshStart, OverKeptProgressAStartKeyAsksOnceMoreAndOnlyTheAnswer
         // Whatever was answered, closing now leaves the kept record as it was.
         w.session.close();
         EXPECT_EQ(slurp(path), kKept);
+    }
+}
+
+// Files whose folder cannot be made (a file stands where it should be: XDG_DATA_HOME or
+// XDG_CONFIG_HOME naming a regular file) are said under the title, as a missing home folder is.
+TEST_F(PlatformFreshStart, FilesThatCannotBeKeptAreSaidUnderTheTitle) {
+    std::string folder = std::string(::testing::TempDir()) + "/unkept.XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const std::string file = folder + "/a-file";
+    std::ofstream(file) << "not a folder\n";
+    const std::string underFile = file + "/tumblecrag", fine = folder + "/fine";
+    const struct Case {
+        const char* name;
+        std::string progress, settings, notice;
+    } cases[] = {
+        {"the data folder is a file", underFile + "/progress.txt", fine + "/settings.ini",
+         "Progress will not be kept: a part of its path is not a folder"},
+        {"the config folder is a file", fine + "/progress.txt", underFile + "/settings.ini",
+         "Options will not be kept: a part of its path is not a folder"},
+        {"both are", underFile + "/progress.txt", underFile + "/settings.ini",
+         "Nothing will be kept: a part of its path is not a folder"},
+        {"neither is", fine + "/progress.txt", fine + "/settings.ini", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleWindow w(c.progress, Bindings::defaults(), c.settings);
+        EXPECT_EQ(w.session.play().notice(), c.notice);
+        w.run(100);
+        bool drawn = false;
+        for (const auto& op : w.a.ops) drawn |= op.kind == DrawOp::FillText && !c.notice.empty() && op.text == c.notice;
+        EXPECT_EQ(drawn, !c.notice.empty());
+        w.session.close();
     }
 }
 

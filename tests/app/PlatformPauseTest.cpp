@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 
 #include "FrameLoop.h"
 #include "headless/HeadlessHost.h"
+#include "menu/Menu.h"
 #include "headless/State.h"
 #include "platform/SdlHost.h"
 #include "platform/SdlInput.h"
@@ -51,12 +53,12 @@ std::string tempFolder() {
 // One window, its host, the game and the window's session, driven by a hand-held clock the
 // way the window's loop drives them.
 struct WindowedGame {
-    explicit WindowedGame(const std::string& settingsPath = "")
+    explicit WindowedGame(const std::string& settingsPath = "", bool fullscreen = false)
         : window(SDL_CreateWindow("tumblecrag", 0, 0, 800, 600, SDL_WINDOW_HIDDEN)),
           host(window, ""),
           a(true), b(false), c(false), d(true),
           loop(host, PageLayers{a, b, c, d}, 0, 7, test::committedLevel()),
-          session(window, host, loop, PageLayers{a, b, c, d}, settingsPath, "", false) {
+          session(window, host, loop, PageLayers{a, b, c, d}, settingsPath, "", fullscreen) {
         host.attach(loop.scheduler());
     }
     ~WindowedGame() { SDL_DestroyWindow(window); }
@@ -67,7 +69,7 @@ struct WindowedGame {
             if (session.paused()) continue;
             const double now = session.gameNow(clock);
             loop.runTimers(now);
-            session.beforeTick(now);
+            session.beforeTick(now, clock);
             if (loop.tick(now)) {
                 session.afterTick();
                 trace.push_back(traceRow(loop));
@@ -264,6 +266,149 @@ TEST_F(PlatformPause, OnlyTheChordAndItsOwnOptionMoveTheFrameCounter) {
     g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // and on again
     EXPECT_TRUE(g.session.settings().showFrameCounter);
     EXPECT_TRUE(g.loop.view().debug().FPS);
+}
+
+// The player's own keys in the pictures: a jump bound to U shows U's picture where the
+// hints show W and the title says "Press U To Start"; after a pad's button every hint shows
+// the pad's inputs; a key again brings the keyboard's back. With the default bindings the
+// game's own pictures stay.
+TEST_F(PlatformPause, TheHintsAndTheTitleShowThePlayersKeysAndThePadsButtons) {
+    const std::string folder = tempFolder();
+    auto images = [](const RecordingCanvas& c) {
+        std::vector<std::string> out;
+        for (const auto& op : c.ops)
+            if (op.kind == DrawOp::Image && op.text.find("/keys/") != std::string::npos) out.push_back(op.text);
+        return out;
+    };
+    auto wrote = [](const RecordingCanvas& c, const std::string& text) {
+        for (const auto& op : c.ops)
+            if (op.kind == DrawOp::FillText && op.text == text) return true;
+        return false;
+    };
+    const std::string keys = "/assets/images/keys/";
+    {
+        WindowedGame plain(folder + "/plain.ini");
+        plain.run(100);
+        const auto shown = images(plain.a);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), keys + "W_Key_Dark.png"), shown.end());
+        EXPECT_NE(std::find(shown.begin(), shown.end(), keys + "D_Key_Dark.png"), shown.end());
+        EXPECT_TRUE(wrote(plain.a, spacedTitle("Press W To Start")));
+    }
+    const std::string path = folder + "/settings.ini";
+    std::ofstream(path) << "keys.jump=KeyU Space\nkeys.right=KeyL ArrowRight\n";
+    WindowedGame g(path);
+    g.run(100);
+    auto shown = images(g.a);
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), keys + "W_Key_Dark.png"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), keys + "D_Key_Dark.png"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), keys + "U_Key_Dark.png"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), keys + "L_Key_Dark.png"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), keys + "Space_Key_Dark.png"), shown.end());  // as it was
+    EXPECT_TRUE(wrote(g.a, spacedTitle("Press U To Start")));
+
+    g.session.notePadInput("a");
+    g.a.clear();
+    g.run(50);
+    shown = images(g.a);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    EXPECT_TRUE(wrote(g.a, "A"));   // the jump hints' button
+    EXPECT_TRUE(wrote(g.a, "RT"));  // the first hook's
+    EXPECT_TRUE(wrote(g.a, spacedTitle("Press A To Start")));
+
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_J);
+    g.key(SDL_KEYUP, SDL_SCANCODE_J);
+    g.a.clear();
+    g.run(50);
+    shown = images(g.a);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), keys + "U_Key_Dark.png"), shown.end());
+    EXPECT_TRUE(wrote(g.a, spacedTitle("Press U To Start")));
+}
+
+// The value the pause panel shows beside the option `label`, as drawn now.
+std::string panelValue(WindowedGame& g, const std::string& label) {
+    g.d.clear();
+    g.session.drawPanel();
+    double y = -1;
+    for (const DrawOp& op : g.d.ops)
+        if (op.kind == DrawOp::FillText && op.text == label) y = op.y;
+    for (const DrawOp& op : g.d.ops)
+        if (op.kind == DrawOp::FillText && op.y == y && op.text != label) return op.text;
+    return "";
+}
+
+bool windowFullscreen(SDL_Window* w) { return (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP; }
+
+// --fullscreen is this run's: the panel says on, changing another option keeps the window
+// fullscreen, and the file keeps the player's own choice until the player changes fullscreen
+// (from the panel or with F11), which then goes to the file as any option does.
+TEST_F(PlatformPause, FullscreenFromTheCommandLineShowsOnAndStaysOutOfTheFile) {
+    struct Case {
+        const char* name;
+        const char* file;       // the settings file before the run
+        bool commandLine;
+        const char* shown;      // the panel's value at the pause
+    };
+    const Case cases[] = {
+        {"--fullscreen over no file", "", true, "on"},
+        {"--fullscreen over a file that says off", "fullscreen=off\n", true, "on"},
+        {"the file's own fullscreen", "fullscreen=on\n", false, "on"},
+        {"neither", "", false, "off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tempFolder() + "/settings.ini";
+        if (*c.file) std::ofstream(path) << c.file;
+        auto file = [&] {
+            std::ifstream f(path);
+            return std::string{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+        };
+        WindowedGame g(path, c.commandLine);
+        const bool on = std::string(c.shown) == "on";
+        EXPECT_EQ(windowFullscreen(g.window), on);
+        g.key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+        g.key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(g.session.paused());
+        g.key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);    // over the title: back, then
+        g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // the sound and display page, on the music
+        EXPECT_EQ(panelValue(g, "Fullscreen"), c.shown);
+        g.key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);  // 90 %
+        EXPECT_NE(file().find("music_volume=90"), std::string::npos) << file();
+        EXPECT_EQ(windowFullscreen(g.window), on) << "another option changed";
+        EXPECT_EQ(panelValue(g, "Fullscreen"), c.shown);
+        const bool kept = *c.file && std::string(c.file).find("=on") != std::string::npos;
+        EXPECT_NE(file().find(kept ? "fullscreen=on" : "fullscreen=off"), std::string::npos) << file();
+        g.key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
+        g.key(SDL_KEYDOWN, SDL_SCANCODE_DOWN);    // Fullscreen
+        g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // the other way
+        EXPECT_EQ(windowFullscreen(g.window), !on);
+        EXPECT_EQ(panelValue(g, "Fullscreen"), on ? "off" : "on");
+        EXPECT_NE(file().find(on ? "fullscreen=off" : "fullscreen=on"), std::string::npos) << file();
+        g.key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);  // and back
+        EXPECT_EQ(windowFullscreen(g.window), on);
+        EXPECT_NE(file().find(on ? "fullscreen=on" : "fullscreen=off"), std::string::npos) << file();
+    }
+}
+
+// The frame counter reads the ticks the window accepted in the last second of real time: at
+// a slower game speed fewer ticks pass each second, and the counter says so.
+TEST_F(PlatformPause, TheFrameCounterCountsTheTicksOfTheLastRealSecondAtEverySpeed) {
+    for (const int speed : {100, 90, 70, 50}) {
+        SCOPED_TRACE(speed);
+        const std::string path = tempFolder() + "/settings.ini";
+        std::ofstream(path) << "game_speed=" << speed << "\n";
+        WindowedGame g(path);
+        g.tap(SDL_SCANCODE_W);
+        g.run(3000);
+        const long before = g.loop.acceptedTicks;
+        g.run(1000);
+        const long accepted = g.loop.acceptedTicks - before;
+        EXPECT_NEAR(double(accepted), 60.0 * speed / 100, 1.5);
+        std::string shown;
+        for (const DrawOp& op : g.a.ops)
+            if (op.kind == DrawOp::FillText && op.x == 30 && op.y == 90) shown = op.text;
+        ASSERT_FALSE(shown.empty()) << "no counter drawn";
+        EXPECT_NEAR(std::stod(shown), double(accepted), 1) << "the counter reads " << shown;
+    }
 }
 
 SDL_Event motion(int x, int y) {

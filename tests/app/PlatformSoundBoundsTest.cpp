@@ -352,3 +352,91 @@ TEST(PlatformSoundBounds, ASoundOfOneSampleASecondIsRefusedWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shared budget of decoded sound: shares fit while their sum stays within the bound, a
+// share given back makes room again, and one larger than the whole never fits.
+TEST(PlatformSoundBounds, DecodedSoundsShareOneBound) {
+    constexpr std::uint64_t MiB = 1 << 20;
+    struct Step {
+        bool take;  // false: give back
+        std::uint64_t bytes;
+        bool fits;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"two of ten minutes, not a third", {{true, 101 * MiB, true}, {true, 101 * MiB, true}, {true, 101 * MiB, false}}},
+        {"the bound exactly, then not a byte", {{true, 256 * MiB, true}, {true, 1, false}}},
+        {"past the bound alone", {{true, 256 * MiB + 1, false}, {true, 256 * MiB, true}}},
+        {"given back, room again", {{true, 200 * MiB, true}, {true, 100 * MiB, false}, {false, 200 * MiB, true},
+                                    {true, 100 * MiB, true}, {true, 156 * MiB, true}}},
+        {"a huge share does not wrap round", {{true, 10 * MiB, true}, {true, ~std::uint64_t(0) - 5 * MiB, false}}},
+    };
+    for (const Case& c : cases) {
+        tc::SoundBudget budget;
+        std::uint64_t held = 0;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            if (!s.take) {
+                budget.give(s.bytes);
+                held -= s.bytes;
+            } else {
+                EXPECT_EQ(budget.take(s.bytes), s.fits) << c.name << ", step " << i;
+                if (s.fits) held += s.bytes;
+            }
+            EXPECT_EQ(budget.used(), held) << c.name << ", step " << i;
+            EXPECT_LE(budget.used(), tc::kMostDecodedSoundBytes) << c.name;
+        }
+    }
+}
+
+// The whole way, in the window's host: eight small files each declaring ten minutes at 5 Hz,
+// under every effect's name, would decode to about 101 MiB each. Two are decoded; the other
+// six are refused with one line each and stay silent, and all of it stays within the bound.
+TEST(PlatformSoundBounds, AllTheSoundsOfAFolderTogetherStayWithinTheBound) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tc-sound-budget-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "assets/audio");
+    const char* names[] = {"jump.wav", "hook.wav", "hookHit.wav", "hurt.wav", "menu.wav", "wallJump.wav", "powerup.wav", "break.wav"};
+    for (const char* name : names) {
+        const Bytes b = wav(5, 1, 8, 3000);  // 3 KB
+        std::ofstream(dir / "assets/audio" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    }
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("tumblecrag", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+    std::stringstream said;
+    std::streambuf* const err = std::cerr.rdbuf(said.rdbuf());
+    int sounding = 0;
+    std::uint64_t most = 0;
+    {
+        tc::SdlHost host(window, dir.string());
+        ASSERT_TRUE(host.audioOpen()) << Mix_GetError();
+        for (const char* name : names) {
+            const int p = host.createPlayback(std::string("assets/audio/") + name);
+            host.startPlayback(p);
+            sounding += host.soundingVolume(p) >= 0;
+            most = std::max(most, host.decodedSoundBytes());
+        }
+    }
+    std::cerr.rdbuf(err);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(sounding, 2);
+    EXPECT_LE(most, tc::kMostDecodedSoundBytes);
+    EXPECT_GT(most, tc::kMostDecodedSoundBytes / 2);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(said, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 6u) << said.str();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], std::string("sound refused, it stays silent: assets/audio/") + names[i + 2] +
+                                ": it would take 101 MiB decoded, and with the 202 MiB the sounds take already that is "
+                                "more than the 256 MiB all sounds may take together");
+}
+
+}  // namespace

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
 #include <regex>
+#include <thread>
 #include <sstream>
 
 #include "BoardFixture.h"
@@ -238,6 +241,60 @@ TEST_P(BoardServerOn, AddressesAreRateLimited) {
     }
     EXPECT_EQ(issued, 5);  // the burst
     EXPECT_EQ(refused, 3);
+}
+
+TEST_P(BoardServerOn, NamesAreRateLimited) {
+    test::BoardProcess limited(db_, {"--rate-address", "0", "--rate-name", "10"});  // a burst of 5
+    auto c = limited.client();
+    const std::string key = test::someKey();
+    int queued = 0, refused = 0;
+    for (int i = 0; i < 7; ++i) {
+        const auto r = test::submit(c, run_, "eager", key);
+        (r && r->status == 202 ? queued : refused) += 1;
+    }
+    EXPECT_EQ(queued, 5);
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(test::submit(c, run_, "patient", key)->status, 202);  // another name has its own
+}
+
+long peakKb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Forty clients at once each sending bodies of a whole mebibyte (text with no header, and
+// bodies over the limit) are all refused, and the server's memory stays within bounds.
+TEST_P(BoardServerOn, ManyLargeBodiesAtOnceKeepTheMemoryBounded) {
+    // A body over the limit is answered before it is read and the connection closed: the
+    // client's next write finds it gone (this client's, not the server's, SIGPIPE).
+    signal(SIGPIPE, SIG_IGN);
+    const std::string body(1 << 20, 'x');
+    std::atomic<int> refused{0}, read{0};
+    std::vector<std::thread> clients;
+    for (int n = 0; n < 40; ++n)
+        clients.emplace_back([&, n] {
+            auto c = server_->client();
+            for (int i = 0; i < 5; ++i) {
+                const auto r = c.Post("/api/runs", {{"Tumblecrag-Name", "big " + std::to_string(n)}, {"Tumblecrag-Key", test::someKey()}},
+                                      i % 2 ? body + "y" : body, "application/octet-stream");
+                // Refused at once, or cut off while still sending what would be refused.
+                if (!r || r->status == 400 || r->status == 413) ++refused;
+                if (r && r->status == 400) ++read;  // exactly the limit: read, and refused as no replay
+            }
+        });
+    for (std::thread& t : clients) t.join();
+    EXPECT_EQ(refused, 200);
+    EXPECT_EQ(read, 120);
+    auto c = server_->client();
+    const auto alive = c.Get("/api/boards");
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(alive->status, 200);
+    const long kb = peakKb(server_->pid());
+    ASSERT_GT(kb, 0);
+    EXPECT_LT(kb, 200 * 1024) << "the server's peak memory";
+    EXPECT_EQ(openDatabase(db_)->query("SELECT COUNT(*) FROM runs").at(0).number(0), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, BoardServerOn, ::testing::ValuesIn(test::databaseKinds()));

@@ -56,9 +56,12 @@ TEST(PickupReplay, TheRecordedWindowSizeAimsTheHookTheSameInAnyWindow) {
         double x, y, hookX, hookY;
         bool operator==(const Outcome&) const = default;
     };
-    auto play = [](bool withSize, WindowSize size) {
+    auto play = [](bool withSize, WindowSize size) -> Outcome {
+        // The committed replay says its size (800 by 600); without that line its aim depends
+        // on the window it is played in.
         HeadlessOptions o = withReplay("hang-from-hook.replay");
-        if (withSize) o.replay.insert(o.replay.begin(), ReplayEvent{ReplayEvent::Size, 1, {}, 0, 800, 600});
+        EXPECT_EQ(o.replay.front().kind, ReplayEvent::Size);
+        if (!withSize) std::erase_if(o.replay, [](const ReplayEvent& e) { return e.kind == ReplayEvent::Size; });
         o.size = size;
         test::TestWorld w(o, false);
         w.ticks(400);

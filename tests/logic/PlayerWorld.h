@@ -106,7 +106,8 @@ struct BodyArena : BodyDriver {
     Random random{1};
     WindowEvents events;
     RecordingLayers layers{false};
-    KeyManager km{events, host, layers.gameScreen};
+    LayerFit fit = LayerFit::of(layers.gameScreen);
+    KeyManager km{events, host, fit};
     ArrowPointer pointer{host};
     Debug debug{km, host, pointer};
     Map map{*committedLevel()};

@@ -194,8 +194,8 @@ TEST(RunMarks, AnAssistedRunSetsNoBest) {
         test::TestWorld w(o);
         w.startPlay();
         w.ticks(100);
+        // Put down in the end sign's box, no developer switch used (which would mark the run).
         const Sign& end = w.game().map.sign->signs.at(0);
-        w.game().debug.noClip = true;
         w.player().x = -(end.x + end.width / 2);
         w.player().y = -(end.y + end.height / 2);
         w.ticks(1);

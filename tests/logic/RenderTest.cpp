@@ -182,7 +182,8 @@ TEST(SignPanel, SlidesUpWhileOpenAndBackWhenClosed) {
     auto& ui = a.w.layers.ui;
     auto frame = [&] {
         ui.clear();
-        d.signDraw();
+        d.signSlide(*a.g.map.sign);
+        d.signPanel();
     };
     a.g.map.sign->signs[0].interact = true;
     frame();
@@ -232,13 +233,18 @@ TEST(SignPanel, ClosedNeverSeenAndOpenTheSameAtEveryZoom) {
         a.g.map.sign->signs = {Sign(5000, 5000, {"one", "two", "three", "four", "five", "six"})};
         a.g.camera.zoom = zoom;
         auto& ui = a.w.layers.ui;
+        // One frame's share of the panel: the step's slide, then the panel painted.
+        auto signDraw = [&] {
+            a.g.gameDisplayer.signSlide(*a.g.map.sign);
+            a.g.gameDisplayer.signPanel();
+        };
         a.g.map.sign->signs[0].interact = true;
         a.w.ticks(1);  // the layers refitted at this zoom
-        for (int i = 0; i < 100; ++i) a.g.gameDisplayer.signDraw();
+        for (int i = 0; i < 100; ++i) signDraw();
         a.g.map.sign->signs[0].interact = open;
-        for (int i = 0; i < (open ? 1 : 60); ++i) a.g.gameDisplayer.signDraw();
+        for (int i = 0; i < (open ? 1 : 60); ++i) signDraw();
         ui.clear();
-        a.g.gameDisplayer.signDraw();
+        signDraw();
         std::vector<double> tops;
         for (const auto& op : opsOf(ui, DrawOp::Rect)) tops.push_back(op.y * op.scale);
         for (const auto& op : opsOf(ui, DrawOp::FillText)) tops.push_back(op.y * op.scale);
@@ -263,7 +269,7 @@ TEST(SignPanel, DrawnAgainWhereItStandsWithoutMoving) {
     auto& d = a.g.gameDisplayer;
     auto& ui = a.w.layers.ui;
     a.g.map.sign->signs[0].interact = true;
-    for (int i = 0; i < 3; ++i) d.signDraw();  // part of the way up
+    for (int i = 0; i < 3; ++i) d.signSlide(*a.g.map.sign);  // part of the way up
     const double pos = d.signDisplayPos, textPos = d.signTextPos;
     a.w.host().size = WindowSize{1200, 500};
     ui.clear();

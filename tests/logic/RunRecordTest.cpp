@@ -99,6 +99,27 @@ TEST(RunRecord, TheFolderKeepsTheNewestRunsAndEveryBest) {
     EXPECT_EQ(slurp(runs + "/" + best), "h\nmore\n");
 }
 
+// A run file appears with its first lines or not at all: the new file is made whole with the
+// sitting's held lines before it is appended to, and empty run files (a kill of an earlier
+// version) are taken away rather than counted among the newest runs.
+TEST(RunRecord, ARunFileIsNeverEmpty) {
+    const std::string data = freshFolder(), runs = data + "/runs";
+    fs::create_directories(runs);
+    // The newest twenty left empty by kills, and one older run with lines.
+    for (int i = 0; i < RunRecord::kKeptRuns; ++i)
+        std::ofstream(runs + "/run-202002" + (i < 9 ? "0" : "") + std::to_string(i + 1) + "-120000.replay");
+    std::ofstream(runs + "/run-20200101-120000.replay") << "h\n1 down KeyW\n";
+    RunRecord r(runs, data, {}, [] { return kThen; });
+    r.put("header\n1 down KeyW\n");
+    const std::string name = r.playBegan("");
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(slurp(runs + "/" + name), "header\n1 down KeyW\n");
+    const std::set<std::string> left = names(runs);
+    EXPECT_EQ(left, (std::set<std::string>{name, "run-20200101-120000.replay"}));
+    r.put("2 up KeyW\n");
+    EXPECT_EQ(slurp(runs + "/" + name), "header\n1 down KeyW\n2 up KeyW\n");
+}
+
 TEST(RunRecord, ASecondCopyOfTheGameKeepsNoRun) {
     const std::string data = freshFolder(), runs = data + "/runs";
     const auto other = FolderLock::lockAlone(data);  // another copy holds the data folder

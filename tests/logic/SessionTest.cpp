@@ -17,6 +17,7 @@
 
 #include "Contrast.h"
 #include "TestWorld.h"
+#include "session/panel/BoardGhostPage.h"
 #include "session/panel/FinishPanel.h"
 #include "session/panel/PauseMenu.h"
 #include "session/PlaySession.h"
@@ -462,7 +463,15 @@ TEST(RunTimer, TimeText) {
     for (const auto& [ticks, text] : cases) EXPECT_EQ(runTimeText(ticks), text) << ticks;
 }
 
-TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
+// The body put down in the end sign's box: no developer switch is used, which would mark the run.
+void walkToTheEnd(test::TestWorld& w) {
+    const Sign& end = w.game().map.sign->signs.at(0);
+    w.player().x = -(end.x + end.width / 2);
+    w.player().y = -(end.y + end.height / 2);
+    w.ticks(1);
+}
+
+TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndAContinueAfterItCountsAnew) {
     const std::string path = freshFolder() + "/progress.txt";
     {
         test::TestWorld w(withProgress(path));
@@ -471,11 +480,7 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
         // A checkpoint on the way, so that the record holds more than a fresh start.
         standIn(w.player(), w.game().map.checkpoint->hitboxes.at(3));
         w.ticks(1);
-        const Sign& end = w.game().map.sign->signs.at(0);
-        w.game().debug.noClip = true;
-        w.player().x = -(end.x + end.width / 2);
-        w.player().y = -(end.y + end.height / 2);
-        w.ticks(1);
+        walkToTheEnd(w);
         ASSERT_TRUE(w.run.session().timer().stopped);
         EXPECT_EQ(w.run.session().bestTicks(), w.run.session().timer().ticks);
     }
@@ -489,8 +494,11 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
     pressC(w);
     while (!w.game().menu.check) w.ticks(1);
     w.ticks(1);
-    EXPECT_EQ(w.run.session().timer().ticks, 103);
-    EXPECT_TRUE(w.run.session().timer().stopped);
+    // The finished run is closed for good: play from its record is a new, marked run.
+    EXPECT_LT(w.run.session().timer().ticks, 5);
+    EXPECT_FALSE(w.run.session().timer().stopped);
+    EXPECT_EQ(w.run.session().timer().marks, unsigned(RunMark::Continued));
+    EXPECT_EQ(w.run.session().bestTicks(), 103);
     // A fresh game keeps the best time and counts from zero.
     test::TestWorld fresh(withProgress(path));
     fresh.startPlay();
@@ -499,13 +507,6 @@ TEST(RunTimer, TheBestTimeIsKeptBesideTheRecordAndContinueResumesTheClock) {
 }
 
 // Brings the player's reference point to the end sign (no-clip, so nothing on the way counts).
-// The body put down in the end sign's box: no developer switch is used, which would mark the run.
-void walkToTheEnd(test::TestWorld& w) {
-    const Sign& end = w.game().map.sign->signs.at(0);
-    w.player().x = -(end.x + end.width / 2);
-    w.player().y = -(end.y + end.height / 2);
-    w.ticks(1);
-}
 
 // Only a run started fresh with W and played in one sitting sets the best time: a record
 // loaded with Ctrl + V, or a Continue after a quit, marks the run in the timer file and leaves
@@ -571,6 +572,45 @@ TEST(RunTimer, AMarkedRunNeverSetsTheBestTime) {
         const TimerFile clean = readTimerFile(slurp(path + ".timer")).timer.value_or(TimerFile{});
         EXPECT_TRUE(clean.best) << c.name;
         EXPECT_EQ(clean.marks, 0u) << c.name;
+    }
+}
+
+// One run, one file: a Continue of a run cut short takes that run up (its counts, its file); a
+// Continue after the run reached the end sign plays on from the record as a new run, from
+// zero, marked, and never reopens the finished one.
+TEST(RunTimer, AContinueAfterAFinishIsANewRun) {
+    struct Case {
+        const char* name;
+        bool finish;
+    };
+    for (const Case c : {Case{"cut short", false}, Case{"finished", true}}) {
+        const std::string path = freshFolder() + "/progress.txt";
+        long ticksBefore = 0;
+        {
+            test::TestWorld before(withProgress(path));
+            before.startPlay();
+            before.ticks(10);
+            standIn(before.player(), before.game().map.checkpoint->hitboxes.all().at(0));
+            before.ticks(40);
+            if (c.finish) walkToTheEnd(before);
+            ASSERT_EQ(before.run.session().timer().stopped, c.finish) << c.name;
+            ticksBefore = before.run.session().timer().ticks;
+            before.run.close();
+        }
+        test::TestWorld again(withProgress(path));
+        ASSERT_TRUE(again.run.session().continueOffered()) << c.name;
+        pressC(again);
+        while (!again.run.session().playing()) again.ticks(1);
+        const RunTimer& t = again.run.session().timer();
+        EXPECT_EQ(again.run.session().tookUpRun(), !c.finish) << c.name;
+        EXPECT_FALSE(t.stopped) << c.name;
+        EXPECT_EQ(t.marks, unsigned(RunMark::Continued)) << c.name;
+        if (c.finish) {
+            EXPECT_LT(t.ticks, 5) << c.name << ": the finished run's time was taken up";
+            EXPECT_TRUE(t.splits.empty()) << c.name;
+        } else {
+            EXPECT_GE(t.ticks, ticksBefore) << c.name;
+        }
     }
 }
 
@@ -750,13 +790,24 @@ TEST(RunTimer, ASplitShowsItsDifferenceAgainstTheBestRun) {
         for (const Color& ground : grounds) {
             const auto texts = splitTexts(ground);
             ASSERT_EQ(texts.size(), 1u) << c.bestSplits;
-            EXPECT_EQ(texts[0].text, c.shown + runTimeText(std::abs(ticks - best))) << c.bestSplits;
+            EXPECT_EQ(texts[0].text, c.shown + runTimeText(std::abs(ticks - best)) + (c.shown == "-" ? " \u25bc" : " \u25b2"))
+                << c.bestSplits;
             EXPECT_GE(texts[0].againstGround, 4.5) << texts[0].text;
             EXPECT_GE(texts[0].againstOutline, 4.5) << texts[0].text;
         }
         w.ticks(PlaySession::kSplitShownTicks);
         EXPECT_TRUE(splitTexts(grounds[0]).empty()) << c.bestSplits << ": still shown";
     }
+}
+
+// A split's difference reads without its colour: a sign and a triangle pointing the way the
+// time went, and a tie as a tie, not as a gain of nothing.
+TEST(RunTimer, ASplitsDifferenceReadsWithoutItsColour) {
+    const std::pair<long, const char*> cases[] = {
+        {-30, "-0:00.50 \u25bc"}, {-1, "-0:00.01 \u25bc"}, {0, "0:00.00 tie"},
+        {1, "+0:00.01 \u25b2"},   {3600 + 72, "+1:01.20 \u25b2"},
+    };
+    for (const auto& [ticks, text] : cases) EXPECT_EQ(splitDifferenceText(ticks), text) << ticks;
 }
 
 // A clean best keeps its splits beside the time, and they read back.
@@ -920,12 +971,60 @@ TEST(FinishPanel, RowsAreChosenByKeysPadAndPointer) {
         {"click on Back to the title",
          [&](FinishPanel& p) { p.key("ArrowDown"); return p.click(titleRow.x + 10, titleRow.y + 10); }, O::Title},
         {"click outside the rows", [&](FinishPanel& p) { return p.click(5, 5); }, O::Nothing},
+        {"E reads the sign", [](FinishPanel& p) { return p.key("KeyE"); }, O::ReadSign},
+        {"the pad's B reads the sign", [](FinishPanel& p) { return p.padInput("b"); }, O::ReadSign},
+        {"down, E: still the sign", [](FinishPanel& p) { p.key("ArrowDown"); return p.key("KeyE"); }, O::ReadSign},
     };
     for (const Case& c : cases) {
         FinishPanel p;
         p.open(FinishSummary{});
         EXPECT_EQ(c.act(p), c.outcome) << c.name;
     }
+}
+
+// With a board set, "Submit to the board" is the first row and chosen at the open; the keys
+// go round all three rows, and the pointer finds each where the panel draws it.
+TEST(FinishPanel, WithABoardSubmitComesFirst) {
+    using O = FinishPanel::Outcome;
+    struct Case {
+        const char* name;
+        std::function<O(FinishPanel&)> act;
+        O outcome;
+    };
+    const Case cases[] = {
+        {"Enter", [](FinishPanel& p) { return p.key("Enter"); }, O::Submit},
+        {"down, Enter", [](FinishPanel& p) { p.key("ArrowDown"); return p.key("Enter"); }, O::Title},
+        {"down twice, Enter", [](FinishPanel& p) { p.key("ArrowDown"); p.key("KeyS"); return p.key("Enter"); }, O::Close},
+        {"up, Enter", [](FinishPanel& p) { p.key("ArrowUp"); return p.key("Enter"); }, O::Close},
+        {"down three times, Enter",
+         [](FinishPanel& p) { for (int i = 0; i < 3; ++i) p.key("ArrowDown"); return p.key("Enter"); }, O::Submit},
+        {"click on Submit",
+         [](FinishPanel& p) {
+             const auto b = p.boxOf(FinishPanel::Submit);
+             return p.click(b.x + 10, b.y + 10);
+         },
+         O::Submit},
+        {"click on Close",
+         [](FinishPanel& p) {
+             const auto b = p.boxOf(FinishPanel::Close);
+             return p.click(b.x + 10, b.y + 10);
+         },
+         O::Close},
+    };
+    for (const Case& c : cases) {
+        FinishPanel p;
+        p.open(FinishSummary{}, true);
+        EXPECT_EQ(c.act(p), c.outcome) << c.name;
+    }
+    // The three rows do not overlap, and none reaches the panel's bottom line.
+    FinishPanel p;
+    p.open(FinishSummary{}, true);
+    const int rows[] = {FinishPanel::Submit, FinishPanel::BackToTitle, FinishPanel::Close};
+    for (int i = 0; i + 1 < 3; ++i) EXPECT_LE(p.boxOf(rows[i]).y + p.boxOf(rows[i]).h, p.boxOf(rows[i + 1]).y);
+    EXPECT_LT(p.boxOf(FinishPanel::Close).y + p.boxOf(FinishPanel::Close).h, 1330 - 90 - 40);
+    // Opened again without a board, the row is gone and Back to the title is chosen.
+    p.open(FinishSummary{}, false);
+    EXPECT_EQ(p.key("Enter"), O::Title);
 }
 
 // Every text on the panel reads at 4.5:1 or better against what it lies on and against its
@@ -1212,6 +1311,51 @@ TEST(PauseMenu, DrawsInsideTheLayerAtEverySize) {
         }
         EXPECT_EQ(texts, 1 + int(m.currentPage().items.size()) + values + opens + 1) << w;
     }
+}
+
+}  // namespace
+}  // namespace tc
+
+namespace tc {
+namespace {
+
+// "Race a board run" on the race page: opening it asks the board (once per opening), the page
+// says what came of it in readable text, and any of its keys goes back to the race page.
+TEST(BoardGhostPage, OpeningAsksTheBoardAndTheLineIsShown) {
+    int asked = 0;
+    BoardGhostPage page([&] { ++asked; });
+    PauseMenu m;
+    Settings s;
+    m.addPage("Race a board run", page, kRacePage);
+    m.open();
+    // Down the first page to the race page, and on it to the board's row.
+    auto openRow = [&](const std::string& label) {
+        for (int i = 0; i < int(m.currentPage().items.size()); ++i) {
+            if (m.currentPage().items[std::size_t(m.chosen())].label == label) return m.key("Enter", s);
+            m.key("ArrowDown", s);
+        }
+        ADD_FAILURE() << "no row " << label;
+        return PauseMenu::Outcome::Nothing;
+    };
+    openRow(kRacePage);
+    ASSERT_EQ(m.currentPage().title, kRacePage);
+    openRow("Race a board run");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(page.line(), "Asking the board for a run to race...");
+    page.setLine("Racing ahead's 2:20.73 from the board as the ghost");
+    RecordingCanvas c(true);
+    c.setSize(800, int(800 * kDesignHeight / kDesignWidth));
+    m.draw(c, s);
+    bool shown = false;
+    for (const auto& t : test::readTexts(c.ops, Color{0, 0, 0})) {
+        shown = shown || t.text == "Racing ahead's 2:20.73 from the board as the ghost";
+        EXPECT_GE(t.againstGround, 4.5) << t.text;
+    }
+    EXPECT_TRUE(shown);
+    m.key("Escape", s);
+    EXPECT_EQ(m.currentPage().title, kRacePage);
+    openRow("Race a board run");
+    EXPECT_EQ(asked, 2);
 }
 
 }  // namespace

@@ -187,6 +187,8 @@ TEST_F(VerifyReplay, ForgeriesAreRefusedOrDoNotVerify) {
         {"more bytes than allowed", wholeRun(), fewBytes, Verdict::Refused, "more than the"},
         {"more ticks than allowed", wholeRun(), fewTicks, Verdict::Refused, "past the most a verification plays (8000 ticks"},
         {"a second sitting past the most", wholeRun() + wholeRun(), oneSitting, Verdict::Refused, "more than 1 sittings"},
+        {"a finished run taken up again", wholeRun() + wholeRun(), plain, Verdict::Refused,
+         "sitting 2 takes up a run that was over at the end sign"},
     };
     for (const Case& c : cases) {
         const Verification v = verifyReplay(c.text, test::committedLevel(), c.limits);

@@ -85,7 +85,7 @@ Edit::Edit(Camera& cam, KeyManager& km, DrawUtils& du, EditLinks links)
     : camera(cam), keyMan(km), drawUtils(du), links_(links) {
     // Both stay live with the editor off: a click that fires a hook still moves the anchor.
     links.events.onClick([this](const PointerEvent& e) {
-        const Rect r = layerRect(links_.host, links_.gameScreen);
+        const Rect r = layerRect(links_.host, links_.fit);
         links_.host.log(shortestNumber(e.x) + " " + shortestNumber(r.left) + " " + shortestNumber(camera.zoom) + " " +
                       shortestNumber(r.width) + " " + shortestNumber(canvasShape.width));
         const Point p = mapped(e);
@@ -101,7 +101,7 @@ Edit::Edit(Camera& cam, KeyManager& km, DrawUtils& du, EditLinks links)
 }
 
 Edit::Point Edit::mapped(const PointerEvent& e) {
-    rect = layerRect(links_.host, links_.gameScreen);
+    rect = layerRect(links_.host, links_.fit);
     const double zoom = camera.zoom;
     return Point{((e.x - rect->left) / zoom) / rect->width * canvasShape.width - camera.x / layerOffset,
                  ((e.y - rect->top) / zoom) / rect->height * canvasShape.height - camera.y / layerOffset};
@@ -255,7 +255,7 @@ std::string Edit::tableLine(const Hitbox& h, int layer, std::size_t index) {
     return "this.layer" + std::to_string(layer) + "[" + std::to_string(index) + "] = new Hitbox(" + numbers;
 }
 
-void Edit::drawHitbox() {
+void Edit::drawHitbox() const {
     Canvas& screen = links_.gameScreen;
     screen.setFillStyle("#000000");
     const std::size_t shown = std::min(hitNum + 1, tempHitboxes.size());

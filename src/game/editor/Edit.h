@@ -30,6 +30,7 @@ struct EditLinks {
     Host& host;
     WindowEvents& events;
     Canvas& gameScreen;
+    const LayerFit& fit;  // where the layer is in the window, for the pointer
     Map& map;
     Background& background;
 };
@@ -42,7 +43,7 @@ public:
     // until the clipboard has taken every line.
     void update();
     // The rectangles (committed and being drawn) in black, and the selected layer's number.
-    void drawHitbox();
+    void drawHitbox() const;
     void layerOffsetSet() { layerOffset = layer + 1; }
     // Appends a copy of committed rectangle Q to the selected layer's live list.
     void addToMap(std::size_t Q);

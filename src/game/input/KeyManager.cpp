@@ -7,8 +7,8 @@
 
 namespace tc {
 
-KeyManager::KeyManager(WindowEvents& events, Host& host, const Canvas& gameScreen)
-    : canvasShape(canvasShapeSet()), host_(host), gameScreen_(gameScreen) {
+KeyManager::KeyManager(WindowEvents& events, Host& host, const LayerFit& fit)
+    : canvasShape(canvasShapeSet()), host_(host), fit_(fit) {
     events.onKeyDown([this](std::string_view code) { setKeyPressed(code, true); });
     events.onKeyUp([this](std::string_view code) { setKeyPressed(code, false); });
     events.onPointerMove([this](const PointerEvent& e) { pointerMoved(e); });
@@ -46,7 +46,7 @@ PointerEvent KeyManager::getMousePos(const Rect& layer, const PointerEvent& even
 KeyManager::Shape KeyManager::canvasShapeSet() { return {kDesignWidth, kDesignHeight}; }
 
 void KeyManager::pointerMoved(const PointerEvent& e) {
-    Rect rect = layerRect(host_, gameScreen_);
+    Rect rect = layerRect(host_, fit_);
     PointerEvent p = getMousePos(rect, e);
     MousePos m;
     m.x = p.x / rect.width * canvasShape.width - camX;

@@ -28,8 +28,9 @@ public:
     static constexpr std::size_t kKeyCount = kKeyNames.size();
 
     // Listens for the keys and the pointer on `events`; unknown key names are logged on
-    // `host`; pointer positions are taken relative to `gameScreen` as the window shows it.
-    KeyManager(WindowEvents& events, Host& host, const Canvas& gameScreen);
+    // `host`; pointer positions are taken relative to the game_screen layer where `fit`
+    // puts it in the window.
+    KeyManager(WindowEvents& events, Host& host, const LayerFit& fit);
 
     bool isKeyPressed(KeyCode key) const { return keysCurrentlyPressed[key.slot()]; }
     bool wasKeyJustPressed(KeyCode key) const {
@@ -72,7 +73,7 @@ private:
     std::optional<std::size_t> knownSlot(std::string_view code);
 
     Host& host_;
-    const Canvas& gameScreen_;
+    const LayerFit& fit_;
 };
 
 }  // namespace tc

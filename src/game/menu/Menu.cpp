@@ -27,13 +27,13 @@ Menu::Menu(PageLayers layers, Scheduler& s) : scheduler(s), draw(layers) {}
 
 Scheduler::Wait Menu::sleep(double ms) { return scheduler.sleep(ms); }
 
-void Menu::drawMenu() {
+void Menu::drawMenu() const {
     const std::string a = shortestNumber(opacity);
     const std::string outline = "rgba(70, 70, 70, " + a + ")";
     const std::string fill = "rgba(255, 255, 255, " + a + ")";
     static const std::string kStart = spacedTitle("Press W To Start");
     static const std::string kName = spacedTitle("Tumblecrag");
-    draw.Text(kStart, 600, 500, outline, fill);
+    draw.Text(startKey == "W" ? kStart : spacedTitle("Press " + startKey + " To Start"), 600, 500, outline, fill);
     draw.Text(kName, 600, 300, outline, fill);
 }
 

@@ -2,6 +2,9 @@
 // in twenty steps when W is pressed. Once the fade ends the game is in play for good.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "core/Scheduler.h"
 #include "render/DrawUtils.h"
 
@@ -12,13 +15,16 @@ class Menu {
 public:
     Menu(PageLayers layers, Scheduler& scheduler);
 
-    void drawMenu();
+    void drawMenu() const;
     // The fade, a timed sequence; the frame loop starts it and does not wait for it.
     Sequence fade();
     Scheduler::Wait sleep(double ms);
 
     Scheduler& scheduler;
     DrawUtils draw;
+    // The key "Press ... To Start" names: the player's own (or the pad's button) when the
+    // window says so.
+    std::string startKey = "W";
     double opacity = 1;
     bool checkDos = false;  // the fade has begun
     bool check = false;     // the fade has ended: in play

@@ -9,10 +9,10 @@
 namespace tc {
 
 Camera::Camera(double x_, double y_, Debug& d, KeyManager& km, const Player& player, WindowEvents& events,
-               const Host& host, const Canvas& gameScreen)
+               const Host& host, const LayerFit& fit)
     : x(x_), y(y_), debug(d), keyMan(km), player_(player) {
-    events.onPointerMove([this, &host, &gameScreen](const PointerEvent& e) {
-        PointerEvent p = KeyManager::getMousePos(layerRect(host, gameScreen), e);
+    events.onPointerMove([this, &host, &fit](const PointerEvent& e) {
+        PointerEvent p = KeyManager::getMousePos(layerRect(host, fit), e);
         mousePos = Point{p.x, p.y};
     });
 }

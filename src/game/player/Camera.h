@@ -12,6 +12,7 @@
 namespace tc {
 
 class Canvas;
+struct LayerFit;
 class Debug;
 class Host;
 class KeyManager;
@@ -20,10 +21,10 @@ class WindowEvents;
 
 class Camera {
 public:
-    // Follows `player`; listens for the pointer on `events`, taken relative to `gameScreen`
-    // as `host`'s window shows it.
+    // Follows `player`; listens for the pointer on `events`, taken relative to the
+    // game_screen layer where `fit` puts it in `host`'s window.
     Camera(double x, double y, Debug& debug, KeyManager& keyMan, const Player& player, WindowEvents& events,
-           const Host& host, const Canvas& gameScreen);
+           const Host& host, const LayerFit& fit);
 
     void update();
     void move();

@@ -294,7 +294,7 @@ void Player::moveNoclip() {
     velY *= kTuning.noclipDrag;
 }
 
-void Player::drawHitbox(const Camera& camera) {
+void Player::drawHitbox(const Camera& camera) const {
     Canvas& c = links_.gameScreen;
     const double ox = -x + camera.x, oy = -y + camera.y;
     part(kWholeBody).draw(c, ox, oy, "#909090");

@@ -51,7 +51,7 @@ public:
     // One tick of play.
     void update();
     // The body parts over the frame, for the playerHitbox switch, where the camera shows them.
-    void drawHitbox(const Camera& camera);
+    void drawHitbox(const Camera& camera) const;
     Scheduler::Wait sleep(double ms);
     // Death: hidden and still for 500 ms, then back at the respawn point. A timed sequence.
     // `cause` is what killed the player, for the tick's report.

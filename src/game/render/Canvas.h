@@ -6,6 +6,8 @@
 // Backends (the SDL window, the recording canvas of the tests) only render resolved shapes.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -28,6 +30,20 @@ struct RadialGradient {
 };
 
 using Paint = std::variant<Color, RadialGradient>;
+
+// What is drawn in place of one of the game's key pictures when the player plays that key's
+// action on another input: that input's own picture, or, when it has none, a cap of the
+// picture's size with the input's name on it (round for a pad's button), or a pad's cross
+// with one arm lit; none of them: nothing.
+struct PictureStandIn {
+    enum class Shape { Key, Button, Cross };
+    std::string picture;
+    std::string label;
+    Shape shape = Shape::Key;
+    int arm = 0;  // Cross: the arm lit, 0 up, 1 right, 2 down, 3 left
+    bool operator==(const PictureStandIn&) const = default;
+};
+using PictureStandIns = std::map<std::string, PictureStandIn, std::less<>>;
 
 class Canvas {
 public:
@@ -69,6 +85,11 @@ public:
     // is not available draws nothing.
     void drawImage(std::string_view path, double x, double y);
     void drawImage(std::string_view path, double x, double y, double w, double h);
+    // Pictures drawn from now on in place of others, by path (none: every picture as itself).
+    // Setting the size keeps them.
+    void setStandIns(PictureStandIns standIns) { standIns_ = std::move(standIns); }
+    // The natural size of a picture drawn as a cap, as the key pictures are.
+    static constexpr double kKeyPictureSize = 100;
 
 protected:
     virtual void onResize(int width, int height) = 0;
@@ -83,6 +104,10 @@ protected:
 
 private:
     const Color* solidFill() const { return std::get_if<Color>(&fill_); }
+    // Draws what stands in for `path`, when something does; w and h negative: natural size.
+    bool drewStandIn(std::string_view path, double x, double y, double w, double h);
+
+    PictureStandIns standIns_;
 
     int width_ = int(kDesignWidth);
     int height_ = int(kDesignHeight);

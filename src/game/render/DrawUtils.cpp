@@ -4,7 +4,7 @@
 
 namespace tc {
 
-void DrawUtils::Bean(double x, double y, double width, double height, std::string_view color) {
+void DrawUtils::Bean(double x, double y, double width, double height, std::string_view color) const {
     Canvas& c = layers_.gameScreen;
     const double w = width, h = height;
     const double topY = y - h / 2;          // centre of the top disc
@@ -30,7 +30,7 @@ void DrawUtils::Bean(double x, double y, double width, double height, std::strin
 }
 
 void DrawUtils::Text(std::string_view text, double x, double y, std::string_view strokeColor,
-                     std::string_view fillColor, Canvas* layer) {
+                     std::string_view fillColor, Canvas* layer) const {
     Canvas& c = on(layer);
     c.setStrokeStyle(strokeColor);
     c.setLineWidth(8);
@@ -40,12 +40,12 @@ void DrawUtils::Text(std::string_view text, double x, double y, std::string_view
 }
 
 void DrawUtils::Text(double number, double x, double y, std::string_view strokeColor,
-                     std::string_view fillColor, Canvas* layer) {
+                     std::string_view fillColor, Canvas* layer) const {
     Text(shortestNumber(number), x, y, strokeColor, fillColor, layer);
 }
 
 void DrawUtils::Line(double x1, double y1, double x2, double y2, std::string_view color, double width,
-                     bool outline, std::string_view oColor, double weight, Canvas* layer) {
+                     bool outline, std::string_view oColor, double weight, Canvas* layer) const {
     Canvas& c = on(layer);
     if (outline) {
         c.setStrokeStyle(oColor);
@@ -57,14 +57,14 @@ void DrawUtils::Line(double x1, double y1, double x2, double y2, std::string_vie
     c.strokeSegment(x1, y1, x2, y2);
 }
 
-void DrawUtils::Circle(double x, double y, double rad, std::string_view color, Canvas* layer) {
+void DrawUtils::Circle(double x, double y, double rad, std::string_view color, Canvas* layer) const {
     Canvas& c = on(layer);
     c.setFillStyle(color);
     c.fillDisc(x, y, rad);
 }
 
 void DrawUtils::Rect(double x, double y, double width, double height, std::string_view color,
-                     Canvas* layer) {
+                     Canvas* layer) const {
     Canvas& c = on(layer);
     c.setFillStyle(color);
     c.fillRect(x, y, width, height);

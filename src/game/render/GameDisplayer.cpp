@@ -15,25 +15,35 @@
 #include "world/Background.h"
 #include "world/Keys.h"
 #include "world/Map.h"
+#include "world/Signs.h"
 
 namespace tc {
 
-GameDisplayer::GameDisplayer(PageLayers l, Host& h, Map& m, Camera& c, Player& p, Debug& d, Background& bg,
-                             ShownParts shown)
-    : layers(l), host(h), map(m), camera(c), player(p), debug(d), background(bg), drawUtils(l),
+GameDisplayer::GameDisplayer(PageLayers l, Host& h, LayerFit& f, const Map& m, const Camera& c, const Player& p,
+                             const Debug& d, const Background& bg, ShownParts shown)
+    : layers(l), host(h), fit(f), map(m), camera(c), player(p), debug(d), background(bg), drawUtils(l),
       originalWidth(l.gameScreen.width()), originalHeight(l.gameScreen.height()), shown_(shown) {}
 
-void GameDisplayer::drawGameFrame() {
-    PageLayers& L = layers;
-    resizeCanvasForWindowSize(L.ui);
-    resizeCanvasForWindowSize(L.gameScreen);
-    resizeCanvasForWindowSize(L.balls);
-    resizeCanvasForWindowSize(L.postProcessing);
-
+void GameDisplayer::easeFrame(SignMaker& signs) {
+    fitLayers();
     bgFade(targetR, targetG, targetB);
     r += rC;
     g += gC;
     b += bC;
+    // The ghost is painted before the vignette: its shade reads the vignette the frame
+    // before left.
+    shadeGradX = gradX, shadeGradY = gradY, shadeGradMin = gradMin, shadeGradMax = gradMax;
+    easeVignette();
+    signSlide(signs);
+}
+
+void GameDisplayer::fitLayers() {
+    fit = LayerFit::toWindow(host.windowSize(), originalWidth, originalHeight, camera.zoom);
+}
+
+void GameDisplayer::drawGameFrame() const {
+    const PageLayers& L = layers;
+    for (Canvas* layer : {&L.ui, &L.gameScreen, &L.balls, &L.postProcessing}) fit.apply(*layer);
 
     Canvas& screen = L.gameScreen;
     if (!debug.backGrid) {
@@ -56,38 +66,25 @@ void GameDisplayer::drawGameFrame() {
     shown_.keys.drawKeys();
     orbDraw();
     PostGrad();
-    signDraw();
+    signPanel();
 }
 
 GameDisplayer::Easing GameDisplayer::easing() const {
-    return Easing{r, g, b, rC, gC, bC, loops, gradX, gradY, gradMin, gradMax, signDisplayPos, signTextPos, signText};
+    return Easing{r,      g,           b,          rC,           gC,           bC,           loops,
+                  gradX,  gradY,       gradMin,    gradMax,      signDisplayPos, signTextPos, signText,
+                  shadeGradX, shadeGradY, shadeGradMin, shadeGradMax, vignette};
 }
 
 void GameDisplayer::setEasing(const Easing& e) {
     r = e.r, g = e.g, b = e.b, rC = e.rC, gC = e.gC, bC = e.bC, loops = e.loops;
     gradX = e.gradX, gradY = e.gradY, gradMin = e.gradMin, gradMax = e.gradMax;
     signDisplayPos = e.signDisplayPos, signTextPos = e.signTextPos, signText = e.signText;
+    shadeGradX = e.shadeGradX, shadeGradY = e.shadeGradY, shadeGradMin = e.shadeGradMin,
+    shadeGradMax = e.shadeGradMax, vignette = e.vignette;
 }
 
-GameDisplayer::Fit GameDisplayer::fitToWindow() const {
-    const WindowSize win = host.windowSize();
-    const double W = std::max(0.0, win.width), H = std::max(0.0, win.height);
-    const double A = originalWidth / originalHeight;
-    Fit f{std::floor(W), std::floor(W / A), 0};
-    if (f.height >= H) {
-        f.height = std::floor(H);
-        f.width = std::floor(H * A);
-        f.scale = H / originalHeight;
-    } else {
-        f.scale = W / originalWidth;
-    }
-    return f;
-}
-
-void GameDisplayer::resizeCanvasForWindowSize(Canvas& layer) {
-    const Fit f = fitToWindow();
-    layer.setSize(static_cast<int>(f.width), static_cast<int>(f.height));
-    layer.setScale(f.scale * camera.zoom);
+void GameDisplayer::resizeCanvasForWindowSize(Canvas& layer) const {
+    LayerFit::toWindow(host.windowSize(), originalWidth, originalHeight, camera.zoom).apply(layer);
 }
 
 void GameDisplayer::bgFade(double tR, double tG, double tB) {
@@ -107,7 +104,7 @@ void GameDisplayer::bgFade(double tR, double tG, double tB) {
     }
 }
 
-void GameDisplayer::PostGrad() {
+void GameDisplayer::easeVignette() {
     if (shown_.menu.check) {
         gradX = (12 * gradX + player.x + 1.5 * camera.mouseX) / 13;
         gradY = (12 * gradY + player.y + 1.5 * camera.mouseY) / 13;
@@ -115,23 +112,26 @@ void GameDisplayer::PostGrad() {
         gradMax = (12 * gradMax + gradMaxTarget) / 13;
     }
     const double cx = camera.x - gradX, cy = camera.y - gradY;
-    if (!(gradMin >= 0) || !(gradMax >= 0) || !std::isfinite(gradMin) || !std::isfinite(gradMax) ||
-        !std::isfinite(cx) || !std::isfinite(cy) || gradMin == gradMax) {
-        // This frame has no vignette. As with the colour, an eased value that is no longer
-        // finite starts again from where it is heading, so a good load or a respawn brings
-        // the vignette back from the next frame on.
-        auto restart = [](double& eased, double target) {
-            if (!std::isfinite(eased)) eased = target;
-        };
-        restart(gradX, player.x + 1.5 * camera.mouseX);
-        restart(gradY, player.y + 1.5 * camera.mouseY);
-        restart(gradMin, gradMinTarget);
-        restart(gradMax, gradMaxTarget);
-        return;
-    }
+    vignette = gradMin >= 0 && gradMax >= 0 && std::isfinite(gradMin) && std::isfinite(gradMax) &&
+               std::isfinite(cx) && std::isfinite(cy) && gradMin != gradMax;
+    if (vignette) return;
+    // This frame has no vignette. As with the colour, an eased value that is no longer
+    // finite starts again from where it is heading, so a good load or a respawn brings the
+    // vignette back from the next frame on.
+    auto restart = [](double& eased, double target) {
+        if (!std::isfinite(eased)) eased = target;
+    };
+    restart(gradX, player.x + 1.5 * camera.mouseX);
+    restart(gradY, player.y + 1.5 * camera.mouseY);
+    restart(gradMin, gradMinTarget);
+    restart(gradMax, gradMaxTarget);
+}
+
+void GameDisplayer::PostGrad() const {
+    if (!vignette) return;
     RadialGradient grad;
-    grad.cx = cx;
-    grad.cy = cy;
+    grad.cx = camera.x - gradX;
+    grad.cy = camera.y - gradY;
     grad.r0 = gradMin;
     grad.r1 = gradMax;
     grad.stops = {{0, Color{0, 0, 0, 0}}, {0.05, Color{0, 0, 5, 0}}, {1, Color{5, 5, 5, 0.7}}};
@@ -145,13 +145,8 @@ std::size_t GameDisplayer::shownSign() const {
     return static_cast<std::size_t>(std::strtoul(signText[6].c_str(), nullptr, 10));
 }
 
-void GameDisplayer::signDraw() {
-    signSlide();
-    signPanel();
-}
-
-void GameDisplayer::signSlide() {
-    auto& signs = map.sign->signs;
+void GameDisplayer::signSlide(SignMaker& board) {
+    auto& signs = board.signs;
     for (std::size_t i = 0; i < signs.size(); ++i) {
         if (signs[i].interact) {
             auto& own = signs[i].text;
@@ -167,13 +162,13 @@ void GameDisplayer::signSlide() {
     }
 }
 
-void GameDisplayer::signPanel() {
+void GameDisplayer::signPanel() const {
     Canvas* ui = &layers.ui;
     // The panel belongs to the screen, not to the world: it keeps its size and place at every
     // zoom, so a closed panel lies below the picture as it does at zoom 1, and an open one
     // shows its six lines whole however far the view is zoomed in or out.
     const double zoomed = ui->scale();
-    ui->setScale(fitToWindow().scale);
+    ui->setScale(LayerFit::toWindow(host.windowSize(), originalWidth, originalHeight, 1).scale);
     drawUtils.Rect(0, 675 + signDisplayPos, 10000, 10000, "#33363f", ui);
     drawUtils.Rect(0, 700 + signDisplayPos, 10000, 10000, "#d8d8d8", ui);
     const auto& lines = signText;
@@ -185,7 +180,7 @@ void GameDisplayer::signPanel() {
     ui->setScale(zoomed);
 }
 
-void GameDisplayer::drawTheBeanPeople() {
+void GameDisplayer::drawTheBeanPeople() const {
     for (const auto& e : shown_.enemy.value)
         drawUtils.Bean(camera.x - e.x, camera.y - e.y, 50 + e.avgVelY / 2, 100 - e.avgVelY, "#cf9f9f");
     if (ghost) drawGhost();
@@ -221,16 +216,17 @@ double GameDisplayer::backdropLuminanceAt(double x, double y, double worldX, dou
     // As it will be seen: the vignette (PostGrad) darkens it toward (5, 5, 5) from 5 % of its
     // ring outward, up to 70 % at its outer edge.
     double dark = 0;
-    const double cx = camera.x - gradX, cy = camera.y - gradY;
-    if (std::isfinite(cx) && std::isfinite(cy) && gradMax > gradMin) {
-        const double t = std::clamp((std::hypot(x - cx, y - cy) - gradMin) / (gradMax - gradMin), 0.0, 1.0);
+    const double cx = camera.x - shadeGradX, cy = camera.y - shadeGradY;
+    if (std::isfinite(cx) && std::isfinite(cy) && shadeGradMax > shadeGradMin) {
+        const double t =
+            std::clamp((std::hypot(x - cx, y - cy) - shadeGradMin) / (shadeGradMax - shadeGradMin), 0.0, 1.0);
         dark = t <= 0.05 ? 0 : 0.7 * (t - 0.05) / 0.95;
     }
     auto seen = [dark](double c) { return c * (1 - dark) + 5 * dark; };
     return relativeLuminance(seen(br), seen(bg), seen(bb));
 }
 
-void GameDisplayer::drawGhost() {
+void GameDisplayer::drawGhost() const {
     const double v = std::clamp(ghost->lean, -20.0, 20.0);
     const double x = camera.x - ghost->x, y = camera.y - ghost->y;
     const double w = 50 + v / 2, h = 100 - v;
@@ -242,7 +238,7 @@ void GameDisplayer::drawGhost() {
     c.fillRect(x - w / 2, topY, w, h - w / 2);
 }
 
-void GameDisplayer::drawHeld() {
+void GameDisplayer::drawHeld() const {
     const auto& h = shown_.hook;
     if (h.visibility)
         drawUtils.Line(h.x1, h.y1, h.x2 + camera.x, h.y2 + camera.y, "#A06000", 30 - h.length / 70, true, "#6b4101");
@@ -252,20 +248,20 @@ void GameDisplayer::drawHeld() {
                        "#A06000");
 }
 
-void GameDisplayer::drawText() {
+void GameDisplayer::drawText() const {
     const std::string s = shortestNumber(shown_.storage.saveAlpha);
     const std::string l = shortestNumber(shown_.storage.loadAlpha);
     drawUtils.Text("saved", 1100, 100, "rgba(0,0,0," + s + ")", "rgba(255,255,255," + s + ")");
     drawUtils.Text("loaded", 1100, 100, "rgba(0,0,0," + l + ")", "rgba(255,255,255," + l + ")");
 }
 
-void GameDisplayer::debugDraw() {
+void GameDisplayer::debugDraw() const {
     enumerate();
     getPos();
     fps();
 }
 
-void GameDisplayer::enumerate() {
+void GameDisplayer::enumerate() const {
     if (!debug.enum_) return;
     const auto& ground = map.ground->hitboxes;
     for (std::size_t i = 0; i < ground.size(); ++i) {
@@ -284,18 +280,18 @@ void GameDisplayer::enumerate() {
     label(*map.teleport, "#dbb000");
 }
 
-void GameDisplayer::getPos() {
+void GameDisplayer::getPos() const {
     if (!debug.getPos) return;
     drawUtils.Text(roundHalfUp(player.x), 100, 300, "white", "black");
     drawUtils.Text(roundHalfUp(player.y), 100, 400, "white", "black");
 }
 
-void GameDisplayer::fps() {
+void GameDisplayer::fps() const {
     if (!debug.FPS) return;
-    drawUtils.Text(roundHalfUp(debug.fpsCount), 30, 90, "white", "black");
+    drawUtils.Text(tickRateShown ? double(*tickRateShown) : roundHalfUp(debug.fpsCount), 30, 90, "white", "black");
 }
 
-void GameDisplayer::orbDraw() {
+void GameDisplayer::orbDraw() const {
     for (const auto& o : player.orb) o.Draw(layers.balls, camera.x, camera.y);
 }
 

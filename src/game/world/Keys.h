@@ -22,16 +22,16 @@ public:
 
     // Every hint of the level, in its order; none in the shorts shaft, whose rock is not the
     // main map's.
-    void drawKeys();
+    void drawKeys() const;
     // One hint, through the pieces below.
-    void drawHint(const KeyHint& hint);
-    void jump(double x, double y);
-    void hookTip(double x, double y, std::string_view type);
+    void drawHint(const KeyHint& hint) const;
+    void jump(double x, double y) const;
+    void hookTip(double x, double y, std::string_view type) const;
     // Both take surface coordinates (the camera offset already added).
-    void hookState(double x, double y);
-    void pickaxeState(double x, double y);
+    void hookState(double x, double y) const;
+    void pickaxeState(double x, double y) const;
     // At world (x, y); natural size unless a size is given.
-    void drawImage(std::string_view img, double x, double y, double width = -1, double height = -1);
+    void drawImage(std::string_view img, double x, double y, double width = -1, double height = -1) const;
 
     Camera& camera;
     Canvas& gameScreen;

@@ -1,6 +1,6 @@
 // Where the asset store's packed bytes come from, chosen by the build: linked into the
-// executable on the desktop (native/EmbeddedBlob.cpp), loaded by the page in the browser
-// (web/PageBlob.cpp), where the songs arrive after the first frame.
+// executable on the desktop (AssetBlob.cpp), loaded by the page in the browser
+// (web/AssetBlob.cpp), where the songs arrive after the first frame.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,6 @@ constexpr double kColumnW = (kWidth - 160) / 2;
 constexpr const char* kAhead = "#1a601a";
 constexpr const char* kBehind = "#a01010";
 
-std::string differenceText(long d) { return (d < 0 ? "-" : "+") + runTimeText(d < 0 ? -d : d); }
 
 }  // namespace
 
@@ -41,18 +40,31 @@ FinishSummary finishSummary(const RunTimer& run, const std::vector<Split>& bestS
     return s;
 }
 
-void FinishPanel::open(FinishSummary summary) {
+void FinishPanel::open(FinishSummary summary, bool board) {
     summary_ = std::move(summary);
-    chosen_ = BackToTitle;
+    board_ = board;
+    boardLine_.clear();
+    chosen_ = board ? Submit : BackToTitle;
     pointerKnown_ = false;
 }
 
+std::vector<int> FinishPanel::shown() const {
+    if (board_) return {Submit, BackToTitle, Close};
+    return {BackToTitle, Close};
+}
+
 FinishPanel::Outcome FinishPanel::key(std::string_view code) {
-    if (code == "ArrowUp" || code == "KeyW" || code == "ArrowDown" || code == "KeyS") {
-        chosen_ = (chosen_ + 1) % kRows;  // two rows: up and down both go to the other
+    const bool up = code == "ArrowUp" || code == "KeyW", down = code == "ArrowDown" || code == "KeyS";
+    if (up || down) {
+        const std::vector<int> rows = shown();
+        const int n = int(rows.size());
+        const int at = int(std::find(rows.begin(), rows.end(), chosen_) - rows.begin());
+        chosen_ = rows[std::size_t((at + (down ? 1 : n - 1)) % n)];
         return Outcome::Redraw;
     }
     if (code == "Enter" || code == "NumpadEnter" || code == "Space") return choose();
+    // E reads the end sign, as it does in play.
+    if (code == "KeyE") return Outcome::ReadSign;
     return Outcome::Nothing;
 }
 
@@ -60,10 +72,20 @@ FinishPanel::Outcome FinishPanel::padInput(std::string_view input) {
     if (input == "dpup" || input == "lefty-") return key("ArrowUp");
     if (input == "dpdown" || input == "lefty+") return key("ArrowDown");
     if (input == "a") return key("Enter");
+    if (input == "b") return key("KeyE");  // the pad's button for reading a sign
     return Outcome::Nothing;
 }
 
 FinishPanel::Box FinishPanel::rowBox(int row) { return Box{kLeft + 40, kRowsTop + kRowH * row, kWidth - 80, kRowH - 10}; }
+
+FinishPanel::Box FinishPanel::boxOf(int row) const {
+    if (!board_) return rowBox(row);
+    // The board's row on top, the two others below it, a little closer together than without
+    // it, so the board's line fits under them.
+    const int place = row == Submit ? 0 : row + 1;
+    constexpr double kBoardRowH = 90;
+    return Box{kLeft + 40, kRowsTop - kRowH + kBoardRowH * place, kWidth - 80, kBoardRowH - 10};
+}
 
 void FinishPanel::pointerAt(double x, double y) {
     pointerKnown_ = true;
@@ -75,8 +97,8 @@ FinishPanel::Outcome FinishPanel::pointerMoved(double x, double y) {
     const bool moved = pointerKnown_ && (x != pointerX_ || y != pointerY_);
     pointerAt(x, y);
     if (!moved) return Outcome::Nothing;
-    for (int r = 0; r < kRows; ++r)
-        if (rowBox(r).contains(x, y) && r != chosen_) {
+    for (int r : shown())
+        if (boxOf(r).contains(x, y) && r != chosen_) {
             chosen_ = r;
             return Outcome::Redraw;
         }
@@ -85,8 +107,8 @@ FinishPanel::Outcome FinishPanel::pointerMoved(double x, double y) {
 
 FinishPanel::Outcome FinishPanel::click(double x, double y) {
     pointerAt(x, y);
-    for (int r = 0; r < kRows; ++r)
-        if (rowBox(r).contains(x, y)) {
+    for (int r : shown())
+        if (boxOf(r).contains(x, y)) {
             chosen_ = r;
             return choose();
         }
@@ -110,27 +132,30 @@ void FinishPanel::draw(Canvas& c) const {
          350, kPaper, kInk);
     text(c, base, 0.6, "Marks: " + runMarksText(s.marks), x, 425, kPaper, kInk);
 
-    // The splits in two columns, smaller when a route has more of them than fit.
+    // The splits in two columns, in the order taken, each with its checkpoint, its time and
+    // its difference from the best run's (a sign and a triangle, or "tie", besides the
+    // colour); never smaller than the panel's least text, which nine rows a column allow.
     const int perColumn = std::max(9, int(s.splits.size() + 1) / 2);
-    const double step = kSplitsHeight / perColumn, size = std::min(0.5, step / 116);
+    const double step = kSplitsHeight / perColumn, size = std::max(kLeastText, std::min(0.6, step / 90));
     for (std::size_t i = 0; i < s.splits.size(); ++i) {
         const FinishSummary::SplitRow& row = s.splits[i];
         const double cx = x + kColumnW * double(int(i) / perColumn), y = kSplitsTop + step * double(int(i) % perColumn);
-        text(c, base, size, std::to_string(i + 1) + ".  checkpoint " + std::to_string(row.checkpoint), cx, y, kPaper, kInk);
-        text(c, base, size, runTimeText(row.ticks), cx + kColumnW * 0.5, y, kPaper, kInk);
+        text(c, base, size, "checkpoint " + std::to_string(row.checkpoint), cx, y, kPaper, kInk);
+        text(c, base, size, runTimeText(row.ticks), cx + kColumnW * 0.4, y, kPaper, kInk);
         if (row.difference)
-            text(c, base, size, differenceText(*row.difference), cx + kColumnW * 0.72, y, kPaper,
-                 *row.difference <= 0 ? kAhead : kBehind);
+            text(c, base, size, splitDifferenceText(*row.difference), cx + kColumnW * 0.64, y, kPaper,
+                 *row.difference < 0 ? kAhead : *row.difference > 0 ? kBehind : kInk);
     }
 
-    const char* labels[kRows] = {"Back to the title", "Close"};
-    for (int r = 0; r < kRows; ++r) {
-        const Box b = rowBox(r);
+    const char* labels[kRows] = {"Back to the title", "Close", "Submit to the board"};
+    for (int r : shown()) {
+        const Box b = boxOf(r);
         const bool chosen = r == chosen_;
         if (chosen) rect(c, b.x, b.y, b.w, b.h, kChosen);
         text(c, base, 0.75, labels[r], b.x + 40, b.y + 68, chosen ? kChosen : kPaper, chosen ? "white" : kInk);
     }
-    text(c, base, 0.5, "Arrows or W / S: move    Enter: choose", x, kBottom - 30, kPaper, kInk);
+    if (board_ && !boardLine_.empty()) text(c, base, kLeastText, boardLine_, x, kBottom - 90, kPaper, kInk);
+    text(c, base, kLeastText, "Arrows or W / S: move    Enter: choose    E: read the sign", x, kBottom - 30, kPaper, kInk);
 }
 
 }  // namespace tc

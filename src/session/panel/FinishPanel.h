@@ -1,12 +1,15 @@
 // The panel a timed run ends on: over the frozen last frame, the run's time and deaths, each
 // split against the best run's split there (green ahead, red behind, as the live split
 // shows), the best possible time from the best stretches, what marks the run, and two rows,
-// "Back to the title" and "Close". It is driven as the pause panel is: physical key names,
+// "Back to the title" and "Close" (with a board set, "Submit to the board" above them, and a
+// line of what the board said). E (or the pad's B, as in play) steps it aside while the end
+// sign's text is open. It is driven as the pause panel is: physical key names,
 // pad inputs and pointer positions in the design's units, a row chosen by the pointer only
 // when it moves.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,10 +40,15 @@ FinishSummary finishSummary(const RunTimer& run, const std::vector<Split>& bestS
 
 class FinishPanel {
 public:
-    enum class Outcome { Nothing, Redraw, Title, Close };
-    enum Row { BackToTitle, Close, kRows };
+    enum class Outcome { Nothing, Redraw, Title, Close, Submit, ReadSign };
+    enum Row { BackToTitle, Close, Submit, kRows };
 
-    void open(FinishSummary summary);
+    // `board`: whether a board is set, so the run can be sent to it.
+    void open(FinishSummary summary, bool board = false);
+    // What the board said of the run (sending, its rank, why it was refused, that it cannot be
+    // reached), shown under the rows.
+    void setBoardLine(std::string line) { boardLine_ = std::move(line); }
+    const std::string& boardLine() const { return boardLine_; }
     const FinishSummary& summary() const { return summary_; }
     int chosen() const { return chosen_; }
 
@@ -59,12 +67,20 @@ public:
         double x, y, w, h;
         bool contains(double px, double py) const { return px >= x && px < x + w && py >= y && py < y + h; }
     };
+    // Where a row is without a board row, and where it is on this panel.
     static Box rowBox(int row);
+    Box boxOf(int row) const;
 
 private:
-    Outcome choose() const { return chosen_ == BackToTitle ? Outcome::Title : Outcome::Close; }
+    Outcome choose() const {
+        return chosen_ == BackToTitle ? Outcome::Title : chosen_ == Submit ? Outcome::Submit : Outcome::Close;
+    }
+    // The rows shown, top to bottom.
+    std::vector<int> shown() const;
 
     FinishSummary summary_;
+    bool board_ = false;
+    std::string boardLine_;
     int chosen_ = BackToTitle;
     bool pointerKnown_ = false;
     double pointerX_ = 0, pointerY_ = 0;

@@ -21,6 +21,10 @@ constexpr const char* kChosen = "#3f5a3f";   // the chosen row, the figure's gre
 constexpr const char* kWaiting = "#8a5200";  // a row waiting for a key, the hook's brown darkened: white on it 6.4:1
 constexpr const char* kAccent = "#A06000";   // a slider's filled steps
 
+// The least size of a page's text, of the game's 80 px face: 14 px letters in the window's
+// first 800 x 600 (80 x 0.56 x 800 / 2514 = 14.3).
+constexpr double kLeastText = 0.56;
+
 // A text's outline is the colour of what it lies on, so the letters stand out by their fill
 // alone and nothing pale rims them.
 // Outlined text as the game draws it, at `size` times the game's 80 px face.

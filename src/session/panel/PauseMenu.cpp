@@ -335,7 +335,7 @@ void PauseMenu::draw(Canvas& c, const Settings& settings) const {
             rect(c, s.x + k * (kSegmentW + kSegmentGap), s.y, kSegmentW, s.h, (k + 1) * 10 <= v ? kFilled : kEmpty);
         text(c, base, 0.75, std::to_string(v) + " %", kPercentTextX, baseline, outline, fill);
     }
-    text(c, base, 0.5, "Arrows or W / S: move    A / D: change    Enter: choose    Esc: back", kPanelX + 80,
+    text(c, base, kLeastText, "Arrows or W / S: move    A / D: change    Enter: choose    Esc: back", kPanelX + 80,
          rowsEnd + 60, kPaper, kInk);
     if (confirmingQuit_) drawQuitQuestion(c, base);
 }

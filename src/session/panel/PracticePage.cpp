@@ -82,7 +82,8 @@ void PracticePage::draw(Canvas& c) const {
     const double base = double(c.width()) / kDesignWidth;
     c.setScale(base);
     rect(c, 0, 0, kDesignWidth, kDesignHeight, "rgba(0, 0, 0, 0.55)");
-    const double bottom = kRowsTop + kRowH * 2 * kRowsPerColumn + 90;
+    // An empty page is no taller than its one line.
+    const double bottom = rows_.empty() ? kRowsTop + 200 : kRowsTop + kRowH * 2 * kRowsPerColumn + 90;
     rect(c, kLeft - 20, kTop - 20, kWidth + 40, bottom - kTop + 40, kEdge);
     rect(c, kLeft, kTop, kWidth, bottom - kTop, kPaper);
     text(c, base, 1, "Practice", kLeft + 80, kTop + 110, kPaper, kInk);
@@ -95,8 +96,9 @@ void PracticePage::draw(Canvas& c) const {
         const std::string label = "Checkpoint " + std::to_string(rows_[std::size_t(i)]) + " / " + std::to_string(total_);
         text(c, base, 0.6, label, row.x + 30, row.y + 68, chosen ? kChosen : kPaper, chosen ? "white" : kInk);
     }
-    text(c, base, 0.5, "Arrows: choose    Enter: practise from there    Esc: back", kLeft + 80, bottom - 30, kPaper,
-         kInk);
+    // Only the keys that do something: with nothing to choose, Escape alone.
+    text(c, base, kLeastText, rows_.empty() ? "Esc: back" : "Arrows: choose    Enter: practise from there    Esc: back",
+         kLeft + 80, bottom - 30, kPaper, kInk);
 }
 
 }  // namespace tc

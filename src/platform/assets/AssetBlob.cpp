@@ -1,11 +1,10 @@
-// The desktop's asset store: one table, linked in from the build's assembly stub (the bytes
+// The desktop's asset store (Linux and Windows): one table, linked in from the build's assembly stub (the bytes
 // come straight from the packer's output file, so no giant array passes through the compiler).
 #include "platform/assets/AssetBlob.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "platform/assets/MemoryPages.h"
 
 extern "C" const unsigned char tumblecrag_asset_blob[];
 extern "C" const unsigned char tumblecrag_asset_blob_end[];
@@ -25,10 +24,10 @@ const std::uint8_t* releaseBlobPages(const std::uint8_t* begin, const std::uint8
     auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
     const std::uintptr_t lo = std::max(at(begin), at(tumblecrag_asset_blob));
     const std::uintptr_t hi = std::min(at(end), at(tumblecrag_asset_blob_end));
-    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    static const std::uintptr_t page = std::uintptr_t(memoryPageSize());
     if (hi <= lo || page == 0 || (page & (page - 1)) != 0) return begin;
     const std::uintptr_t first = (lo + page - 1) & ~(page - 1), last = hi & ~(page - 1);
-    if (last <= first || madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0) return begin;
+    if (last <= first || !dropReadOnlyPages(reinterpret_cast<void*>(first), last - first)) return begin;
     return begin + (last - at(begin));
 }
 

@@ -1,4 +1,3 @@
-// Where the desktop's window first appears: the window manager's choice, on X11.
 #include "platform/WindowPlacement.h"
 
 #include <SDL_syswm.h>

@@ -1,0 +1,1 @@
+/* given by glibc-shim.h */
