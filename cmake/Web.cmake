@@ -51,6 +51,11 @@ add_custom_command(
   VERBATIM)
 add_custom_target(web_asset_tables DEPENDS ${WEB_PACK_DIR}/first.bin ${WEB_PACK_DIR}/songs.bin)
 
+# --- The game's side of a board, as the page has it (src/boardclient/web).
+add_library(tumblecrag_boardclient STATIC ${CMAKE_SOURCE_DIR}/src/boardclient/web/BoardClient.cpp)
+target_include_directories(tumblecrag_boardclient PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(tumblecrag_boardclient PUBLIC tumblecrag_files)
+
 # --- The platform library and the page's program.
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
 tumblecrag_platform_sources(PLATFORM_SOURCES)
@@ -60,7 +65,7 @@ list(REMOVE_ITEM PLATFORM_SOURCES ${WEB_PROGRAM_SOURCES})
 add_library(tumblecrag_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(tumblecrag_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tumblecrag_platform PUBLIC
-  tumblecrag_runmode tumblecrag_session tumblecrag_png tumblecrag_headless
+  tumblecrag_boardclient tumblecrag_runmode tumblecrag_session tumblecrag_png tumblecrag_headless
   SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-static SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static
   ${WEB_PREFIX}/lib/libharfbuzz.a ${WEB_PREFIX}/lib/libfreetype.a ${WEB_PREFIX}/lib/libvorbisfile.a ${WEB_PREFIX}/lib/libvorbis.a ${WEB_PREFIX}/lib/libogg.a
   ${WEB_PREFIX}/lib/libbrotlidec.a)
