@@ -106,6 +106,8 @@ void FrameLoop::startInShaft() {
 
 void FrameLoop::showFrameCounter(bool shown) { game_->debug.FPS = shown; }
 
+void FrameLoop::showHazardEdges(bool shown) { game_->gameDisplayer.hazardEdges = shown; }
+
 void FrameLoop::showTickRate(std::optional<int> ticksLastSecond) { game_->gameDisplayer.tickRateShown = ticksLastSecond; }
 
 void FrameLoop::showArrowPointer() { game_->pointer.show(); }

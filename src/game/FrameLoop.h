@@ -88,6 +88,10 @@ public:
     // (the window: ticks accepted in the last second of real time, at any game speed); none:
     // the game's own count. Only what is drawn: the game's count and its state stay as they are.
     void showTickRate(std::optional<int> ticksLastSecond);
+    // Every lava row drawn with a bright band inside its edge (the player's option "Hazard
+    // edges"), so lava is told from rock by brightness and shape, not by its colour alone. Only
+    // what is drawn.
+    void showHazardEdges(bool shown);
     // The arrow pointer replaces the hidden one over the layers for the rest of the run, as a
     // hook's pickup shows it: a game continued with a hook in hand has something to aim.
     void showArrowPointer();

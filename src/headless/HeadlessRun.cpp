@@ -90,6 +90,7 @@ PlaySession& HeadlessRun::session() {
         // Read only: a headless run never changes the player's options.
         const Settings settings = readSettingsFile(options_.settingsPath, log);
         loop_->showFrameCounter(settings.showFrameCounter);
+        loop_->showHazardEdges(settings.hazardEdges);
         showTimer_ = settings.showTimer;
     }
     return *session_;

@@ -55,7 +55,7 @@ bool recordRun(HeadlessOptions options, long ticks, ReplayWriter& writer) {
         clipboardReads.clear();
     }
     if (writer.failed()) return false;
-    writer.close(ticks);
+    writer.close(run.loop());
     return !writer.failed();
 }
 

@@ -214,7 +214,7 @@ public:
     // After the last pass: the run's files closed as at the window's close. Answers the game
     // that follows, if any.
     WindowSession::Next finish() {
-        recorder_.writer().close(loop_.acceptedTicks);
+        recorder_.writer().close(loop_);
         if (runRecord_) runRecord_->sync();
         session_.close();
         if (events_) events_->reset(loop_.acceptedTicks);

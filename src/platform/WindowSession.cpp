@@ -181,6 +181,7 @@ void WindowSession::change(const Settings& s) {
 }
 
 void WindowSession::apply(const Settings& s) {
+    loop_.showHazardEdges(s.hazardEdges);
     if (!(s.controls == controls_.bindings())) controls_.setBindings(s.controls);
     if (bindingsChanged_) bindingsChanged_(controls_.bindings());
     showKeys();

@@ -56,7 +56,8 @@ void ReplayWriter::size(long tick, int width, int height) {
 void ReplayWriter::afterTick(const FrameLoop& loop) {
     const TickReport& r = loop.report();
     const long tick = loop.acceptedTicks;
-    const bool cause = heard_ || r.started() || r.checkpointsTaken() || r.deaths() || r.loaded(RecordSource::Clipboard) ||
+    const bool cause = heard_ || r.started() || r.checkpointsTaken() || r.deaths() || r.respawns() ||
+                       r.loaded(RecordSource::Clipboard) ||
                        r.loaded(RecordSource::Progress) || r.endSignReached() || tick - lastHash_ >= kHashGap;
     heard_ = false;
     if (cause) {
@@ -68,8 +69,16 @@ void ReplayWriter::afterTick(const FrameLoop& loop) {
     flush();
 }
 
-void ReplayWriter::close(long tick) {
-    line(replayLine(ReplayEvent{ReplayEvent::Close, tick}));
+void ReplayWriter::close(const FrameLoop& loop) {
+    // The last ticks are checked too: the state at the close, unless its tick was just checked.
+    const long tick = loop.acceptedTicks;
+    if (tick > 0 && lastHash_ != tick) {
+        ReplayEvent h{ReplayEvent::Hash, tick};
+        h.hash = loop.stateHash();
+        line(replayLine(h));
+        lastHash_ = tick;
+    }
+    line(replayLine(ReplayEvent{ReplayEvent::Close, tick < 1 ? 1 : tick}));
     flush();
 }
 

@@ -37,11 +37,12 @@ public:
     // The window's size from tick `tick` on, when it differs from the last written.
     void size(long tick, int width, int height);
     // After each accepted tick: the state's hash when the tick gave cause (an input heard
-    // before it, play begun, a checkpoint taken, a death, a record loaded, the end sign
-    // reached, or kHashGap ticks since the last), then the tick's lines go out.
+    // before it, play begun, a checkpoint taken, a death, a respawn, a record loaded, the end
+    // sign reached, or kHashGap ticks since the last), then the tick's lines go out.
     void afterTick(const FrameLoop& loop);
-    // The game closes after tick `tick`: the last line, and everything goes out.
-    void close(long tick);
+    // The game closes after its last accepted tick: the state's hash then (unless that tick
+    // has one), the close line, and everything goes out.
+    void close(const FrameLoop& loop);
     // Sends what waits (a pause may hold a few events for a long time).
     void flush();
 

@@ -73,11 +73,11 @@ void FreshStartQuestion::draw(const TitleView& title) {
     Canvas& c = layers_.gameScreen;
     const double scale = c.scale();
     // As bright as the title's lines, which fade in as the game opens.
-    const std::string alpha = shortestNumber(title.opacity);
+    const Ink outline = fadedColor(70, 70, 70, title.opacity), fill = fadedColor(255, 255, 255, title.opacity);
     for (const Line& line : kLines) {
         c.setScale(scale * line.size);
-        draw_.Text(spacedTitle(line.text), kLeft / line.size, line.y / line.size, "rgba(70, 70, 70, " + alpha + ")",
-                   "rgba(255, 255, 255, " + alpha + ")");
+        draw_.Text(spacedTitle(line.text), kLeft / line.size, line.y / line.size, outline,
+                   fill);
     }
     c.setScale(scale);
 }

@@ -369,16 +369,17 @@ void PlaySession::drawOverlays(bool showTimer) {
     const TitleView title = loop_.view().title();
     if (offered_ && !title.check) {
         // The title's third line, in its face and colours, fading with it.
-        const std::string a = shortestNumber(title.opacity);
+        const Ink outline = fadedColor(70, 70, 70, title.opacity), fill = fadedColor(255, 255, 255, title.opacity);
         static const std::string kContinue = spacedTitle("Press C To Continue");
-        draw_.Text(continueKey_ == "C" ? kContinue : spacedTitle("Press " + continueKey_ + " To Continue"), 600, 700, "rgba(70, 70, 70, " + a + ")", "rgba(255, 255, 255, " + a + ")");
+        draw_.Text(continueKey_ == "C" ? kContinue : spacedTitle("Press " + continueKey_ + " To Continue"), 600, 700,
+                   outline, fill);
     }
     if (!book_.reached().empty() && !title.check && !practice_) {
         // Under Continue: the list of checkpoints reached opens with P (in the window).
-        const std::string a = shortestNumber(title.opacity);
+        const Ink outline = fadedColor(70, 70, 70, title.opacity), fill = fadedColor(255, 255, 255, title.opacity);
         static const std::string kPractice = spacedTitle("Press P To Practice");
-        draw_.Text(kPractice, 600, offered_ ? 820 : 700, "rgba(70, 70, 70, " + a + ")",
-                   "rgba(255, 255, 255, " + a + ")");
+        draw_.Text(kPractice, 600, offered_ ? 820 : 700, outline,
+                   fill);
     }
     if (!notice_.empty() && !title.check) {
         // Above the title, smaller than its lines, in its colours and fading with it.
@@ -386,9 +387,9 @@ void PlaySession::drawOverlays(bool showTimer) {
         Canvas& c = layers_.gameScreen;
         const double scale = c.scale();
         c.setScale(scale * kSize);
-        const std::string a = shortestNumber(title.opacity);
-        draw_.Text(notice_, 600 / kSize, 150 / kSize, "rgba(70, 70, 70, " + a + ")",
-                   "rgba(255, 255, 255, " + a + ")");
+        const Ink outline = fadedColor(70, 70, 70, title.opacity), fill = fadedColor(255, 255, 255, title.opacity);
+        draw_.Text(notice_, 600 / kSize, 150 / kSize, outline,
+                   fill);
         c.setScale(scale);
     }
     if (practice_ && title.check) {
@@ -413,7 +414,7 @@ void PlaySession::drawPractice() {
     double widest = 0;
     for (int i = 0; i < shown; ++i) widest = std::max(widest, textWidth(lines[i]));
     constexpr double kRight = kDesignWidth - 40, kTop = 90, kStep = 100;
-    c.setFillStyle("rgba(0, 0, 0, 0.6)");
+    c.setFill("rgba(0, 0, 0, 0.6)");
     c.fillRect(kRight - widest - 30, kTop - 80, widest + 60, kStep * (shown - 1) + 115);
     for (int i = 0; i < shown; ++i)
         draw_.Text(lines[i], kRight - textWidth(lines[i]), kTop + kStep * i, "black", "white", &c);
@@ -430,7 +431,7 @@ void PlaySession::drawCheckpointNotice() {
                                   runTimeText(noticeSplit_)};
     const double widest = std::max(textWidth(lines[0]), textWidth(lines[1]));
     constexpr double kRight = kDesignWidth - 40, kTop = 420, kStep = 100;
-    c.setFillStyle("rgba(0, 0, 0, 0.6)");
+    c.setFill("rgba(0, 0, 0, 0.6)");
     c.fillRect(kRight - widest - 30, kTop - 80, widest + 60, kStep + 115);
     for (int i = 0; i < 2; ++i)
         draw_.Text(lines[i], kRight - textWidth(lines[i]), kTop + kStep * i, "black", "white", &c);
@@ -456,7 +457,7 @@ void PlaySession::drawTimer() {
     double widest = 0;
     for (int i = 0; i < shown; ++i) widest = std::max(widest, textWidth(lines[i]));
     constexpr double kRight = kDesignWidth - 40, kTop = 90, kStep = 100;
-    c.setFillStyle("rgba(0, 0, 0, 0.6)");
+    c.setFill("rgba(0, 0, 0, 0.6)");
     c.fillRect(kRight - widest - 30, kTop - 80, widest + 60, kStep * (shown - 1) + 115);
     for (int i = 0; i < shown; ++i)
         draw_.Text(lines[i], kRight - textWidth(lines[i]), kTop + kStep * i, "black", "white", &c);
@@ -467,10 +468,10 @@ void PlaySession::drawTimer() {
         const long d = splitShown_->difference;
         const std::string text = splitDifferenceText(d);
         const double top = kTop + kStep * shown;
-        c.setFillStyle("rgba(0, 0, 0, 0.85)");
+        c.setFill("rgba(0, 0, 0, 0.85)");
         c.fillRect(kRight - textWidth(text) - 30, top - 65, textWidth(text) + 60, 100);  // under the plate above
         draw_.Text(text, kRight - textWidth(text), top, "black",
-                   d < 0 ? "rgb(110, 240, 110)" : d > 0 ? "rgb(255, 120, 120)" : "white", &c);
+                   d < 0 ? Ink("rgb(110, 240, 110)") : d > 0 ? Ink("rgb(255, 120, 120)") : Ink("white"), &c);
     }
     c.setScale(zoomed);
 }

@@ -46,6 +46,7 @@ const std::vector<SettingEntry>& settingEntries() {
          kSoundPage},
         {"pause_on_focus_loss", "Pause when the window loses focus", SettingEntry::Switch, nullptr,
          &Settings::pauseOnFocusLoss, 0, kSoundPage},
+        {"hazard_edges", "Hazard edges", SettingEntry::Switch, nullptr, &Settings::hazardEdges, 0, kSoundPage},
         {"show_timer", "Show timer", SettingEntry::Switch, nullptr, &Settings::showTimer, 0, kRacePage},
         {"game_speed", "Game speed", SettingEntry::Percent, &Settings::gameSpeed, nullptr, 50, kRacePage},
         {"ghost", "Ghost of best run", SettingEntry::Switch, nullptr, &Settings::ghost, 0, kRacePage},

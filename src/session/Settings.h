@@ -19,6 +19,9 @@ struct Settings {
     int effectsVolume = 100;
     bool fullscreen = false;
     bool showFrameCounter = true;
+    // A bright band along every lava row's edge, so lava reads from rock without its colour.
+    // Off by default: the frame keeps the level's own look (see the README).
+    bool hazardEdges = false;
     bool pauseOnFocusLoss = true;
     bool showTimer = false;
     // The assist for players who need more time: the game's pace in percent, 50 to 100 in

@@ -213,7 +213,7 @@ TEST(GroundGrid, ALayerDrawsEveryRowThatReachesTheCanvasAndNoFarOne) {
             // The same rows one by one, every row through its own draw.
             for (const Hitbox& h : layer->hitboxes)
                 h.draw(every, v.camX, v.camY,
-                       layer == &ground ? "#0f0f0f" : (h.extraInfoI.isSet() ? "#300000" : "#700000"));
+                       layer == &ground ? Ink("#0f0f0f") : (h.extraInfoI.isSet() ? Ink("#300000") : Ink("#700000")));
             const Drawn a = reaching(culled), b = reaching(every);
             ASSERT_EQ(a.rects.size(), b.rects.size()) << v.camX << " " << v.scale;
             for (std::size_t i = 0; i < a.rects.size(); ++i) {

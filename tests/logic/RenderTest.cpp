@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Contrast.h"
 #include "PlayerWorld.h"
 
 namespace tc {
@@ -259,6 +260,58 @@ TEST(SignPanel, ClosedNeverSeenAndOpenTheSameAtEveryZoom) {
         for (double top : closed) EXPECT_GE(top, h) << "a closed panel shows";
         EXPECT_EQ(panelPixels(zoom, true).first, openAtOne);
     }
+}
+
+// Hazard edges: with the option on, every visible lava row gets a bright band one band's width
+// inside its edge (four bars, thinner on thin rows), which reads at 4.5:1 and more against the
+// rock and against the lava's own red; a hidden row stays unseen; off (the default), the frame
+// is exactly the frame without the option.
+TEST(HazardEdges, ABrightBandInsideEveryVisibleLavaRowOnlyWhenAskedFor) {
+    auto frame = [](bool edges) {
+        Arena a;
+        a.lava() = {Hitbox(100, 300, 200, 48), Hitbox(400, 300, 30, 20), Hitbox(500, 300, 50, 16),
+                    Hitbox(600, 300, 100, 100, true)};
+        a.p.death = true;
+        if (edges) a.w.loop().showHazardEdges(true);
+        const auto cam = std::make_pair(a.g.camera.x, a.g.camera.y);  // the frame is drawn before the camera's step
+        a.w.ticks(1);
+        return std::make_pair(a.w.layers.gameScreen.ops, cam);
+    };
+    const auto [plain, cam0] = frame(false);
+    const auto [edged, cam] = frame(true);
+    const Color band = *parseColor("#ff9c40"), rock = *parseColor("#0f0f0f"), lava = *parseColor("#700000");
+    std::vector<DrawOp> bars;
+    for (const DrawOp& op : edged)
+        if (op.kind == DrawOp::Rect && std::get<Color>(op.paint) == band) bars.push_back(op);
+    struct Row {
+        double x, y, w, h, t;
+    };
+    const Row rows[] = {{100, 300, 200, 48, 5}, {400, 300, 30, 20, 4}, {500, 300, 50, 16, 3.2}};
+    ASSERT_EQ(bars.size(), 4 * std::size(rows)) << "four bars for each visible row, none for the hidden one";
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        const DrawOp& top = bars[4 * i];
+        EXPECT_NEAR(top.x, r.x + cam.first + r.t, 1e-9) << i;
+        EXPECT_NEAR(top.y, r.y + cam.second + r.t, 1e-9) << i;
+        EXPECT_NEAR(top.w, r.w - 2 * r.t, 1e-9) << i;
+        EXPECT_NEAR(top.h, r.t, 1e-9) << i;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const DrawOp& b = bars[4 * i + k];
+            EXPECT_GE(b.x, r.x + cam.first + r.t - 1e-9) << i << " bar " << k << " inside the row";
+            EXPECT_LE(b.x + b.w, r.x + r.w + cam.first - r.t + 1e-9) << i << " bar " << k;
+            EXPECT_GE(b.y, r.y + cam.second + r.t - 1e-9) << i << " bar " << k;
+            EXPECT_LE(b.y + b.h, r.y + r.h + cam.second - r.t + 1e-9) << i << " bar " << k;
+        }
+    }
+    EXPECT_GE(test::contrastRatio(band, rock), 4.5);
+    EXPECT_GE(test::contrastRatio(band, lava), 4.5);
+    // Without the option not one draw differs from the frame as it always was.
+    std::vector<DrawOp> withoutBars;
+    for (const DrawOp& op : edged)
+        if (!(op.kind == DrawOp::Rect && std::get<Color>(op.paint) == band)) withoutBars.push_back(op);
+    ASSERT_EQ(plain.size(), withoutBars.size());
+    for (const DrawOp& op : plain)
+        EXPECT_FALSE(op.kind == DrawOp::Rect && std::get<Color>(op.paint) == band) << "a band drawn with the option off";
 }
 
 // The pause draws the panel again under its own: where the last frame left it, on the top

@@ -149,6 +149,8 @@ TEST_F(VerifyReplay, ForgeriesAreRefusedOrDoNotVerify) {
         return joined(copy);
     };
     const std::string closeTick = std::to_string(tickOf(lines_[close]));
+    // The state at the close is checked: the line before the close is its tick's hash.
+    ASSERT_EQ(lines_[close - 1].rfind(closeTick + " hash ", 0), 0u) << lines_[close - 1];
     struct Case {
         const char* name;
         std::string text;
@@ -176,6 +178,11 @@ TEST_F(VerifyReplay, ForgeriesAreRefusedOrDoNotVerify) {
          plain, Verdict::Refused, "where the header says 1024 by 768"},
         {"a changed state hash", edited([&](auto& c) { c[hash].back() = c[hash].back() == '0' ? '1' : '0'; }), plain,
          Verdict::NotVerified, "the replay stops matching the game at tick " + std::to_string(tickOf(lines_[hash]))},
+        {"the state at the close changed", edited([&](auto& c) {
+             std::string& last = c[close - 1];
+             last.back() = last.back() == '0' ? '1' : '0';
+         }),
+         plain, Verdict::NotVerified, "the replay stops matching the game at tick " + closeTick + " "},
         {"cut short", edited([&](auto& c) { c.resize(c.size() / 2); }), plain, Verdict::NotVerified,
          "the run never reached the end sign"},
         {"no header", edited([&](auto& c) {

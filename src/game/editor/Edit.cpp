@@ -257,7 +257,7 @@ std::string Edit::tableLine(const Hitbox& h, int layer, std::size_t index) {
 
 void Edit::drawHitbox() const {
     Canvas& screen = links_.gameScreen;
-    screen.setFillStyle("#000000");
+    screen.setFill("#000000");
     const std::size_t shown = std::min(hitNum + 1, tempHitboxes.size());
     for (std::size_t i = 0; i < shown; ++i)
         tempHitboxes[i].draw(screen, camera.x / layerOffset, camera.y / layerOffset);

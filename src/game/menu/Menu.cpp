@@ -28,9 +28,7 @@ Menu::Menu(PageLayers layers, Scheduler& s) : scheduler(s), draw(layers) {}
 Scheduler::Wait Menu::sleep(double ms) { return scheduler.sleep(ms); }
 
 void Menu::drawMenu() const {
-    const std::string a = shortestNumber(opacity);
-    const std::string outline = "rgba(70, 70, 70, " + a + ")";
-    const std::string fill = "rgba(255, 255, 255, " + a + ")";
+    const Ink outline = fadedColor(70, 70, 70, opacity), fill = fadedColor(255, 255, 255, opacity);
     static const std::string kStart = spacedTitle("Press W To Start");
     static const std::string kName = spacedTitle("Tumblecrag");
     draw.Text(startKey == "W" ? kStart : spacedTitle("Press " + startKey + " To Start"), 600, 500, outline, fill);

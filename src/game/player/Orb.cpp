@@ -9,7 +9,7 @@
 namespace tc {
 
 Orb::Orb(double x_, double y_, double size_, Player& p, DrawUtils& d, std::string c)
-    : x(x_), y(y_), size(size_), draw(&d), player(&p), color(std::move(c)) {}
+    : x(x_), y(y_), size(size_), draw(&d), player(&p), color(std::move(c)), shade(parseColor(color)) {}
 
 void Orb::update() {
     const Player& p = *player;
@@ -29,7 +29,7 @@ void Orb::update() {
 void Orb::Draw(Canvas& ctx, double cameraX, double cameraY) const {
     if (hidden) return;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(avgSize)) return;
-    draw->Circle(-x + cameraX, -y + cameraY, avgSize, color, &ctx);
+    draw->Circle(-x + cameraX, -y + cameraY, avgSize, shade, &ctx);
 }
 
 }  // namespace tc

@@ -3,7 +3,10 @@
 // into a push that sends any orb still showing off into the distance.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "render/Color.h"
 
 namespace tc {
 
@@ -25,7 +28,8 @@ public:
     double size;
     DrawUtils* draw;
     Player* player;
-    std::string color;
+    std::string color;  // as the pickup wrote it (the state keeps the text)
+    std::optional<Color> shade;  // the colour read from it once, when the orb is made
     bool hidden = false;
 };
 

@@ -64,8 +64,17 @@ public:
     const Color& stroke() const { return stroke_; }
     double lineWidth() const { return lineWidth_; }
 
+    // A colour text read now, for texts from outside the code (a test, a tool); the game's own
+    // draw calls pass an Ink, read while compiling, or a colour worked out from numbers.
     void setFillStyle(std::string_view colorText);
     void setFillColor(const Color& c) { fill_ = c; }
+    // An Ink with no colour leaves the current one in force.
+    void setFill(const Ink& ink) {
+        if (ink.color()) fill_ = *ink.color();
+    }
+    void setStroke(const Ink& ink) {
+        if (ink.color()) stroke_ = *ink.color();
+    }
     void setFillGradient(RadialGradient g) { fill_ = std::move(g); }
     void setStrokeStyle(std::string_view colorText);
     void setLineWidth(double w);

@@ -99,6 +99,11 @@ std::optional<Color> colorFromChannels(double r, double g, double b, double a) {
     return Color{clampChannel(r), clampChannel(g), clampChannel(b), std::clamp(a, 0.0, 1.0)};
 }
 
+std::optional<Color> fadedColor(double r, double g, double b, double a) {
+    if (!std::isfinite(r) || !std::isfinite(g) || !std::isfinite(b) || !std::isfinite(a)) return std::nullopt;
+    return colorFromChannels(r, g, b, a);
+}
+
 std::optional<Color> parseColor(std::string_view text) {
     auto s = trim(text);
     if (s.empty()) return std::nullopt;

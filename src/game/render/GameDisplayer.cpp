@@ -59,6 +59,7 @@ void GameDisplayer::drawGameFrame() const {
     drawTheBeanPeople();
     map.door->drawLayer(screen, camera.x, camera.y);
     map.lava->drawLayer(screen, camera.x, camera.y);
+    if (hazardEdges) drawHazardEdges(screen);
     map.checkpoint->drawLayer(screen, camera.x, camera.y);
     map.ground->drawLayer(screen, camera.x, camera.y);
     drawText();
@@ -180,6 +181,22 @@ void GameDisplayer::signPanel() const {
     ui->setScale(zoomed);
 }
 
+void GameDisplayer::drawHazardEdges(Canvas& screen) const {
+    // About 9:1 against the rock and 6:1 against the lava's own red.
+    constexpr const char* kEdge = "#ff9c40";
+    screen.setFillStyle(kEdge);
+    for (const Hitbox& h : map.lava->hitboxes) {
+        if (h.hidden) continue;
+        const double t = std::min(5.0, std::min(h.width, h.height) / 5);
+        if (!(t > 0)) continue;
+        const double x = h.x + camera.x + t, y = h.y + camera.y + t, w = h.width - 2 * t, hh = h.height - 2 * t;
+        screen.fillRect(x, y, w, t);
+        screen.fillRect(x, y + hh - t, w, t);
+        screen.fillRect(x, y + t, t, hh - 2 * t);
+        screen.fillRect(x + w - t, y + t, t, hh - 2 * t);
+    }
+}
+
 void GameDisplayer::drawTheBeanPeople() const {
     for (const auto& e : shown_.enemy.value)
         drawUtils.Bean(camera.x - e.x, camera.y - e.y, 50 + e.avgVelY / 2, 100 - e.avgVelY, "#cf9f9f");
@@ -232,7 +249,7 @@ void GameDisplayer::drawGhost() const {
     const double w = 50 + v / 2, h = 100 - v;
     const double topY = y - h / 2, bottomY = y + h / 2 - w / 2;
     Canvas& c = layers.gameScreen;
-    c.setFillStyle(backdropLuminanceAt(x, y, -ghost->x, -ghost->y) > kGhostShadeTurn ? kGhostOnLight : kGhostOnDark);
+    c.setFill(backdropLuminanceAt(x, y, -ghost->x, -ghost->y) > kGhostShadeTurn ? kGhostOnLight : kGhostOnDark);
     c.fillHalfDisc(x, topY, w / 2, true);
     c.fillHalfDisc(x, bottomY, w / 2, false);
     c.fillRect(x - w / 2, topY, w, h - w / 2);
@@ -249,10 +266,9 @@ void GameDisplayer::drawHeld() const {
 }
 
 void GameDisplayer::drawText() const {
-    const std::string s = shortestNumber(shown_.storage.saveAlpha);
-    const std::string l = shortestNumber(shown_.storage.loadAlpha);
-    drawUtils.Text("saved", 1100, 100, "rgba(0,0,0," + s + ")", "rgba(255,255,255," + s + ")");
-    drawUtils.Text("loaded", 1100, 100, "rgba(0,0,0," + l + ")", "rgba(255,255,255," + l + ")");
+    const double s = shown_.storage.saveAlpha, l = shown_.storage.loadAlpha;
+    drawUtils.Text("saved", 1100, 100, fadedColor(0, 0, 0, s), fadedColor(255, 255, 255, s));
+    drawUtils.Text("loaded", 1100, 100, fadedColor(0, 0, 0, l), fadedColor(255, 255, 255, l));
 }
 
 void GameDisplayer::debugDraw() const {
@@ -271,7 +287,7 @@ void GameDisplayer::enumerate() const {
             drawUtils.Text(shortestNumber(h.x) + ", " + shortestNumber(h.y), h.x + camera.x + 150, h.y + camera.y,
                            "white", "#0f0f0f");
     }
-    auto label = [&](const MapLayer& layer, const char* fill) {
+    auto label = [&](const MapLayer& layer, const Ink& fill) {
         for (std::size_t i = 0; i < layer.hitboxes.size(); ++i)
             drawUtils.Text(double(i), layer.hitboxes[i].x + camera.x, layer.hitboxes[i].y + camera.y, "white", fill);
     };

@@ -103,6 +103,10 @@ public:
     void PostGrad() const;
     // The sign panel drawn where it stands.
     void signPanel() const;
+    // The bright band inside every visible lava row's edge, one band's width in from it: dark
+    // lava, then the band, then dark lava again, so the band reads against rock and the dark
+    // rim against the light sky.
+    void drawHazardEdges(Canvas& screen) const;
     void drawTheBeanPeople() const;
     // The ghost figure: the bean's shape with no outline and no shadow, in three pieces that
     // meet without overlapping, so its translucent colour is even all over.
@@ -149,6 +153,8 @@ public:
     std::optional<GhostPose> ghost;
     // The frame counter's count as its driver keeps it (FrameLoop::showTickRate), if any.
     std::optional<int> tickRateShown;
+    // Lava drawn with its bright edge band (FrameLoop::showHazardEdges).
+    bool hazardEdges = false;
 
 private:
     std::size_t shownSign() const;

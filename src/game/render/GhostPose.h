@@ -1,6 +1,8 @@
 // The ghost figure of a raced run, as the frame draws it (FrameLoop::showGhost).
 #pragma once
 
+#include "render/Color.h"
+
 namespace tc {
 
 // Where the ghost of a raced run stands, in the player's negated form (fields (x, y) stand
@@ -15,8 +17,8 @@ struct GhostPose {
 // backdrop: dark over the light sky and panels, light over the dark underground. No one
 // colour keeps 4.5:1 against both (the live figure has its outline for that); the ghost has
 // no outline, so its shade follows the backdrop's luminance instead.
-inline constexpr const char* kGhostOnLight = "rgba(40, 25, 85, 0.85)";
-inline constexpr const char* kGhostOnDark = "rgba(215, 205, 240, 0.85)";
+inline constexpr Ink kGhostOnLight = "rgba(40, 25, 85, 0.85)";
+inline constexpr Ink kGhostOnDark = "rgba(215, 205, 240, 0.85)";
 // The backdrop luminance where both shades read alike (about 4.6:1 each way).
 inline constexpr double kGhostShadeTurn = 0.18;
 

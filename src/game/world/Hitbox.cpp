@@ -24,9 +24,9 @@ void Hitbox::draw(Canvas& layer, double cameraX, double cameraY) const {
     layer.fillRect(cameraX + x, cameraY + y, width, height);
 }
 
-void Hitbox::draw(Canvas& layer, double cameraX, double cameraY, std::string_view color) const {
+void Hitbox::draw(Canvas& layer, double cameraX, double cameraY, const Ink& color) const {
     if (hidden) return;
-    layer.setFillStyle(color);
+    layer.setFill(color);
     layer.fillRect(cameraX + x, cameraY + y, width, height);
 }
 

@@ -52,12 +52,12 @@ public:
     // Fills the rectangle at (cameraX + x, cameraY + y) on the given layer, in `color`, or in
     // the layer's current fill colour when no colour is given. A hidden rectangle draws nothing.
     void draw(Canvas& layer, double cameraX, double cameraY) const;
-    void draw(Canvas& layer, double cameraX, double cameraY, std::string_view color) const;
+    void draw(Canvas& layer, double cameraX, double cameraY, const Ink& color) const;
     // The same with the colour already read: nothing keeps the layer's current fill, as a
     // text that is not a colour does.
     void draw(Canvas& layer, double cameraX, double cameraY, const std::optional<Color>& color) const;
     template <class Camera>
-    void nDraw(Canvas& layer, const Camera& camera, std::string_view color) const {
+    void nDraw(Canvas& layer, const Camera& camera, const Ink& color) const {
         draw(layer, camera.x, camera.y, color);
     }
     template <class Camera>

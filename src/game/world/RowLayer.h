@@ -82,14 +82,13 @@ private:
 struct RowLayer {
     Rows hitboxes;
 
-    // Every row through its own draw, in index order. The colour text is read once for the
-    // whole layer: every row sets the same fill.
+    // Every row through its own draw, in index order, all in the one colour.
     template <class Camera>
-    void nDraw(Canvas& layer, const Camera& camera, std::string_view color) const {
+    void nDraw(Canvas& layer, const Camera& camera, const Ink& color) const {
         draw(layer, camera.x, camera.y, color);
     }
-    void draw(Canvas& layer, double cameraX, double cameraY, std::string_view color) const {
-        const std::optional<Color> fill = parseColor(color);
+    void draw(Canvas& layer, double cameraX, double cameraY, const Ink& color) const {
+        const std::optional<Color>& fill = color.color();
         drawRows(layer, cameraX, cameraY, [&](const Hitbox&) -> const std::optional<Color>& { return fill; });
     }
 

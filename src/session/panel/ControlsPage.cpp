@@ -249,8 +249,8 @@ void ControlsPage::draw(Canvas& c, const Bindings& bindings) const {
         const bool chosen = i == chosen_;
         const double baseline = row.y + 36;
         if (chosen) rect(c, row.x, row.y, row.w, row.h, kChosen);
-        const char* ground = chosen ? kChosen : kPaper;
-        const char* ink = chosen ? "white" : kInk;
+        Ink ground = chosen ? kChosen : kPaper;
+        Ink ink = chosen ? Ink("white") : kInk;
         if (i >= int(actions.size())) {
             text(c, base, kTextSize, i == int(actions.size()) ? "Reset to defaults" : "Back", row.x + 40, baseline,
                  ground, ink);
@@ -264,14 +264,14 @@ void ControlsPage::draw(Canvas& c, const Bindings& bindings) const {
             const auto& list = padColumn(col) ? r.pad : r.keys;
             const std::size_t slot = std::size_t(col) % Bindings::kSlots;
             std::string shown = slot < list.size() ? labels_(list[slot]) : std::string();
-            const char* cellGround = ground;
+            Ink cellGround = ground;
             if (chosen && col == column_) {
                 // The chosen place: a paper box in the chosen row, brown while it waits.
                 cellGround = waiting_ ? kWaiting : kPaper;
                 rect(c, cell.x, cell.y + 4, cell.w, cell.h - 8, cellGround);
                 if (waiting_) shown = padColumn(col) ? "press a pad button" : "press a key";
             }
-            const char* cellInk = std::string_view(cellGround) == kPaper ? kInk : "white";
+            Ink cellInk = cellGround == kPaper ? kInk : Ink("white");
             text(c, base, fittingSize(shown, cell.w - 20), shown, cell.x + 10, baseline, cellGround, cellInk);
         }
     }

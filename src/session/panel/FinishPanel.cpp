@@ -18,8 +18,8 @@ constexpr double kSplitsTop = 500, kSplitsHeight = 470;
 constexpr double kRowsTop = 1020, kRowH = 100;
 constexpr double kColumnW = (kWidth - 160) / 2;
 // The live split's green and red, darkened to read on the panel's paper (5:1 and more).
-constexpr const char* kAhead = "#1a601a";
-constexpr const char* kBehind = "#a01010";
+constexpr Ink kAhead = "#1a601a";
+constexpr Ink kBehind = "#a01010";
 
 
 }  // namespace
@@ -152,7 +152,7 @@ void FinishPanel::draw(Canvas& c) const {
         const Box b = boxOf(r);
         const bool chosen = r == chosen_;
         if (chosen) rect(c, b.x, b.y, b.w, b.h, kChosen);
-        text(c, base, 0.75, labels[r], b.x + 40, b.y + 68, chosen ? kChosen : kPaper, chosen ? "white" : kInk);
+        text(c, base, 0.75, labels[r], b.x + 40, b.y + 68, chosen ? kChosen : kPaper, chosen ? Ink("white") : kInk);
     }
     if (board_ && !boardLine_.empty()) text(c, base, kLeastText, boardLine_, x, kBottom - 90, kPaper, kInk);
     text(c, base, kLeastText, "Arrows or W / S: move    Enter: choose    E: read the sign", x, kBottom - 30, kPaper, kInk);

@@ -14,12 +14,12 @@ namespace tc::panel {
 constexpr double kWidth = 1900;
 constexpr double kLeft = (kDesignWidth - kWidth) / 2;
 
-constexpr const char* kEdge = "#33363f";
-constexpr const char* kPaper = "#d8d8d8";
-constexpr const char* kInk = "#33363f";      // text on the paper: 8.5:1
-constexpr const char* kChosen = "#3f5a3f";   // the chosen row, the figure's green darkened: white on it 7.5:1
-constexpr const char* kWaiting = "#8a5200";  // a row waiting for a key, the hook's brown darkened: white on it 6.4:1
-constexpr const char* kAccent = "#A06000";   // a slider's filled steps
+inline constexpr Ink kEdge = "#33363f";
+inline constexpr Ink kPaper = "#d8d8d8";
+inline constexpr Ink kInk = "#33363f";      // text on the paper: 8.5:1
+inline constexpr Ink kChosen = "#3f5a3f";   // the chosen row, the figure's green darkened: white on it 7.5:1
+inline constexpr Ink kWaiting = "#8a5200";  // a row waiting for a key, the hook's brown darkened: white on it 6.4:1
+inline constexpr Ink kAccent = "#A06000";   // a slider's filled steps
 
 // The least size of a page's text, of the game's 80 px face: 14 px letters in the window's
 // first 800 x 600 (80 x 0.56 x 800 / 2514 = 14.3).
@@ -28,19 +28,19 @@ constexpr double kLeastText = 0.56;
 // A text's outline is the colour of what it lies on, so the letters stand out by their fill
 // alone and nothing pale rims them.
 // Outlined text as the game draws it, at `size` times the game's 80 px face.
-inline void text(Canvas& c, double base, double size, std::string_view s, double x, double y, const char* outline,
-                 const char* fill) {
+inline void text(Canvas& c, double base, double size, std::string_view s, double x, double y, const Ink& outline,
+                 const Ink& fill) {
     c.setScale(base * size);
-    c.setStrokeStyle(outline);
+    c.setStroke(outline);
     c.setLineWidth(8);
     c.strokeText(s, x / size, y / size);
-    c.setFillStyle(fill);
+    c.setFill(fill);
     c.fillText(s, x / size, y / size);
     c.setScale(base);
 }
 
-inline void rect(Canvas& c, double x, double y, double w, double h, const char* color) {
-    c.setFillStyle(color);
+inline void rect(Canvas& c, double x, double y, double w, double h, const Ink& color) {
+    c.setFill(color);
     c.fillRect(x, y, w, h);
 }
 

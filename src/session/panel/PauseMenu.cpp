@@ -21,8 +21,8 @@ constexpr double kSegments = 10, kSegmentW = 30, kSegmentGap = 6, kSliderH = 40;
 constexpr double kPercentTextX = kValueX + kSegments * (kSegmentW + kSegmentGap) + 40;
 
 using namespace panel;
-constexpr const char* kFilled = kAccent;
-constexpr const char* kEmpty = "#b4b4b4";
+constexpr Ink kFilled = kAccent;
+constexpr Ink kEmpty = "#b4b4b4";
 
 }  // namespace
 
@@ -319,8 +319,8 @@ void PauseMenu::draw(Canvas& c, const Settings& settings) const {
         const Box row = rowBox(i);
         const bool chosen = i == chosen_;
         if (chosen) rect(c, row.x, row.y, row.w, row.h, kChosen);
-        const char* outline = chosen ? kChosen : kPaper;
-        const char* fill = chosen ? "white" : kInk;
+        Ink outline = chosen ? kChosen : kPaper;
+        Ink fill = chosen ? Ink("white") : kInk;
         const double baseline = row.y + 68;
         text(c, base, 0.75, item.label, row.x + 40, baseline, outline, fill);
         if (item.kind == Item::Page || item.kind == Item::External) text(c, base, 0.75, ">", kValueX, baseline, outline, fill);

@@ -94,7 +94,7 @@ void PracticePage::draw(Canvas& c) const {
         const bool chosen = i == chosen_;
         if (chosen) rect(c, row.x, row.y, row.w, row.h, kChosen);
         const std::string label = "Checkpoint " + std::to_string(rows_[std::size_t(i)]) + " / " + std::to_string(total_);
-        text(c, base, 0.6, label, row.x + 30, row.y + 68, chosen ? kChosen : kPaper, chosen ? "white" : kInk);
+        text(c, base, 0.6, label, row.x + 30, row.y + 68, chosen ? kChosen : kPaper, chosen ? Ink("white") : kInk);
     }
     // Only the keys that do something: with nothing to choose, Escape alone.
     text(c, base, kLeastText, rows_.empty() ? "Esc: back" : "Arrows: choose    Enter: practise from there    Esc: back",
