@@ -186,6 +186,7 @@ void HeadlessRun::run(long ticks, const std::function<void(FrameLoop&)>& onTick)
         }
         host_.currentTick = next;
         PlaySession& session = this->session();
+        session.noteSkipped(periods - 1);
         session.beforeTick();
         if (loop_->tick(now_)) {
             session.afterTick();

@@ -227,6 +227,7 @@ private:
             session_.heard(ev);
             deliver(std::move(ev), tick);
         }
+        session_.play().noteSkipped(periods - 1);
         session_.beforeTick(now, clock_.now());
         if (!continueWritten_ && session_.play().continuing()) {
             // The record a Continue lands is input too: the replay keeps it.

@@ -14,6 +14,7 @@
 #include "platform/assets/AssetStore.h"
 #include "runmode/GhostReplay.h"
 #include "runmode/Replay.h"
+#include "session/InputDisplay.h"
 
 namespace tc {
 namespace {
@@ -219,6 +220,7 @@ void WindowSession::pause(double windowNow) {
     if (sessionEvent_) sessionEvent_(ReplayEvent{ReplayEvent::Pause});
     clock_.pause(windowNow);
     practicePage_.setReached(play_.checkpointsReached().reached(), loop_.view().level().checkpoint.size());
+    practicePage_.setBests(play_.stretchBests().bests());
     host_.pauseSounds(true);
     host_.pointerOverLayers(false);  // the pointer is needed on the panel
     const TitleView title = loop_.view().title();
@@ -494,9 +496,22 @@ bool WindowSession::takeRedraw() {
     return r;
 }
 
+void WindowSession::drawInputs() {
+    if (!settings_.settings().showInputs) return;
+    // Bottom left, the player's; beside it the ghost's, as its run held them at this step.
+    constexpr double kMargin = 40;
+    const double bottom = kDesignHeight - kMargin;
+    drawInputDisplay(layers_.ui, heldActions(keysHeld_, buttonsHeld_), "You", kMargin, bottom);
+    const GhostTrack* ghost = play_.ghost();
+    if (!ghost || !play_.playing()) return;
+    if (const auto held = ghost->heldAt(play_.stepsPlayed(), play_.practiceCheckpoint()))
+        drawInputDisplay(layers_.ui, *held, "Ghost", kMargin * 2 + kInputDisplayWidth, bottom);
+}
+
 void WindowSession::drawPanel() {
     loop_.redrawFrame();
     play_.drawOverlays(settings_.settings().showTimer);
+    drawInputs();
     question_.draw(loop_.view().title());
     if (finishing_)
         finish_.draw(layers_.ui);
@@ -519,6 +534,7 @@ void WindowSession::afterTick() {
     }
     play_.afterTick();
     play_.drawOverlays(settings_.settings().showTimer);
+    drawInputs();
     question_.draw(loop_.view().title());
     followTheSign();
     // With the timer off the end sign is as it always was: no panel.

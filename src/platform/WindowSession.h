@@ -180,6 +180,8 @@ private:
     bool lastWasPad_ = false;
     // The game's key pictures and the title's lines for the bindings and the last input.
     void showKeys();
+    // The input display over the frame just drawn, when the option asks for it.
+    void drawInputs();
     KeysShown keysShown_;
     bool paused_ = false;
     bool redraw_ = false;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "FrameLoop.h"
 #include "files/FileRead.h"
@@ -9,6 +11,7 @@
 #include "runmode/LayerSet.h"
 #include "runmode/Replay.h"
 #include "runmode/TickClock.h"
+#include "session/HeldInputs.h"
 
 namespace tc {
 namespace {
@@ -93,6 +96,8 @@ GhostTrack ghostFromReplay(const GhostSource& source) {
         EventDelivery delivery(loop.input());
         std::optional<ReplayEvent> next = reader.next();
         std::optional<GhostPose> beforePlay;
+        std::set<std::string> keysHeld;  // the game's keys the run holds, and its buttons
+        unsigned buttonsHeld = 0;
         bool playing = false;
         long steps = 0;
         // Past the replay's last event the run plays on for as long as the live game's
@@ -124,6 +129,13 @@ GhostTrack ghostFromReplay(const GhostSource& source) {
                     case ReplayEvent::Continue: loop.continueFrom(next->text); break;
                     default: break;
                 }
+                switch (next->kind) {
+                    case ReplayEvent::KeyDown: keysHeld.insert(next->code); break;
+                    case ReplayEvent::KeyUp: keysHeld.erase(next->code); break;
+                    case ReplayEvent::Press: buttonsHeld |= 1u << unsigned(next->button & 7); break;
+                    case ReplayEvent::Release: buttonsHeld &= ~(1u << unsigned(next->button & 7)); break;
+                    default: break;
+                }
                 delivery.deliver(*next);
                 next = reader.next();
             }
@@ -134,17 +146,23 @@ GhostTrack ghostFromReplay(const GhostSource& source) {
                 beforePlay = poseOf(p);
                 continue;
             }
+            const unsigned held = heldActions(keysHeld, buttonsHeld);
             if (!playing) {
                 playing = true;
                 track.poses.push_back(beforePlay);
+                track.held.push_back(held);
             }
-            for (int s = 0; s < r.steps(); ++s) track.poses.push_back(poseOf(p));
+            for (int s = 0; s < r.steps(); ++s) {
+                track.poses.push_back(poseOf(p));
+                track.held.push_back(held);
+            }
             steps += r.steps();
             for (std::size_t i = 0; i < TickReport::kMostIndexed; ++i)
                 if (r.checkpointTaken(i)) track.checkpointSteps.try_emplace(int(i) + 1, steps);
         }
     } catch (const ReplayError& e) {
         track.poses.clear();
+        track.held.clear();
         track.problem = "the replay " + source.replayPath + ", " + e.message;
         return track;
     }

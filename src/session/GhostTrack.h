@@ -19,6 +19,9 @@ struct GhostTrack {
     // poses[s]: the figure after s world steps of play (poses[0]: as play began). A step the
     // figure was hidden (dead) holds nothing: the ghost is not drawn then.
     std::vector<std::optional<GhostPose>> poses;
+    // held[s]: the game's inputs the run held after s world steps (InputDisplay's bits),
+    // beside poses[s].
+    std::vector<unsigned> held;
     // Checkpoint number (from 1) -> the first step after which the run had taken it.
     std::map<int, long> checkpointSteps;
     // Why the run cannot be raced (the replay does not read, never starts play), or empty.
@@ -30,14 +33,27 @@ struct GhostTrack {
     // practice checkpoint, from the step the run first took it. Nothing past the run's end,
     // or when the run never took that checkpoint.
     std::optional<GhostPose> at(long step, int fromCheckpoint = 0) const {
+        const auto s = index(step, fromCheckpoint);
+        if (!s || *s >= poses.size()) return std::nullopt;
+        return poses[*s];
+    }
+    // What the run held then, as at() counts the steps; nothing past its end.
+    std::optional<unsigned> heldAt(long step, int fromCheckpoint = 0) const {
+        const auto s = index(step, fromCheckpoint);
+        if (!s || *s >= held.size()) return std::nullopt;
+        return held[*s];
+    }
+
+private:
+    std::optional<std::size_t> index(long step, int fromCheckpoint) const {
         long s = step;
         if (fromCheckpoint > 0) {
             const auto it = checkpointSteps.find(fromCheckpoint);
             if (it == checkpointSteps.end()) return std::nullopt;
             s += it->second;
         }
-        if (s < 0 || std::size_t(s) >= poses.size()) return std::nullopt;
-        return poses[std::size_t(s)];
+        if (s < 0) return std::nullopt;
+        return std::size_t(s);
     }
 };
 

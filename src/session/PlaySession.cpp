@@ -49,7 +49,8 @@ PlaySession::PlaySession(FrameLoop& loop, PageLayers layers, std::string progres
       recordPath_(std::move(progressPath)),
       log_(std::move(log)),
       files_(recordPath_, log_),
-      book_(files_.unusable() ? std::string() : recordPath_, log_) {
+      book_(files_.unusable() ? std::string() : recordPath_, log_),
+      stretchBests_(files_.unusable() ? std::string() : recordPath_, log_) {
     timerFile_ = files_.timer();
     if (files_.record()) {
         recordText_ = *files_.record();
@@ -111,9 +112,7 @@ void PlaySession::practice(int checkpoint, std::string recordText) {
 
 std::optional<long> PlaySession::segmentBest() const {
     if (!practice_) return std::nullopt;
-    const auto it = segmentBests_.find(practice_->checkpoint);
-    if (it == segmentBests_.end()) return std::nullopt;
-    return it->second;
+    return stretchBests_.at(practice_->checkpoint);
 }
 
 void PlaySession::practiceTick(const TickReport& report) {
@@ -139,8 +138,7 @@ void PlaySession::practiceTick(const TickReport& report) {
     // The segment ends at the checkpoint that follows the chosen one in the level's order.
     if (p.checkpoint < int(TickReport::kMostIndexed) && report.checkpointTaken(std::size_t(p.checkpoint))) {
         p.done = true;
-        auto [it, fresh] = segmentBests_.try_emplace(p.checkpoint, p.ticks);
-        if (!fresh && p.ticks < it->second) it->second = p.ticks;
+        stretchBests_.note(p.checkpoint, p.ticks);
     }
 }
 
@@ -155,6 +153,12 @@ void PlaySession::noteCheckpoints(const TickReport& report) {
         // The record of the moment, standing where the checkpoint put the respawn point.
         if (!practice_) book_.note(int(i) + 1, atCheckpoint());
     }
+}
+
+void PlaySession::noteSkipped(long periods) {
+    if (!playing_ || periods <= 0) return;
+    skippedInRun_ += periods;
+    if (skippedInRun_ > kMostSkippedPeriods) timer_.mark(RunMark::LateFrames);
 }
 
 bool developerSwitchOn(const DebugSwitches& d) {
@@ -215,6 +219,7 @@ void PlaySession::countAndKeep() {
         // worth continuing alone until it has progress of its own.
         guardingKept_ = offered_ && !continued;
         playing_ = true;
+        skippedInRun_ = 0;
         offered_ = false;
         continuing_ = false;
         tookUpRun_ = false;

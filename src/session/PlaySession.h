@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "session/GhostTrack.h"
+#include "session/PracticeBests.h"
 #include "session/PracticeBook.h"
 #include "session/ProgressFiles.h"
 #include "session/RunMarks.h"
@@ -76,11 +77,16 @@ public:
 
     // The game speed from now on (a replay's `speed` line): below 100 % the run is marked.
     void noteSpeed(int percent) { marks_.noteSpeed(percent); }
+    // Before a tick: the tick periods a late frame dropped before it (a replay's skip line);
+    // past kMostSkippedPeriods in all during play, the run is marked.
+    void noteSkipped(long periods);
     // Practice from checkpoint `checkpoint` (from 1) with the record `recordText` (a replay's
     // `practice` line): the run is marked, play starts there (or goes back there), and from
     // now on nothing is written to the progress or the best; R goes back there.
     void practice(int checkpoint, std::string recordText);
     bool practising() const { return practice_.has_value(); }
+    // The checkpoint practised from now (from 1), or 0 outside practice.
+    int practiceCheckpoint() const { return practice_ ? practice_->checkpoint : 0; }
     const RunMarks& marks() const { return marks_; }
     // The checkpoints this player has reached, with their records.
     const PracticeBook& checkpointsReached() const { return book_; }
@@ -88,6 +94,8 @@ public:
     // took from there to the next checkpoint in this session.
     long segmentTicks() const { return practice_ ? practice_->ticks : 0; }
     std::optional<long> segmentBest() const;
+    // The best of every stretch practised, kept across games (PracticeBests).
+    const PracticeBests& stretchBests() const { return stretchBests_; }
 
     // --- The ghost ------------------------------------------------------------------------
 
@@ -169,6 +177,7 @@ private:
     RunTimer timer_;
     std::optional<RunTimer> carried_;
     bool tookUpRun_ = false;
+    long skippedInRun_ = 0;  // tick periods late frames dropped during play
     bool offered_ = false;
     bool continuing_ = false;
     bool playing_ = false;
@@ -198,7 +207,7 @@ private:
     RunMarks marks_;
     PracticeBook book_;
     std::optional<Practice> practice_;
-    std::map<int, long> segmentBests_;  // checkpoint -> least ticks to the next, this session
+    PracticeBests stretchBests_;  // checkpoint -> least ticks to the next, kept with the progress
     // The last checkpoint taken and its split, shown for a few seconds with the timer on.
     int noticeCheckpoint_ = 0;
     long noticeSplit_ = 0;

@@ -36,7 +36,7 @@ void RunTimer::count(const TickReport& r) {
 
 std::string runMarksText(unsigned marks) {
     static const char* const names[] = {"record loaded", "continued after a quit", "practice", "assist",
-                                        "developer switch"};
+                                        "developer switch", "late frames"};
     std::string out;
     for (unsigned i = 0; i < std::size(names); ++i)
         if (marks >> i & 1) out += (out.empty() ? "" : ", ") + std::string(names[i]);

@@ -16,8 +16,14 @@ namespace tc {
 // that changes play or the view (flight, the free camera, lag, the map editor, an overlay). One
 // bit each, as the timer file and a replay's verification name them; a marked run never sets a
 // best time.
-enum class RunMark : unsigned { RecordLoaded = 1, Continued = 2, Practice = 4, Assist = 8, DeveloperSwitch = 16 };
-inline constexpr unsigned kAllRunMarks = 31;
+// Late frames mark a run once the tick periods they dropped during play come to more than
+// kMostSkippedPeriods in all: a stall shortens the game's timed waits (a death's respawn
+// wait, a pickup's) while every tick still counts, so a run with long stalls is not clean.
+enum class RunMark : unsigned {
+    RecordLoaded = 1, Continued = 2, Practice = 4, Assist = 8, DeveloperSwitch = 16, LateFrames = 32
+};
+inline constexpr unsigned kAllRunMarks = 63;
+inline constexpr long kMostSkippedPeriods = 60;  // one second of tick periods
 // "record loaded, continued after a quit", in the order of the bits; "none" for none.
 std::string runMarksText(unsigned marks);
 

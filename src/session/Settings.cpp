@@ -50,6 +50,7 @@ const std::vector<SettingEntry>& settingEntries() {
         {"show_timer", "Show timer", SettingEntry::Switch, nullptr, &Settings::showTimer, 0, kRacePage},
         {"game_speed", "Game speed", SettingEntry::Percent, &Settings::gameSpeed, nullptr, 50, kRacePage},
         {"ghost", "Ghost of best run", SettingEntry::Switch, nullptr, &Settings::ghost, 0, kRacePage},
+        {"show_inputs", "Show inputs", SettingEntry::Switch, nullptr, &Settings::showInputs, 0, kRacePage},
     };
     return entries;
 }

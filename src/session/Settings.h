@@ -30,6 +30,9 @@ struct Settings {
     // A translucent figure that plays the best run (or a replay named on the command line)
     // beside the live one.
     bool ghost = false;
+    // A small panel in a corner showing the game's actions as they are held, the player's
+    // and, while a ghost races, the ghost's as its run held them.
+    bool showInputs = false;
     // The Controls page's bindings, kept in the file as "keys.ACTION=..." and "pad.ACTION=..."
     // lines for the actions that differ from the defaults.
     Bindings controls = Bindings::defaults();

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "FrameLoop.h"
 #include "headless/HeadlessHost.h"
@@ -322,6 +323,39 @@ TEST_F(PlatformPause, TheHintsAndTheTitleShowThePlayersKeysAndThePadsButtons) {
     shown = images(g.a);
     EXPECT_NE(std::find(shown.begin(), shown.end(), keys + "U_Key_Dark.png"), shown.end());
     EXPECT_TRUE(wrote(g.a, spacedTitle("Press U To Start")));
+}
+
+// The input display: off by default; on, the frame shows the player's panel with the jump
+// box lit while the game holds W, and unlit once it comes up.
+TEST_F(PlatformPause, TheInputDisplayShowsWhatTheGameHolds) {
+    auto jumpInk = [](const RecordingCanvas& c) -> std::optional<Color> {
+        std::optional<Color> ink;
+        for (const auto& op : c.ops)
+            if (op.kind == DrawOp::FillText && op.text == "Jump") ink = std::get<Color>(op.paint);
+        return ink;
+    };
+    const std::string folder = tempFolder();
+    {
+        WindowedGame off(folder + "/off.ini");
+        off.run(100);
+        EXPECT_FALSE(jumpInk(off.d));
+    }
+    const std::string path = folder + "/settings.ini";
+    std::ofstream(path) << "show_inputs=on\n";
+    WindowedGame g(path);
+    g.run(100);
+    ASSERT_TRUE(jumpInk(g.d));
+    EXPECT_NE(jumpInk(g.d)->r, 0);  // free
+    g.key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    g.d.clear();
+    g.run(50);
+    ASSERT_TRUE(jumpInk(g.d));
+    EXPECT_EQ(jumpInk(g.d)->r, 0);  // held: black on the lit box
+    g.key(SDL_KEYUP, SDL_SCANCODE_W);
+    g.d.clear();
+    g.run(50);
+    ASSERT_TRUE(jumpInk(g.d));
+    EXPECT_NE(jumpInk(g.d)->r, 0);
 }
 
 // The value the pause panel shows beside the option `label`, as drawn now.

@@ -207,6 +207,46 @@ TEST_F(PlatformWindow, NewRunBeginsAFreshRunAtOnceAndThePanelLeavesForTheTitle) 
     std::filesystem::remove_all(home);
 }
 
+// "Leave practice" in the pause panel ends the practice game and takes up the player's own
+// from the kept progress at once: the events say a reset and a start that continues, the
+// runs folder holds the practice and then a continued run, and the kept progress is as it was.
+TEST_F(PlatformWindow, LeavePracticeTakesUpThePlayersOwnGameAtOnce) {
+    std::string home = std::string(::testing::TempDir()) + "/leave-home.XXXXXX";
+    ASSERT_TRUE(::mkdtemp(home.data()));
+    const std::string data = home + "/data/tumblecrag";
+    const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+                                          "XDG_DATA_HOME=" + home + "/data"};
+    std::filesystem::create_directories(data);
+    const std::string kept = "-9000\n-700\ntrue\ntrue\n167\n167\n167\n-9000\n-700\n50\n1000\n";
+    tc::test::writeText(data + "/progress.txt", kept);
+    tc::test::writeText(data + "/progress.txt.checkpoints", "1 -9000 -700 true true 167 167 167 -9000 -700 50 1000\n");
+    const std::string press = "'" + std::string(TUMBLECRAG_PRESS_KEY) + "' ";
+    auto r = underX("'" + kExe + "' --practice 1 --events '" + home + "/events' & game=$!; sleep 3; " + press +
+                        "Escape; echo \"key $?\"; sleep 0.5; " + press + "Down; " + press + "Down; " + press +
+                        "Return; sleep 2; kill -TERM $game; wait $game; echo \"status $?\"",
+                    env);
+    ASSERT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+    if (r.out.find("key 0") == std::string::npos) {
+        std::filesystem::remove_all(home);
+        GTEST_SKIP() << "no key could be pressed on the display (XTEST): " << r.out;
+    }
+    const std::string events = tc::test::slurp(home + "/events");
+    std::vector<std::string> kinds;
+    for (std::size_t at = events.find("\"event\":\""); at != std::string::npos; at = events.find("\"event\":\"", at + 1))
+        kinds.push_back(events.substr(at + 9, events.find('"', at + 9) - at - 9));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"start", "pause", "reset", "start", "reset"})) << events;
+    EXPECT_NE(events.find("\"from\":\"continue\""), std::string::npos) << events;
+    std::vector<std::string> runs;
+    for (const auto& e : std::filesystem::directory_iterator(data + "/runs")) runs.push_back(e.path().string());
+    std::sort(runs.begin(), runs.end());
+    ASSERT_EQ(runs.size(), 2u);
+    const std::string first = tc::test::slurp(runs[0]), second = tc::test::slurp(runs[1]);
+    EXPECT_NE(first.find(" practice "), std::string::npos) << first.substr(0, 300);
+    EXPECT_EQ(second.find(" practice "), std::string::npos) << second.substr(0, 300);
+    EXPECT_NE(second.find(" continue "), std::string::npos) << second.substr(0, 300);
+    std::filesystem::remove_all(home);
+}
+
 // Over kept progress one W only asks: the game neither starts nor records it, and the
 // kept record stays. W again starts a fresh game, which the recording holds once, and
 // closing before its first checkpoint still leaves the kept record.

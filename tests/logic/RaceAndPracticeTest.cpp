@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "TestWorld.h"
@@ -13,10 +14,12 @@
 #include "runmode/GhostReplay.h"
 #include "runmode/Replay.h"
 #include "session/GameClock.h"
+#include "session/PracticeBests.h"
 #include "session/PracticeBook.h"
 #include "session/PlaySession.h"
 #include "session/panel/PracticePage.h"
 #include "runmode/RecordingCanvas.h"
+#include "session/HeldInputs.h"
 
 namespace tc {
 namespace {
@@ -293,6 +296,43 @@ TEST(Ghost, TheTrackFollowsTheRunStepByStep) {
     EXPECT_EQ(last->y, p.y);
 }
 
+// What the ghost's input display shows: at every step of play the track holds the actions
+// its run held then, as the run's own input says.
+TEST(Ghost, TheTrackHoldsWhatTheRunHeldStepByStep) {
+    const std::string live = replayPath("route-1.replay");
+    const GhostTrack track = ghostFromReplay(ghostOf(live));
+    ASSERT_TRUE(track.usable()) << track.problem;
+    ASSERT_EQ(track.held.size(), track.poses.size());
+    std::ifstream in(live);
+    const std::vector<ReplayEvent> events = parseReplay(in);
+    HeadlessOptions o = tc::test::withLevel();
+    o.replayPath = live;
+    test::TestWorld w(o);
+    std::set<std::string> keys;
+    unsigned buttons = 0;
+    std::size_t next = 0;
+    long compared = 0;
+    std::set<unsigned> seen;
+    w.run.run(lastTick(live), [&](FrameLoop& loop) {
+        for (; next < events.size() && events[next].tick <= loop.acceptedTicks; ++next) {
+            const ReplayEvent& e = events[next];
+            if (e.kind == ReplayEvent::KeyDown) keys.insert(e.code);
+            if (e.kind == ReplayEvent::KeyUp) keys.erase(e.code);
+            if (e.kind == ReplayEvent::Press) buttons |= 1u << unsigned(e.button);
+            if (e.kind == ReplayEvent::Release) buttons &= ~(1u << unsigned(e.button));
+        }
+        if (!loop.view().title().check) return;
+        const auto held = track.heldAt(w.run.session().stepsPlayed());
+        ASSERT_TRUE(held) << "tick " << loop.acceptedTicks;
+        EXPECT_EQ(*held, heldActions(keys, buttons)) << "tick " << loop.acceptedTicks;
+        seen.insert(*held);
+        ++compared;
+    });
+    EXPECT_GT(compared, 100);
+    EXPECT_GE(seen.size(), 3u);  // the run held several things: the check compares something
+    EXPECT_FALSE(track.heldAt(long(track.held.size())));
+}
+
 TEST(Ghost, ARecordedRunWithItsHeaderIsRacedLikeTheInputItWasRecordedFrom) {
     // The window's recordings carry a header, state hashes and the clipboard's reads: the
     // ghost plays them as the headless run does, so its track is the same.
@@ -385,6 +425,7 @@ TEST(Practice, StartsAtEachCheckpointReachedWithItsHooksAndRGoesBackThere) {
         int checkpoint;
         bool hook;
     };
+    std::map<int, long> bests;
     // The hook is picked up between the second and the third checkpoint of the route.
     for (const Case c : {Case{1, false}, Case{2, false}, Case{3, true}, Case{5, true}}) {
         HeadlessOptions o = tc::test::withLevel();
@@ -441,7 +482,57 @@ TEST(Practice, StartsAtEachCheckpointReachedWithItsHooksAndRGoesBackThere) {
         EXPECT_EQ(slurp(progress), kept);
         EXPECT_EQ(slurp(progress + ".timer"), keptTimer);
         EXPECT_EQ(slurp(progress + ".checkpoints"), keptBook);
+        // The stretch's best outlives the game: kept beside the progress in a file of its
+        // own, which the next game reads.
+        const long best = *w.run.session().segmentBest();
+        EXPECT_NE(slurp(progress + ".practice").find(std::to_string(c.checkpoint) + " " + std::to_string(best) + "\n"),
+                  std::string::npos)
+            << slurp(progress + ".practice");
+        bests[c.checkpoint] = best;
     }
+    HeadlessOptions o = tc::test::withLevel();
+    o.progressPath = progress;
+    o.practice = 3;
+    test::TestWorld again(o, false);
+    ASSERT_EQ(again.run.startOptions(), "");
+    EXPECT_EQ(again.run.session().stretchBests().bests(), bests);
+    for (int i = 0; i < 2000 && !again.game().menu.check; ++i) again.ticks(1);
+    ASSERT_TRUE(again.run.session().segmentBest());
+    EXPECT_EQ(*again.run.session().segmentBest(), bests[3]);
+    again.run.close();
+    EXPECT_EQ(slurp(progress), kept);
+}
+
+// The stretch bests' file: what it writes reads back; a line that is not a stretch and its
+// time refuses the file; only a better time replaces a best.
+TEST(Practice, TheStretchBestsReadBackKeepTheLeastAndABadFileIsRefused) {
+    const std::map<int, long> bests{{1, 354}, {2, 90}, {17, 4000}};
+    std::string why;
+    EXPECT_EQ(PracticeBests::read(PracticeBests::text(bests), why), bests) << why;
+    EXPECT_EQ(PracticeBests::read("", why), (std::map<int, long>{}));
+    EXPECT_EQ(PracticeBests::read("3 120\r\n\n5 60\n", why), (std::map<int, long>{{3, 120}, {5, 60}})) << why;
+    for (const char* bad : {"3", "x 12", "3 12 4", "0 12", "3 -5", "3 99999999999", "3 12\n3 11\n", "3 1.5"}) {
+        why.clear();
+        EXPECT_FALSE(PracticeBests::read(bad, why)) << bad;
+        EXPECT_NE(why.find("line"), std::string::npos) << bad;
+    }
+    const std::string progress = freshFolder() + "/progress.txt";
+    {
+        PracticeBests b(progress, {});
+        EXPECT_TRUE(b.note(4, 300));
+        EXPECT_FALSE(b.note(4, 300));  // as good is no better
+        EXPECT_FALSE(b.note(4, 310));
+        EXPECT_TRUE(b.note(4, 250));
+        EXPECT_TRUE(b.note(2, 100));
+        EXPECT_EQ(b.sum(), 350);
+    }
+    PracticeBests again(progress, {});
+    EXPECT_EQ(again.bests(), (std::map<int, long>{{2, 100}, {4, 250}}));
+    spit(progress + ".practice", "not a stretch\n");
+    std::vector<std::string> said;
+    PracticeBests refused(progress, [&](std::string_view l) { said.emplace_back(l); });
+    EXPECT_TRUE(refused.bests().empty());
+    EXPECT_FALSE(said.empty());
 }
 
 TEST(Practice, ACheckpointNotReachedIsRefused) {

@@ -262,6 +262,42 @@ TEST_F(VerifyReplay, DeveloperSwitchesMarkTheRun) {
     }
 }
 
+// Late frames recorded as they were played: a stall that drops more than a second of tick
+// periods in all (the respawn wait or a pickup's then ends early) marks the run; a hiccup
+// of a few periods does not.
+TEST_F(VerifyReplay, LateFramesPastASecondMarkTheRun) {
+    std::ifstream f(TUMBLECRAG_SOURCE_DIR "/replays/full-run.replay", std::ios::binary);
+    const std::vector<ReplayEvent> run = parseReplay(f);
+    struct Case {
+        const char* name;
+        std::vector<long> skips;  // periods, one skip line each, from tick 600 on
+        bool marked;
+    };
+    const Case cases[] = {
+        {"a hiccup", {3}, false},
+        {"hiccups up to a second", {20, 20, 20}, false},
+        {"a stall of a second", {61}, true},
+        {"hiccups past a second", {30, 31}, true},
+        {"a huge stall", {2'000'000'000}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<ReplayEvent> events = run;
+        long at = 600;
+        for (long periods : c.skips) {
+            ReplayEvent skip{ReplayEvent::Skip, at};
+            skip.periods = periods;
+            events.push_back(skip);
+            at += 50;
+        }
+        std::stable_sort(events.begin(), events.end(), [](const ReplayEvent& a, const ReplayEvent& b) { return a.tick < b.tick; });
+        const Verification v = verifyReplay(recordRun(events, 8600, test::committedLevel()), test::committedLevel());
+        EXPECT_EQ(v.mismatchTick, 0) << c.name << ": " << v.problem;
+        EXPECT_EQ(v.skips, long(c.skips.size())) << c.name;
+        EXPECT_EQ(v.marksText.find("late frames") != std::string::npos, c.marked) << c.name << ": " << v.marksText;
+        EXPECT_EQ(v.verdict, c.marked ? Verdict::Marked : Verdict::Clean) << c.name << ": " << v.problem << " " << v.ticks;
+    }
+}
+
 // A last line naming the largest tick there is: refused at once, with no tick played.
 TEST_F(VerifyReplay, TheLargestTickIsRefusedWithinASecond) {
     std::vector<std::string> lines = lines_;

@@ -1,5 +1,6 @@
 #include "session/panel/PracticePage.h"
 
+#include "session/RunTimer.h"
 #include "session/panel/PanelDrawing.h"
 
 namespace tc {
@@ -95,6 +96,20 @@ void PracticePage::draw(Canvas& c) const {
         if (chosen) rect(c, row.x, row.y, row.w, row.h, kChosen);
         const std::string label = "Checkpoint " + std::to_string(rows_[std::size_t(i)]) + " / " + std::to_string(total_);
         text(c, base, 0.6, label, row.x + 30, row.y + 68, chosen ? kChosen : kPaper, chosen ? Ink("white") : kInk);
+        if (const auto it = bests_.find(rows_[std::size_t(i)]); it != bests_.end())
+            text(c, base, kLeastText, "best " + runTimeText(it->second), row.x + 500, row.y + 68, chosen ? kChosen : kPaper,
+                 chosen ? Ink("white") : kInk);
+    }
+    if (!bests_.empty()) {
+        // What the stretches practised would come to, each at its best.
+        long sum = 0;
+        for (const auto& [k, t] : bests_) sum += t;
+        // A stretch ends at the next checkpoint: the last one begins none.
+        const std::size_t stretches = total_ > 1 ? total_ - 1 : bests_.size();
+        text(c, base, kLeastText,
+             "Best possible " + runTimeText(sum) + "  (" + std::to_string(bests_.size()) + " of " +
+                 std::to_string(stretches) + " stretches)",
+             kLeft + 760, kTop + 105, kPaper, kInk);
     }
     // Only the keys that do something: with nothing to choose, Escape alone.
     text(c, base, kLeastText, rows_.empty() ? "Esc: back" : "Arrows: choose    Enter: practise from there    Esc: back",

@@ -1,12 +1,14 @@
 // The pause panel's "Practice" page (also opened by P in the title): the checkpoints this
-// player has reached, in the level's order, each named by its number; choosing one closes the
-// panel and play starts there. The choice is taken by the window, which hands it to the
+// player has reached, in the level's order, each named by its number with the best time of
+// the stretch from it to the next (and, above, the sum of those bests); choosing one closes
+// the panel and play starts there. The choice is taken by the window, which hands it to the
 // session as a replay's `practice` line.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "session/panel/PauseMenu.h"
 
@@ -16,6 +18,9 @@ class PracticePage : public PanelPage {
 public:
     // The checkpoints reached (number from 1 -> record), and how many the level has.
     void setReached(const std::map<int, std::string>& reached, std::size_t total);
+    // The best of each stretch practised (its first checkpoint -> ticks), shown on its row,
+    // and their sum.
+    void setBests(std::map<int, long> bests) { bests_ = std::move(bests); }
 
     void open() override;
     Outcome key(std::string_view code) override;
@@ -35,6 +40,7 @@ public:
 private:
     std::vector<int> rows_;  // checkpoint numbers, in the level's order
     std::size_t total_ = 0;
+    std::map<int, long> bests_;
     int chosen_ = 0;
     std::optional<int> choice_;
 };
