@@ -39,6 +39,15 @@ struct Tuning {
     double orbSizeDivisor = 25, orbSizeScale = 1.5;
     double orbSizeKept = 7, orbSizeSpan = 8, orbHiddenSize = 3;
     double orbFade = 0.001, orbRingFade = 0.01;
+    // The body's box around its reference point (the player's and the enemies'): half its
+    // width each side, its height above the point and below it; and its sensor strips, inset
+    // from the box's ends, this thick, the short ones and the tall ones clear of the box's
+    // top and bottom by these margins.
+    double bodyHalfWidth = 25, bodyAboveRef = 75, bodyBelowRef = 50;
+    double sensorInset = 5, sensorThickness = 10, shortStripMargin = 50, tallStripMargin = 30;
+    // The hook lines leave the body this far above its reference point; the pickaxe's line
+    // starts this long.
+    double hookAnchorHeight = 15, pickaxeStartLength = 20;
     // Waits, in milliseconds.
     double respawnWaitMs = 500;
     double hookGrantWaitMs = 750;     // twice: to the sound, and to the grant
@@ -48,9 +57,9 @@ struct Tuning {
     // above does not build here until it is hashed too.
     void hashInto(Hash64& h) const {
         const auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, b0, b1, b2, b3, b4, b5, c0, c1, c2, d0, d1, d2, e0, e1, e2,
-                     e3, e4, e5, e6, e7, e8, e9, e10, e11, f0, f1, f2] = *this;
+                     e3, e4, e5, e6, e7, e8, e9, e10, e11, g0, g1, g2, g3, g4, g5, g6, g7, g8, f0, f1, f2] = *this;
         for (double v : {a0, a1, a2, a3, a4, a5, a6, a7, a8, b0, b1, b2, b3, b4, b5, c0, c1, c2, d0, d1, d2, e0, e1,
-                         e2, e3, e4, e5, e6, e7, e8, e9, e10, e11, f0, f1, f2})
+                         e2, e3, e4, e5, e6, e7, e8, e9, e10, e11, g0, g1, g2, g3, g4, g5, g6, g7, g8, f0, f1, f2})
             h.number(v);
     }
 };

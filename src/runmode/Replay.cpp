@@ -7,6 +7,7 @@
 #include "core/Hash64.h"
 #include "core/NumberText.h"
 #include "core/LogText.h"
+#include "session/KeyNames.h"
 #include "storage/Record.h"
 
 #ifndef TUMBLECRAG_VERSION
@@ -115,6 +116,8 @@ ReplayHeader ReplayReader::readHeader() {
             lineWaiting_ = true;
             break;
         }
+        if (key.size() > 1 && (key[0] == '-' || key[0] == '+') && startsWithDigit(key.substr(1)))
+            fail("ticks count from 1");
         std::string a, b, rest;
         if (key == "version") {
             if (!(ls >> a) || (ls >> rest)) fail("a version line names one version");
@@ -214,6 +217,9 @@ std::optional<ReplayEvent> ReplayReader::next() {
         if (verb == "down" || verb == "up") {
             e.kind = verb == "down" ? ReplayEvent::KeyDown : ReplayEvent::KeyUp;
             if (!(ls >> e.code)) fail("a key event needs a key name");
+            // A key the keyboard names, or the one the window writes for a key without a name.
+            if (!isKeyName(e.code) && e.code != "Unidentified")
+                fail("unknown key \"" + logExcerpt(e.code, 40) + "\"");
         } else if (verb == "press" || verb == "release") {
             e.kind = verb == "press" ? ReplayEvent::Press : ReplayEvent::Release;
             if (!(ls >> e.button) || e.button < 0 || e.button > 4) fail("a button event needs a button number 0-4");

@@ -195,12 +195,12 @@ TEST_F(PlatformFailures, HostileInputFilesGiveOneShortLine) {
 }
 
 // A key name the game does not know is logged, but only a short piece of it.
-TEST_F(PlatformFailures, AnUnknownKeyNameIsLoggedShort) {
+// A key no keyboard names is refused before play, in one short line that names it cut short.
+TEST_F(PlatformFailures, AnUnknownKeyNameIsRefusedShort) {
     tc::test::writeText(file("key.replay"), "1 down Key" + std::string(60000, 'Q') + "\n");
     auto r = runProcess({kExe, "--headless", "--ticks", "3", "--replay", file("key.replay")});
-    EXPECT_EQ(r.status, 0) << r.err.substr(0, 400);
-    EXPECT_NE(r.err.find("Unexpected key code: KeyQQQ"), std::string::npos) << r.err.substr(0, 400);
-    EXPECT_LT(r.err.size(), 2000u);
+    EXPECT_EQ(r.status, 2) << r.err.substr(0, 400);
+    expectOneLineNaming(r, "line 1: unknown key \"KeyQQQ");
 }
 
 // A replay far larger than any played one is read as it goes, not held whole.

@@ -144,15 +144,16 @@ TEST(HashCoverage, EveryTuningNumberMovesTheRulesHash) {
     for (int k = 0;; ++k) {
         Tuning t = kTuning;
         auto& [a0, a1, a2, a3, a4, a5, a6, a7, a8, b0, b1, b2, b3, b4, b5, c0, c1, c2, d0, d1, d2, e0, e1, e2, e3, e4,
-               e5, e6, e7, e8, e9, e10, e11, f0, f1, f2] = t;
-        double* fields[] = {&a0, &a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &b0, &b1, &b2, &b3, &b4, &b5, &c0, &c1, &c2,
-                            &d0, &d1, &d2, &e0, &e1, &e2, &e3, &e4, &e5, &e6, &e7, &e8, &e9, &e10, &e11, &f0, &f1, &f2};
+               e5, e6, e7, e8, e9, e10, e11, g0, g1, g2, g3, g4, g5, g6, g7, g8, f0, f1, f2] = t;
+        double* fields[] = {&a0, &a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &b0, &b1, &b2, &b3, &b4, &b5,
+                            &c0, &c1, &c2, &d0, &d1, &d2, &e0, &e1, &e2, &e3, &e4, &e5, &e6, &e7, &e8,
+                            &e9, &e10, &e11, &g0, &g1, &g2, &g3, &g4, &g5, &g6, &g7, &g8, &f0, &f1, &f2};
         if (k >= int(std::size(fields))) break;
         *fields[k] = std::nextafter(*fields[k], 1e9);
         EXPECT_NE(tuningHash(t), base) << "tuning field " << k;
         ++checked;
     }
-    EXPECT_EQ(checked, 36);
+    EXPECT_EQ(checked, 45);
     // The rules hash takes them after the rules' version and the tick's length.
     Hash64 without;
     without.count(kRulesVersion);

@@ -75,6 +75,39 @@ TEST(PickupReplay, TheRecordedWindowSizeAimsTheHookTheSameInAnyWindow) {
     EXPECT_FALSE(play(false, {1920, 1080}) == asRecorded);  // what a size line is for
 }
 
+// Input the reader refuses with one line naming it, where it once took it without a word: a key
+// no keyboard names, a NUL inside a key's name, a tick below 1 among a header's lines.
+TEST(ReplayText, UnknownKeysAndTicksBelowOneAreRefused) {
+    const std::string header = "tumblecrag replay 1\nversion 0.0.0\nlevel 0000000000000001\nrules 0000000000000002\n"
+                               "window 800 600\nseed 1\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string said;  // empty: reads
+    };
+    const Case cases[] = {
+        {"a known key", "6 down KeyW\n7 up KeyW\n", ""},
+        {"the key the window writes for a key without a name", "6 down Unidentified\n", ""},
+        {"an unknown key", "6 down BogusKey\n", "line 1: unknown key \"BogusKey\""},
+        {"a NUL in a key's name", std::string("6 down Key\0W\n", 14), "line 1: unknown key"},
+        {"a tick below 1 without a header", "-5 down KeyW\n", "line 1: ticks count from 1"},
+        {"a tick below 1 after a header", header + "-5 down KeyW\n", "line 7: ticks count from 1"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        std::string said;
+        try {
+            parseReplay(in);
+        } catch (const ReplayError& e) {
+            said = e.message;
+        }
+        if (c.said.empty())
+            EXPECT_EQ(said, "") << c.name;
+        else
+            EXPECT_EQ(said.rfind(c.said, 0), 0u) << c.name << ": " << said;
+    }
+}
+
 // The size line's text: written by the recorder, read back by the headless driver, checked.
 TEST(ReplayText, SizeLinesReadBackAndBadOnesAreRefused) {
     const ReplayEvent e{ReplayEvent::Size, 7, {}, 0, 1280, 720};

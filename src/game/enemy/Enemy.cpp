@@ -129,18 +129,18 @@ void Enemy::colide() {
         if (std::fabs(velX) > std::fabs(velY)) {
             if (velX > 0) {
                 velX = 0;
-                x = -(r.x + r.width) - 25;
+                x = -(r.x + r.width) - kTuning.bodyHalfWidth;
             } else {
                 if (velX < 0) velX = 0;
-                x = -r.x + 25;
+                x = -r.x + kTuning.bodyHalfWidth;
             }
         } else {
             if (velY > 0) {
                 velY = 0;
-                y = -(r.y + r.height) - 75;
+                y = -(r.y + r.height) - kTuning.bodyAboveRef;
             } else {
                 if (velY < 0) velY = 0;
-                y = -r.y + 50;
+                y = -r.y + kTuning.bodyBelowRef;
                 jump = coyoteTime;
             }
         }
@@ -152,7 +152,7 @@ void Enemy::colide() {
     pass([&](std::size_t i) {
         if (collisionCheck(2, i, ground) && !collisionCheck(3, i, ground)) {
             if (velX > 0) velX = 0;
-            x = -(rows[i].x + rows[i].width) - 25;
+            x = -(rows[i].x + rows[i].width) - kTuning.bodyHalfWidth;
             wallJumpLeft = true;
         }
         return false;
@@ -161,7 +161,7 @@ void Enemy::colide() {
     pass([&](std::size_t i) {
         if (collisionCheck(3, i, ground) && !collisionCheck(2, i, ground)) {
             if (velX < 0) velX = 0;
-            x = -rows[i].x + 25;
+            x = -rows[i].x + kTuning.bodyHalfWidth;
             wallJumpRight = true;
         }
         return false;
@@ -170,7 +170,7 @@ void Enemy::colide() {
     pass([&](std::size_t i) {
         if (collisionCheck(0, i, ground) && !collisionCheck(1, i, ground)) {
             if (velY < 0) velY = 0;
-            y = -rows[i].y + 50;
+            y = -rows[i].y + kTuning.bodyBelowRef;
             jump = coyoteTime;
         }
         return false;
@@ -179,7 +179,7 @@ void Enemy::colide() {
     pass([&](std::size_t i) {
         if (collisionCheck(1, i, ground) && !collisionCheck(0, i, ground)) {
             if (velY > 0) velY = 0;
-            y = -(rows[i].y + rows[i].height) - 75;
+            y = -(rows[i].y + rows[i].height) - kTuning.bodyAboveRef;
         }
         return false;
     });
@@ -187,14 +187,14 @@ void Enemy::colide() {
     pass([&](std::size_t i) {
         if (collisionCheck(4, i, ground)) {
             if (velX > 0) velX = 0;
-            x = -(rows[i].x + rows[i].width) - 25;
+            x = -(rows[i].x + rows[i].width) - kTuning.bodyHalfWidth;
         }
         return false;
     });
     pass([&](std::size_t i) {
         if (collisionCheck(5, i, ground)) {
             if (velX < 0) velX = 0;
-            x = -rows[i].x + 25;
+            x = -rows[i].x + kTuning.bodyHalfWidth;
         }
         return false;
     });

@@ -68,7 +68,7 @@ void Hook::update() {
     auto& p = links_.player;
     const auto& cam = links_.camera;
     x1 = -p.x + cam.x;
-    y1 = -p.y + cam.y - 15;
+    y1 = -p.y + cam.y - kTuning.hookAnchorHeight;
     length = std::hypot(x2 + cam.x - x1, y2 + cam.y - y1);
     if (motion) move(trajectory.x, trajectory.y);
     if (!links_.debug.grappleHookTest) {
@@ -172,8 +172,8 @@ void HookII::update() {
     const auto& p = links_.player;
     const auto& cam = links_.camera;
     x1 = -p.x + cam.x;
-    y1 = -p.y + cam.y - 15;
-    length = 20;
+    y1 = -p.y + cam.y - kTuning.hookAnchorHeight;
+    length = kTuning.pickaxeStartLength;
     if (motion) {
         move(trajectory.x, trajectory.y);
         links_.host.log(shortestNumber(trajectory.x) + " " + shortestNumber(trajectory.y));

@@ -156,18 +156,18 @@ bool Player::getUnstuck() {
         if (std::fabs(velX) > std::fabs(velY)) {
             if (velX > 0) {
                 velX = 0;
-                x = -r.x - 25 - r.width;
+                x = -r.x - kTuning.bodyHalfWidth - r.width;
             } else {
                 if (velX < 0) velX = 0;
-                x = -r.x + 25;
+                x = -r.x + kTuning.bodyHalfWidth;
             }
         } else {
             if (velY > 0) {
                 velY = 0;
-                y = -r.y - 75 - r.height;
+                y = -r.y - kTuning.bodyAboveRef - r.height;
             } else {
                 if (velY < 0) velY = 0;
-                y = -r.y + 50;
+                y = -r.y + kTuning.bodyBelowRef;
                 jump = coyoteTime;
             }
         }
@@ -184,7 +184,7 @@ void Player::wallPasses() {
     groundPass([&](std::size_t i) {
         if (collisionCheck(2, i, ground) && !collisionCheck(3, i, ground)) {
             if (velX > 0) velX = 0;
-            x = -rows[i].x - 25 - rows[i].width;
+            x = -rows[i].x - kTuning.bodyHalfWidth - rows[i].width;
             wallJumpLeft = true;
         }
         return false;
@@ -193,7 +193,7 @@ void Player::wallPasses() {
     groundPass([&](std::size_t i) {
         if (collisionCheck(3, i, ground) && !collisionCheck(2, i, ground)) {
             if (velX < 0) velX = 0;
-            x = -rows[i].x + 25;
+            x = -rows[i].x + kTuning.bodyHalfWidth;
             wallJumpRight = true;
         }
         return false;
@@ -207,7 +207,7 @@ void Player::floorAndCeilingPasses() {
     groundPass([&](std::size_t i) {
         if (collisionCheck(0, i, ground) && !collisionCheck(1, i, ground)) {
             if (velY < 0) velY = 0;
-            y = -rows[i].y + 50;
+            y = -rows[i].y + kTuning.bodyBelowRef;
             jump = coyoteTime;
         }
         return false;
@@ -216,7 +216,7 @@ void Player::floorAndCeilingPasses() {
     groundPass([&](std::size_t i) {
         if (collisionCheck(1, i, ground) && !collisionCheck(0, i, ground)) {
             if (velY > 0) velY = 0;
-            y = -rows[i].y - 75 - rows[i].height;
+            y = -rows[i].y - kTuning.bodyAboveRef - rows[i].height;
         }
         return false;
     });
@@ -229,14 +229,14 @@ void Player::ledgePasses() {
     groundPass([&](std::size_t i) {
         if (collisionCheck(4, i, ground)) {
             if (velX > 0) velX = 0;
-            x = -rows[i].x - 25 - rows[i].width;
+            x = -rows[i].x - kTuning.bodyHalfWidth - rows[i].width;
         }
         return false;
     });
     groundPass([&](std::size_t i) {
         if (collisionCheck(5, i, ground)) {
             if (velX < 0) velX = 0;
-            x = -rows[i].x + 25;
+            x = -rows[i].x + kTuning.bodyHalfWidth;
         }
         return false;
     });

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Tuning.h"
 #include "world/GroundGrid.h"
 #include "world/Hitbox.h"
 
@@ -14,15 +15,20 @@ inline constexpr int kWholeBody = 100;
 
 // The seven parts, as offsets from the reference point in world orientation (y down): parts
 // 0-5, then the whole body at index 6.
-inline std::vector<Hitbox> parts(double bx = -25, double by = -75, double w = 50, double h = 125) {
+inline std::vector<Hitbox> parts() {
+    const Tuning& t = kTuning;
+    const double bx = -t.bodyHalfWidth, by = -t.bodyAboveRef, w = 2 * t.bodyHalfWidth,
+                 h = t.bodyAboveRef + t.bodyBelowRef;
+    const double in = t.sensorInset, thick = t.sensorThickness, shortM = t.shortStripMargin,
+                 tallM = t.tallStripMargin;
     return {
-        Hitbox(bx + 5, by + h - 10, w - 10, 10),    // 0 bottom strip
-        Hitbox(bx + 5, by, w - 10, 10),             // 1 top strip
-        Hitbox(bx, by + 50, 10, h - 100),           // 2 short left strip
-        Hitbox(bx + w - 10, by + 50, 10, h - 100),  // 3 short right strip
-        Hitbox(bx, by + 30, 10, h - 60),            // 4 tall left strip
-        Hitbox(bx + w - 10, by + 30, 10, h - 60),   // 5 tall right strip
-        Hitbox(bx, by, w, h),                       // 100 whole body
+        Hitbox(bx + in, by + h - thick, w - 2 * in, thick),                  // 0 bottom strip
+        Hitbox(bx + in, by, w - 2 * in, thick),                              // 1 top strip
+        Hitbox(bx, by + shortM, thick, h - 2 * shortM),                      // 2 short left strip
+        Hitbox(bx + w - thick, by + shortM, thick, h - 2 * shortM),          // 3 short right strip
+        Hitbox(bx, by + tallM, thick, h - 2 * tallM),                        // 4 tall left strip
+        Hitbox(bx + w - thick, by + tallM, thick, h - 2 * tallM),            // 5 tall right strip
+        Hitbox(bx, by, w, h),                                                // 100 whole body
     };
 }
 
