@@ -55,6 +55,8 @@ foreach(f ${LEVEL_FILES})
 endforeach()
 
 file(CONFIGURE OUTPUT ${ASSET_PACK_DIR}/entries.txt CONTENT "${ASSET_LIST}")
+# Every stream compressed, for the page's build, which packs them in tables of its own.
+add_custom_target(asset_streams DEPENDS ${ASSET_STREAMS})
 set(ASSET_STORE ${ASSET_PACK_DIR}/assets.bin)
 add_custom_command(
   OUTPUT ${ASSET_STORE}

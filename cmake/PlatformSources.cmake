@@ -1,33 +1,41 @@
 # What differs between the systems lives in files of its own: a file in a `windows/` folder
 # takes the place of the file of the same name in the folder above it when building for
-# Windows, or is added when there is none; the Linux build never compiles those folders.
+# Windows, or is added when there is none; a file in a `web/` folder does the same when
+# building the page for the browser (emscripten). The Linux build compiles neither folder.
 include_guard(GLOBAL)
 
 # Filters the list named `var` (absolute paths) for the system being built.
 function(tumblecrag_platform_sources var)
+  if(WIN32)
+    set(place windows)
+  elseif(EMSCRIPTEN)
+    set(place web)
+  else()
+    set(place "")
+  endif()
   set(chosen)
   set(variants)
   foreach(f ${${var}})
     get_filename_component(dir ${f} DIRECTORY)
     get_filename_component(name ${f} NAME)
     get_filename_component(dirName ${dir} NAME)
-    if(dirName STREQUAL "windows")
-      if(WIN32)
+    if(dirName STREQUAL "windows" OR dirName STREQUAL "web")
+      if(dirName STREQUAL place)
         list(APPEND variants ${f})
       endif()
       continue()
     endif()
-    if(WIN32 AND EXISTS ${dir}/windows/${name})
-      list(APPEND variants ${dir}/windows/${name})
+    if(place AND EXISTS ${dir}/${place}/${name})
+      list(APPEND variants ${dir}/${place}/${name})
       continue()
     endif()
     list(APPEND chosen ${f})
   endforeach()
-  if(WIN32)
-    # The Windows files of a folder globbed without its subfolders.
+  if(place)
+    # The variant files of a folder globbed without its subfolders.
     foreach(f ${${var}})
       get_filename_component(dir ${f} DIRECTORY)
-      file(GLOB extra CONFIGURE_DEPENDS ${dir}/windows/*.cpp)
+      file(GLOB extra CONFIGURE_DEPENDS ${dir}/${place}/*.cpp)
       list(APPEND variants ${extra})
     endforeach()
     list(REMOVE_DUPLICATES variants)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/Durable.h"
 #include "files/FileWrite.h"
 
 namespace tc {
@@ -55,6 +56,7 @@ AppendFile::AppendFile(std::string path, std::string lockFolder, std::string wha
         ::fsync(dir);
         ::close(dir);
     }
+    keptWritten();
 }
 
 AppendFile::~AppendFile() {
@@ -80,11 +82,13 @@ bool AppendFile::write(std::string_view piece) {
         }
         piece.remove_prefix(std::size_t(n));
     }
+    keptWritten();
     return true;
 }
 
 void AppendFile::sync() {
     if (fd_ >= 0 && !failed_) ::fdatasync(fd_);
+    keptWritten();
 }
 
 }  // namespace tc

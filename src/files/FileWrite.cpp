@@ -10,7 +10,9 @@
 #include <cstring>
 #include <vector>
 
+#include "files/Durable.h"
 #include "files/FileRead.h"
+#include "files/RenameNoReplace.h"
 
 namespace tc {
 namespace {
@@ -30,6 +32,7 @@ void flushFolder(const std::string& folder) {
     if (dir < 0) return;
     ::fsync(dir);
     ::close(dir);
+    keptWritten();
 }
 
 // Writes all of `text`; answers 0 or the error.
@@ -168,11 +171,11 @@ std::optional<std::string> keepAside(const std::string& path, std::string& probl
     for (int n = 0; n < kKeptAsideNames; ++n) {
         const std::string aside = at.path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
         // Never onto a name that exists, even one made by a racing copy a moment ago.
-        if (::renameat2(AT_FDCWD, at.path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        int e = renameNoReplace(at.path, aside);
+        if (e == 0) {
             flushFolder(folderOf(at.path));
             return aside;
         }
-        int e = errno;
         if (e == EINVAL || e == ENOSYS) {
             // A file system without that rename: a hard link refuses an existing name too.
             if (::link(at.path.c_str(), aside.c_str()) == 0) {

@@ -163,48 +163,57 @@ public:
     ~WindowGame() { recorder_.copyTo({}); }
 
 
-    // Plays until the window closes, or until the game is left for another (Back to the
-    // title, New run, Leave practice): then answers which, the game closed as at the window's
-    // close, for a fresh one to follow.
-    WindowSession::Next run() {
-        bool closeSent = false;
-        while (running_) {
-            // Keys pressed in the title do what its lines say.
-            input_.router().setTitle(!loop_.view().title().check);
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) handle(e);
-            if (sessionEndAsked()) running_ = false;
-            if (!running_) break;
-            const double windowNow = clock_.now();
-            if (quitAfterMs_ >= 0 && windowNow >= quitAfterMs_ && !closeSent) {
-                closeWindow();
-                closeSent = true;
-            }
-            if (session_.next() != WindowSession::Next::None) break;
-            if (session_.quitChosen() && !closeSent) {
-                closeWindow();
-                closeSent = true;
-            }
-            takeBoardAnswers();
-            if (session_.paused()) {
-                // The game's clock stands still: no tick, no timed sequence, no song starts.
-                if (session_.takeRedraw()) {
-                    session_.drawPanel();
-                    drawFrame();
-                }
-                SDL_WaitEventTimeout(nullptr, 50);
-                continue;
-            }
-            // Whole tick periods passed since the last accepted tick, by the window's clock.
-            const double passed = session_.gameNow(windowNow) - loop_.msPrev;
-            const long periods = long(std::floor(passed / FrameLoop::msPerFrame));
-            host_.pump();
-            if (periods < 1) {
-                waitForNextTick();
-                continue;
-            }
-            playTick(periods);
+    // One pass of the window's loop: its events, then a tick and its frame when the pacing
+    // gate accepts one. Answers what the loop waits for before the next pass; Done when the
+    // window closes or the game is left for another (Back to the title, New run, Leave
+    // practice).
+    WindowApp::Next pass() {
+        if (!running_) return WindowApp::Next::Done;
+        // Keys pressed in the title do what its lines say.
+        input_.router().setTitle(!loop_.view().title().check);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        if (sessionEndAsked()) running_ = false;
+        if (!running_) return WindowApp::Next::Done;
+        const double windowNow = clock_.now();
+        if (quitAfterMs_ >= 0 && windowNow >= quitAfterMs_ && !closeSent_) {
+            closeWindow();
+            closeSent_ = true;
         }
+        if (session_.next() != WindowSession::Next::None) return WindowApp::Next::Done;
+        if (session_.quitChosen() && !closeSent_) {
+            closeWindow();
+            closeSent_ = true;
+        }
+        takeBoardAnswers();
+        if (session_.paused()) {
+            // The game's clock stands still: no tick, no timed sequence, no song starts.
+            if (session_.takeRedraw()) {
+                session_.drawPanel();
+                drawFrame();
+            }
+            return WindowApp::Next::Paused;
+        }
+        // Whole tick periods passed since the last accepted tick, by the window's clock.
+        const double passed = session_.gameNow(windowNow) - loop_.msPrev;
+        const long periods = long(std::floor(passed / FrameLoop::msPerFrame));
+        host_.pump();
+        if (periods < 1) return WindowApp::Next::Tick;
+        playTick(periods);
+        return WindowApp::Next::Pass;
+    }
+
+    // The desktop's wait between passes (a browser waits for its next frame instead).
+    void wait(WindowApp::Next next) {
+        if (next == WindowApp::Next::Paused) SDL_WaitEventTimeout(nullptr, 50);
+        if (next == WindowApp::Next::Tick) waitForNextTick();
+    }
+
+    long acceptedTicks() const { return loop_.acceptedTicks; }
+
+    // After the last pass: the run's files closed as at the window's close. Answers the game
+    // that follows, if any.
+    WindowSession::Next finish() {
         recorder_.writer().close(loop_);
         if (runRecord_) runRecord_->sync();
         session_.close();
@@ -452,6 +461,7 @@ private:
     std::unique_ptr<RunRecord> runRecord_;  // this window's runs, kept in the runs folder
     EventStream* events_;                   // --events, or none
     double quitAfterMs_;
+    bool closeSent_ = false;
     bool running_ = true;
     bool pointerInside_ = true;
 };
@@ -470,20 +480,53 @@ void startGamepads(std::ostream& err) {
 
 }  // namespace
 
-int runWindow(const WindowOptions& options, std::ostream& err) {
+// What the window's game needs for as long as it runs, kept together so that a driver
+// outside this file (the desktop's loop below, the browser's frame callback) can hold it.
+struct WindowApp::Parts {
+    std::ostream& err;
+    WindowOptions options;
+    // The games after the first: they practise nothing (--practice chose the first game's start).
+    WindowOptions later;
+    ReplayRecorder recorder;
+    bool sdlStarted = false;
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    std::unique_ptr<WindowPresenter> presenter;
+    std::unique_ptr<EventStream> events;
+    // After "Back to the title", "New run" or "Leave practice": the --record file holds the
+    // game it was opened for; the games after it are kept in the runs folder alone.
+    std::unique_ptr<ReplayRecorder> runsOnly;
+    std::unique_ptr<WindowGame> game;
+    Parts(const WindowOptions& o, std::ostream& e) : err(e), options(o), later(o), recorder(o.recordPath) {
+        later.practice = 0;
+    }
+};
+
+WindowApp::WindowApp(const WindowOptions& options, std::ostream& err) : p_(std::make_unique<Parts>(options, err)) {
+    status_ = start();
+}
+
+WindowApp::~WindowApp() {
+    p_->game.reset();
+    p_->runsOnly.reset();
+    p_->window.reset();
+    if (p_->sdlStarted) SDL_Quit();
+}
+
+int WindowApp::start() {
+    Parts& p = *p_;
+    std::ostream& err = p.err;
     // A replay that cannot be written is known before any window opens.
-    ReplayRecorder recorder(options.recordPath);
-    if (recorder.failed()) {
-        err << "tumblecrag: cannot write the replay " << options.recordPath << ": " << recorder.problem() << "\n";
+    if (p.recorder.failed()) {
+        err << "tumblecrag: cannot write the replay " << p.options.recordPath << ": " << p.recorder.problem() << "\n";
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         err << "running the application failed: " << SDL_GetError() << "\n";
         return 1;
     }
+    p.sdlStarted = true;
     if (auto why = noDisplayReason()) {
         err << "running the application failed: " << *why << "\n";
-        SDL_Quit();
         return 1;
     }
     watchForSessionEnd();
@@ -491,66 +534,80 @@ int runWindow(const WindowOptions& options, std::ostream& err) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) err << "tumblecrag: no sound: " << SDL_GetError() << "\n";
     startGamepads(err);
 
-    int status = 0;
-    {
-        std::unique_ptr<SDL_Window, WindowDeleter> window(SDL_CreateWindow(
-            "tumblecrag", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
-        if (!window) {
-            err << "running the application failed: " << SDL_GetError() << "\n";
-            SDL_Quit();
-            return 1;
-        }
-        keepWithinLargestFrame(window.get());
-        if (SDL_Surface* icon = makeWindowIcon()) {
-            SDL_SetWindowIcon(window.get(), icon);
-            SDL_FreeSurface(icon);
-        }
-        std::string why;
-        std::unique_ptr<WindowPresenter> presenter = WindowPresenter::open(window.get(), why);
-        if (!presenter) {
-            err << "running the application failed: " << why << "\n";
-            window.reset();
-            SDL_Quit();
-            return 1;
-        }
-        // After the presenter, whose renderer may make the window anew for its drawing interface.
-        letWindowManagerPlace(window.get());
-        SDL_ShowWindow(window.get());
-
-        std::unique_ptr<EventStream> events;
-        if (!options.eventsPath.empty())
-            events = std::make_unique<EventStream>(options.eventsPath, [](std::string_view l) { std::cerr << l << '\n'; });
-        WindowSession::Next again = WindowSession::Next::None;
-        {
-            WindowGame game(window.get(), *presenter, options, recorder, events.get());
-            // The first line (the window's size) shows a file that takes nothing, such as a
-            // full disk.
-            if (recorder.failed()) {
-                err << "tumblecrag: cannot write the replay " << options.recordPath << ": " << recorder.problem() << "\n";
-                status = 2;
-            } else {
-                again = game.run();
-            }
-        }
-        // "Back to the title", "New run" or "Leave practice": a new game root in the same
-        // window, a new run in the runs folder. The --record file holds the game it was opened
-        // for; the games after it are kept in the runs folder alone, and practise nothing
-        // (--practice chose the first game's start).
-        WindowOptions later = options;
-        later.practice = 0;
-        while (again != WindowSession::Next::None) {
-            ReplayRecorder runsOnly("");
-            WindowGame game(window.get(), *presenter, later, runsOnly, events.get(), again);
-            again = game.run();
-        }
-        if (status == 0 && !recorder.finish()) {
-            err << "tumblecrag: the replay " << options.recordPath << " could not be written whole: " << recorder.problem()
-                << "\n";
-            status = 1;
-        }
+    p.window.reset(SDL_CreateWindow("tumblecrag", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
+    if (!p.window) {
+        err << "running the application failed: " << SDL_GetError() << "\n";
+        return 1;
     }
-    SDL_Quit();
-    return status;
+    keepWithinLargestFrame(p.window.get());
+    if (SDL_Surface* icon = makeWindowIcon()) {
+        SDL_SetWindowIcon(p.window.get(), icon);
+        SDL_FreeSurface(icon);
+    }
+    std::string why;
+    p.presenter = WindowPresenter::open(p.window.get(), why);
+    if (!p.presenter) {
+        err << "running the application failed: " << why << "\n";
+        return 1;
+    }
+    // After the presenter, whose renderer may make the window anew for its drawing interface.
+    letWindowManagerPlace(p.window.get());
+    SDL_ShowWindow(p.window.get());
+
+    if (!p.options.eventsPath.empty())
+        p.events = std::make_unique<EventStream>(p.options.eventsPath, [](std::string_view l) { std::cerr << l << '\n'; });
+    p.game = std::make_unique<WindowGame>(p.window.get(), *p.presenter, p.options, p.recorder, p.events.get());
+    // The first line (the window's size) shows a file that takes nothing, such as a full disk.
+    if (p.recorder.failed()) {
+        err << "tumblecrag: cannot write the replay " << p.options.recordPath << ": " << p.recorder.problem() << "\n";
+        p.game.reset();
+        return 2;
+    }
+    return 0;
+}
+
+WindowApp::Next WindowApp::pass() {
+    Parts& p = *p_;
+    if (!p.game) return Next::Done;
+    const Next next = p.game->pass();
+    if (next != Next::Done) return next;
+    const WindowSession::Next again = p.game->finish();
+    p.game.reset();
+    p.runsOnly.reset();
+    if (again == WindowSession::Next::None) return Next::Done;
+    // A new game root in the same window, a new run in the runs folder.
+    p.runsOnly = std::make_unique<ReplayRecorder>("");
+    p.game = std::make_unique<WindowGame>(p.window.get(), *p.presenter, p.later, *p.runsOnly, p.events.get(), again);
+    return Next::Pass;
+}
+
+long WindowApp::acceptedTicks() const { return p_->game ? p_->game->acceptedTicks() : 0; }
+
+void WindowApp::wait(Next next) {
+    if (p_->game) p_->game->wait(next);
+}
+
+int WindowApp::finish() {
+    Parts& p = *p_;
+    if (status_ != 0) return status_;
+    if (p.game) {
+        p.game->finish();
+        p.game.reset();
+    }
+    if (!p.recorder.finish()) {
+        p.err << "tumblecrag: the replay " << p.options.recordPath << " could not be written whole: " << p.recorder.problem()
+              << "\n";
+        status_ = 1;
+    }
+    return status_;
+}
+
+int runWindow(const WindowOptions& options, std::ostream& err) {
+    WindowApp app(options, err);
+    if (app.status() != 0) return app.status();
+    for (WindowApp::Next next = app.pass(); next != WindowApp::Next::Done; next = app.pass()) app.wait(next);
+    return app.finish();
 }
 
 }  // namespace tc

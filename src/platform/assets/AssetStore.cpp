@@ -1,5 +1,4 @@
 #include "platform/assets/AssetStore.h"
-#include "platform/assets/MemoryPages.h"
 
 #include <brotli/decode.h>
 
@@ -8,10 +7,7 @@
 #include <cstring>
 #include <span>
 
-// The packed store, linked in from the build's assembly stub (the bytes come straight from
-// the packer's output file, so no giant array passes through the compiler).
-extern "C" const unsigned char tumblecrag_asset_blob[];
-extern "C" const unsigned char tumblecrag_asset_blob_end[];
+#include "platform/assets/AssetBlob.h"
 
 namespace tc {
 namespace {
@@ -27,20 +23,20 @@ std::uint64_t readLE(const std::uint8_t* p, int bytes) {
     return v;
 }
 
-// The index is read once; the keys point into the embedded table itself.
-std::vector<Entry> buildIndex() {
+// One table's entries; the keys point into the table itself. A damaged table adds none.
+void addEntries(std::span<const std::uint8_t> blob, std::vector<Entry>& all) {
     std::vector<Entry> out;
-    const std::uint8_t* begin = tumblecrag_asset_blob;
-    const std::size_t size = std::size_t(tumblecrag_asset_blob_end - tumblecrag_asset_blob);
-    if (size < 12 || std::memcmp(begin, "TCASSET1", 8) != 0) return out;
+    const std::uint8_t* begin = blob.data();
+    const std::size_t size = blob.size();
+    if (size < 12 || std::memcmp(begin, "TCASSET1", 8) != 0) return;
     const std::uint32_t count = std::uint32_t(readLE(begin + 8, 4));
     std::size_t pos = 12;
     std::vector<std::pair<std::string_view, std::pair<std::uint64_t, std::uint64_t>>> raw;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (pos + 4 > size) return {};
+        if (pos + 4 > size) return;
         const std::size_t keyLength = std::size_t(readLE(begin + pos, 4));
         pos += 4;
-        if (pos + keyLength + 16 > size) return {};
+        if (pos + keyLength + 16 > size) return;
         std::string_view key(reinterpret_cast<const char*>(begin + pos), keyLength);
         pos += keyLength;
         raw.push_back({key, {readLE(begin + pos, 8), readLE(begin + pos + 8, 8)}});
@@ -48,15 +44,27 @@ std::vector<Entry> buildIndex() {
     }
     const std::size_t dataStart = pos;
     for (auto& [key, span] : raw) {
-        if (span.first + span.second > size - dataStart) return {};
+        if (span.first + span.second > size - dataStart) return;
         out.push_back({key, {begin + dataStart + span.first, std::size_t(span.second)}});
     }
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    all.insert(all.end(), out.begin(), out.end());
+}
+
+std::vector<Entry> buildIndex() {
+    std::vector<Entry> out;
+    for (std::span<const std::uint8_t> blob : assetBlobs()) addEntries(blob, out);
+    std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return out;
 }
 
+// The index is read once, and again when the store gains a table.
 const std::vector<Entry>& index() {
-    static const std::vector<Entry> entries = buildIndex();
+    static std::vector<Entry> entries = buildIndex();
+    static unsigned generation = assetBlobGeneration();
+    if (generation != assetBlobGeneration()) {
+        generation = assetBlobGeneration();
+        entries = buildIndex();
+    }
     return entries;
 }
 
@@ -124,17 +132,7 @@ std::size_t assetStoredSize(std::string_view key) {
 }
 
 const std::uint8_t* releaseStoredBytes(const std::uint8_t* begin, const std::uint8_t* end) {
-    // Only pages wholly inside the store: it is read-only data mapped from the executable and
-    // never written, so a page dropped here comes back with the very same bytes. Memory of any
-    // other kind would come back as zeros.
-    auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
-    const std::uintptr_t lo = std::max(at(begin), at(tumblecrag_asset_blob));
-    const std::uintptr_t hi = std::min(at(end), at(tumblecrag_asset_blob_end));
-    static const std::uintptr_t page = std::uintptr_t(memoryPageSize());
-    if (hi <= lo || page == 0 || (page & (page - 1)) != 0) return begin;
-    const std::uintptr_t first = (lo + page - 1) & ~(page - 1), last = hi & ~(page - 1);
-    if (last <= first || !dropReadOnlyPages(reinterpret_cast<void*>(first), last - first)) return begin;
-    return begin + (last - at(begin));
+    return releaseBlobPages(begin, end);
 }
 
 }  // namespace tc
