@@ -132,7 +132,9 @@ TEST(PanelReading, TheInputDisplayLightsWhatIsHeldAndReadsOverAnyGround) {
         RecordingCanvas c = windowLayer();
         drawInputDisplay(c, held, "Ghost", 40, kDesignHeight - 40);
         EXPECT_EQ(c.scale(), 1.0);  // the layer's scale as it was
-        for (const auto& [label, bit] : boxes) {
+        for (const auto& box : boxes) {
+            const char* const label = box.first;
+            const unsigned bit = box.second;
             const auto it = std::find_if(c.ops.begin(), c.ops.end(),
                                          [&](const DrawOp& op) { return op.kind == DrawOp::FillText && op.text == label; });
             ASSERT_NE(it, c.ops.end()) << label;
