@@ -2,8 +2,11 @@
 // overlays to follow (a file, or a FIFO another program reads). Each line is whole, flushed to
 // the system as it is written, and never waits: a reader that stops reading never stalls or
 // slows the game, its lines are dropped instead (said once). Lines:
-//   {"event":"start","tick":134,"from":"fresh"}              play began ("fresh" or "continue")
-//   {"event":"split","tick":375,"checkpoint":0,"ticks":354,"time":"0:05.90"}
+//   {"event":"start","tick":134,"from":"fresh","marks":"none"}   play began ("fresh" or
+//                                                            "continue"), with the marks known then
+//   {"event":"split","tick":375,"split":1,"checkpoint":0,"ticks":354,"time":"0:05.90"}
+//                                                            the split's place in the route (from 1)
+//                                                            and the checkpoint's index in the level
 //   {"event":"death","tick":900,"deaths":1}
 //   {"event":"load","tick":950,"from":"clipboard"}           a record loaded (marks the run)
 //   {"event":"pause","tick":1000} / {"event":"resume","tick":1000}   (the window's pause)

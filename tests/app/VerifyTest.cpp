@@ -280,6 +280,8 @@ TEST_F(Verify, TheEventsOfAWholeRunComeInOrderAndNoReaderStallsNothing) {
     std::regex_search(verified, m, std::regex("end sign: reached at tick ([0-9]+)"));
     const std::string endTick = m[1];
     EXPECT_EQ(lines.front().rfind("{\"event\":\"start\",", 0), 0u) << lines.front();
+    // The start carries the marks known then: none for a fresh start.
+    EXPECT_NE(lines.front().find(",\"marks\":\"none\"}"), std::string::npos) << lines.front();
     EXPECT_EQ(lines.back().rfind("{\"event\":\"reset\",", 0), 0u) << lines.back();
     const std::string& finish = lines[lines.size() - 2];
     EXPECT_EQ(finish.rfind("{\"event\":\"finish\",\"tick\":" + endTick + ",", 0), 0u) << finish;
@@ -292,6 +294,8 @@ TEST_F(Verify, TheEventsOfAWholeRunComeInOrderAndNoReaderStallsNothing) {
         last = std::stol(m[1]);
         if (l.find("\"event\":\"split\"") == std::string::npos) continue;
         ++splits;
+        // Its place in the route, as --verify numbers it, then its checkpoint in the level.
+        EXPECT_NE(l.find(",\"split\":" + std::to_string(splits) + ",\"checkpoint\":"), std::string::npos) << l;
         // The same split --verify prints: its checkpoint and its time.
         std::smatch sm;
         ASSERT_TRUE(std::regex_search(l, sm, std::regex("\"checkpoint\":([0-9]+),\"ticks\":([0-9]+),\"time\":\"([0-9:.]+)\"")));

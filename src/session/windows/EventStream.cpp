@@ -43,10 +43,12 @@ void EventStream::tick(const TickReport& r, const RunTimer& t, std::size_t split
     if (fd_ < 0) return;
     const std::string at = "\"tick\":" + std::to_string(r.tick());
     if (const auto s = r.started())
-        line("{\"event\":\"start\"," + at + ",\"from\":\"" + (*s == PlayStart::Continue ? "continue" : "fresh") + "\"}");
+        line("{\"event\":\"start\"," + at + ",\"from\":\"" + (*s == PlayStart::Continue ? "continue" : "fresh") +
+             "\",\"marks\":\"" + runMarksText(t.marks) + "\"}");
     if (r.loaded(RecordSource::Clipboard)) line("{\"event\":\"load\"," + at + ",\"from\":\"clipboard\"}");
     for (std::size_t i = splitsBefore; i < t.splits.size(); ++i)
-        line("{\"event\":\"split\"," + at + ",\"checkpoint\":" + std::to_string(t.splits[i].checkpoint) +
+        line("{\"event\":\"split\"," + at + ",\"split\":" + std::to_string(i + 1) +
+             ",\"checkpoint\":" + std::to_string(t.splits[i].checkpoint) +
              ",\"ticks\":" + std::to_string(t.splits[i].ticks) + ",\"time\":\"" + runTimeText(t.splits[i].ticks) + "\"}");
     for (int d = 0; d < r.deaths(); ++d) line("{\"event\":\"death\"," + at + ",\"deaths\":" + std::to_string(t.deaths) + "}");
     if (finished)
