@@ -258,8 +258,9 @@ TEST(Ghost, TheLiveRunIsTheSameWithItAndTheFrameShowsItOnlyWhenOn) {
         EXPECT_FALSE(off.ghostDrawn[i]);
         if (on.ghostDrawn[i]) {
             ++shown;
-            // The ghost's three pieces, drawn under the live figure.
-            if (on.ops[i] == off.ops[i] + 3) ++extraShapes;
+            // The ghost's three pieces and its two outlines (two arcs of twelve strokes and two
+            // sides each), drawn under the live figure.
+            if (on.ops[i] == off.ops[i] + 3 + 2 * 26) ++extraShapes;
         } else {
             EXPECT_EQ(on.ops[i], off.ops[i]) << "tick " << i + 1;
         }

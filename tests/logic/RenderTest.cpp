@@ -314,6 +314,64 @@ TEST(HazardEdges, ABrightBandInsideEveryVisibleLavaRowOnlyWhenAskedFor) {
         EXPECT_FALSE(op.kind == DrawOp::Rect && std::get<Color>(op.paint) == band) << "a band drawn with the option off";
 }
 
+// The ghost figure: its three body pieces meet on whole pixel lines (no row painted twice, so
+// no line across it), inside a closed two-tone outline (black outside, white inside) that
+// reads at 4.5:1 or more against any backdrop, at several window sizes, zooms and leans.
+TEST(GhostFigure, OnePieceBodyInsideATwoToneOutline) {
+    const Color black{0, 0, 0, 1}, white{255, 255, 255, 1};
+    struct Case {
+        double w, h, zoom, lean;
+    };
+    for (const Case c : {Case{800, 600, 1, 0}, Case{1920, 1080, 1, 7.3}, Case{1366, 768, 0.7, -12}, Case{800, 600, 1.3, 20}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " zoom " + std::to_string(c.zoom) + " lean " + std::to_string(c.lean));
+        Arena a;
+        a.w.host().size = WindowSize{c.w, c.h};
+        a.g.camera.zoom = c.zoom;
+        a.p.death = true;
+        a.w.loop().showGhost(GhostPose{-300.37, -420.61, c.lean});
+        a.w.ticks(1);
+        const auto& ops = a.w.layers.gameScreen.ops;
+        const double px = a.w.layers.gameScreen.scale();
+        std::vector<DrawOp> halves, rects, outer, inner;
+        for (const DrawOp& op : ops) {
+            if (op.kind == DrawOp::HalfDisc) halves.push_back(op);
+            if (op.kind == DrawOp::Segment && std::get<Color>(op.paint) == black) outer.push_back(op);
+            if (op.kind == DrawOp::Segment && std::get<Color>(op.paint) == white) inner.push_back(op);
+        }
+        ASSERT_GE(halves.size(), 2u);  // the ghost's two, drawn before the live figure's
+        for (const DrawOp& op : ops)
+            if (op.kind == DrawOp::Rect && std::holds_alternative<Color>(op.paint) &&
+                std::get<Color>(op.paint) == std::get<Color>(halves[0].paint))
+                rects.push_back(op);
+        ASSERT_EQ(rects.size(), 1u) << "the body's middle";
+        const DrawOp &top = halves[0], &bottom = halves[1], &mid = rects[0];
+        EXPECT_NEAR(top.y * px, std::round(top.y * px), 1e-6) << "the top joint on a pixel line";
+        EXPECT_NEAR(bottom.y * px, std::round(bottom.y * px), 1e-6) << "the bottom joint on a pixel line";
+        EXPECT_DOUBLE_EQ(mid.y, top.y);
+        EXPECT_DOUBLE_EQ(mid.y + mid.h, bottom.y);
+        EXPECT_DOUBLE_EQ(mid.w, 2 * top.w);
+        // Each outline a closed path all round the body, outside it.
+        for (const auto* ring : {&outer, &inner}) {
+            ASSERT_GE(ring->size(), 20u);
+            EXPECT_NEAR(ring->front().x, ring->back().x2, 1e-9);
+            EXPECT_NEAR(ring->front().y, ring->back().y2, 1e-9);
+            for (const DrawOp& s : *ring) {
+                const double cy = std::clamp(s.y, top.y, bottom.y);
+                EXPECT_GE(std::hypot(s.x - top.x, s.y - cy), top.w - 1e-9) << "outside the body";
+            }
+        }
+        const double outerR = std::hypot(outer[3].x - top.x, outer[3].y - std::clamp(outer[3].y, top.y, bottom.y));
+        const double innerR = std::hypot(inner[3].x - top.x, inner[3].y - std::clamp(inner[3].y, top.y, bottom.y));
+        EXPECT_GT(outerR, innerR) << "black outside white";
+        EXPECT_GE(outer[0].lineWidth * px, 2 - 1e-9) << "at least two pixels wide";
+    }
+    // Whatever lies behind: one of the two tones reads at 4.5:1 or more.
+    for (const Color behind : {Color{0, 0, 0, 1}, Color{255, 255, 255, 1}, Color{118, 118, 118, 1}, Color{95, 110, 125, 1},
+                               Color{167, 199, 216, 1}, Color{90, 90, 90, 1}, Color{128, 128, 128, 1}, Color{15, 15, 15, 1}})
+        EXPECT_GE(std::max(test::contrastRatio(black, behind), test::contrastRatio(white, behind)), 4.5)
+            << int(behind.r) << "," << int(behind.g) << "," << int(behind.b);
+}
+
 // The pause draws the panel again under its own: where the last frame left it, on the top
 // layer refitted to the window as it is now, and the slide does not move.
 TEST(SignPanel, DrawnAgainWhereItStandsWithoutMoving) {

@@ -247,12 +247,43 @@ void GameDisplayer::drawGhost() const {
     const double v = std::clamp(ghost->lean, -20.0, 20.0);
     const double x = camera.x - ghost->x, y = camera.y - ghost->y;
     const double w = 50 + v / 2, h = 100 - v;
-    const double topY = y - h / 2, bottomY = y + h / 2 - w / 2;
     Canvas& c = layers.gameScreen;
+    // The body's three pieces meet on whole pixel lines: translucent pieces that shared a
+    // pixel row would paint it twice, a line across the figure.
+    const double px = c.scale() > 0 ? c.scale() : 1;
+    auto onPixel = [px](double at) { return std::round(at * px) / px; };
+    const double topY = onPixel(y - h / 2), bottomY = onPixel(y + h / 2 - w / 2), r = w / 2;
+    // A two-tone outline, white inside black, each three pixels wide: against any backdrop one
+    // of the two reads at 4.58:1 or more, whatever lies behind the figure.
+    const double t = 3 / px;
+    auto outline = [&](double radius, double width) {
+        c.setLineWidth(width);
+        constexpr int kArc = 12;
+        constexpr double kPi = 3.14159265358979323846;
+        double lastX = x - radius, lastY = topY;
+        auto to = [&](double nx, double ny) {
+            c.strokeSegment(lastX, lastY, nx, ny);
+            lastX = nx, lastY = ny;
+        };
+        for (int k = 1; k <= kArc; ++k) {
+            const double a = kPi + kPi * k / kArc;  // over the top, left to right
+            to(x + radius * std::cos(a), topY + radius * std::sin(a));
+        }
+        to(x + radius, bottomY);
+        for (int k = 1; k <= kArc; ++k) {
+            const double a = kPi * k / kArc;  // under the bottom, right to left
+            to(x + radius * std::cos(a), bottomY + radius * std::sin(a));
+        }
+        to(x - radius, topY);
+    };
+    c.setStroke(kGhostOuter);
+    outline(r + 1.5 * t, t);
+    c.setStroke(kGhostInner);
+    outline(r + 0.5 * t - 0.25 / px, t + 0.5 / px);  // reaching a little under the body's edge
     c.setFill(backdropLuminanceAt(x, y, -ghost->x, -ghost->y) > kGhostShadeTurn ? kGhostOnLight : kGhostOnDark);
-    c.fillHalfDisc(x, topY, w / 2, true);
-    c.fillHalfDisc(x, bottomY, w / 2, false);
-    c.fillRect(x - w / 2, topY, w, h - w / 2);
+    c.fillHalfDisc(x, topY, r, true);
+    c.fillHalfDisc(x, bottomY, r, false);
+    c.fillRect(x - r, topY, w, bottomY - topY);
 }
 
 void GameDisplayer::drawHeld() const {

@@ -15,11 +15,14 @@ struct GhostPose {
 
 // The ghost's muted violet, translucent, in the shade that reads against the picture's
 // backdrop: dark over the light sky and panels, light over the dark underground. No one
-// colour keeps 4.5:1 against both (the live figure has its outline for that); the ghost has
-// no outline, so its shade follows the backdrop's luminance instead.
+// colour keeps 4.5:1 against both, so its shade follows the backdrop's luminance, and its
+// two-tone outline keeps the figure's shape readable against whatever lies behind it.
 inline constexpr Ink kGhostOnLight = "rgba(40, 25, 85, 0.85)";
 inline constexpr Ink kGhostOnDark = "rgba(215, 205, 240, 0.85)";
 // The backdrop luminance where both shades read alike (about 4.6:1 each way).
 inline constexpr double kGhostShadeTurn = 0.18;
+// Its outline: black outside, white inside.
+inline constexpr Ink kGhostOuter = "#000000";
+inline constexpr Ink kGhostInner = "#ffffff";
 
 }  // namespace tc
