@@ -120,7 +120,7 @@ echo "== a write killed midway"
 # the file must be one of them whole.
 probe="$(dirname "$exe")/game/write_probe.exe"
 for round in 1 2 3 4 5; do
-  wine "$probe" "Z:${work//\//\\}\\probe.txt" 2> "$work/probe.err" &
+  wine "$probe" "Z:$work/probe.txt" 2> "$work/probe.err" &
   p=$!
   sleep "$(( 1 + RANDOM % 2 )).$(( RANDOM % 10 ))"
   kill -9 "$p" 2>/dev/null || true

@@ -29,6 +29,15 @@ std::string randomLetters() {
     return s;
 }
 
+// The folder part of a path written with either separator ("C:\\Users\\..." from the command
+// line, "C:/Users/..." as the program makes them): the temporary file is made there.
+std::string folderOfEither(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) return ".";
+    if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
+    return path.substr(0, slash);
+}
+
 bool writeAll(HANDLE h, std::string_view text, DWORD& error) {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -69,7 +78,7 @@ bool makeFolders(const std::string& folder, std::string& problem) {
         problem = folder + " is not a folder";
         return false;
     }
-    const std::string parent = folderOf(folder);
+    const std::string parent = folderOfEither(folder);
     if (parent != folder && !makeFolders(parent, problem)) return false;
     if (!CreateDirectoryW(wide.c_str(), nullptr)) {
         const DWORD e = GetLastError();
@@ -83,7 +92,7 @@ bool makeFolders(const std::string& folder, std::string& problem) {
 FileWrite writeWholeFile(const std::string& path, std::string_view text) {
     const Landing at = landingOf(path);
     if (!at.problem.empty()) return {false, at.path + ": " + at.problem};
-    const std::string folder = folderOf(at.path);
+    const std::string folder = folderOfEither(at.path);
     std::string problem;
     if (!makeFolders(folder, problem)) return {false, problem};
     std::string temp;
@@ -149,7 +158,7 @@ bool renameFile(const std::string& from, const std::string& to) {
 bool removeFile(const std::string& path) { return DeleteFileW(widePath(path).c_str()); }
 
 int removeStaleTemporaries(const std::string& path) {
-    const std::string folder = folderOf(path), kept = baseName(path);
+    const std::string folder = folderOfEither(path), kept = baseName(path);
     int removed = 0;
     for (const std::string& name : namesIn(folder)) {
         const std::string stale = folder + "/" + name;
