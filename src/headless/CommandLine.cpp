@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "runmode/Replay.h"
+#include "session/Settings.h"
 
 namespace tc {
 namespace {
@@ -131,7 +132,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (c.settingsPath.empty()) throw std::invalid_argument("--settings needs a file name");
         } else if (a == "--board") {
             c.boardAddress = value();
-            if (c.boardAddress.rfind("http://", 0) != 0 && c.boardAddress.rfind("https://", 0) != 0)
+            if (!isBoardAddress(c.boardAddress))
                 throw std::invalid_argument("--board needs an address beginning http:// or https://");
         } else if (a == "--board-name") {
             c.boardName = value();

@@ -107,9 +107,11 @@ public:
         }
         if (events_) session_.streamTo(events_);
         // A board: the finish panel offers to send the run's file from the runs folder.
-        if (!options.boardAddress.empty() && runRecord_) {
+        const std::string& boardAddress =
+            options.boardAddress.empty() ? session_.settings().boardAddress : options.boardAddress;
+        if (!boardAddress.empty() && runRecord_) {
             if (const auto key = installKey(folderOf(session_.play().recordPath()))) {
-                board_ = std::make_unique<BoardClient>(options.boardAddress, options.boardName, *key);
+                board_ = std::make_unique<BoardClient>(boardAddress, options.boardName, *key);
                 session_.offerBoard([this] { submitToBoard(); });
                 session_.offerBoardGhost([this] { fetchBoardGhost(); });
             }

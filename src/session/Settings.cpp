@@ -61,6 +61,14 @@ const SettingEntry* settingEntry(std::string_view key) {
     return nullptr;
 }
 
+bool isBoardAddress(std::string_view url) {
+    const bool scheme = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    if (!scheme || url.size() > 2048) return false;
+    for (const char c : url)
+        if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7f) return false;
+    return true;
+}
+
 SettingsReading readSettings(std::string_view text, const LogLine& log) {
     SettingsReading r;
     int lineNo = 0;
@@ -90,6 +98,14 @@ SettingsReading readSettings(std::string_view text, const LogLine& log) {
             continue;
         }
         const std::string_view key = trim(line.substr(0, eq));
+        if (key == "board") {
+            const std::string_view url = trim(line.substr(eq + 1));
+            if (url.empty() || isBoardAddress(url))
+                r.settings.boardAddress = std::string(url);
+            else
+                bad(raw, "board is not an http:// or https:// address");
+            continue;
+        }
         const SettingEntry* e = settingEntry(key);
         if (!e) {
             bad(raw, "unknown key");
@@ -110,6 +126,7 @@ std::string settingsText(const Settings& s) {
         out += e.kind == SettingEntry::Percent ? std::to_string(s.*e.percent) : (s.*e.flag ? "on" : "off");
         out += '\n';
     }
+    if (!s.boardAddress.empty()) out += "board=" + s.boardAddress + '\n';
     return out + bindingsText(s.controls);
 }
 

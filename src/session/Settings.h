@@ -36,6 +36,10 @@ struct Settings {
     // The Controls page's bindings, kept in the file as "keys.ACTION=..." and "pad.ACTION=..."
     // lines for the actions that differ from the defaults.
     Bindings controls = Bindings::defaults();
+    // The address of a run board (http:// or https://) the finish panel may send a run to and
+    // the race page may fetch a ghost from; empty: none. Kept as a "board=" line, written only
+    // when set. --board on the command line takes its place for one run.
+    std::string boardAddress;
     bool operator==(const Settings&) const = default;
 };
 
@@ -73,6 +77,10 @@ struct SettingsReading {
 // entry's least value (0 for most) to 100;
 // switches "on" or "off".
 SettingsReading readSettings(std::string_view text, const LogLine& log);
+
+// A board address the game will speak to: http:// or https://, printable ASCII without
+// blanks, at most 2 KiB.
+bool isBoardAddress(std::string_view url);
 
 // The file's text: one line per option, in the table's order.
 std::string settingsText(const Settings& settings);

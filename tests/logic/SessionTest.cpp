@@ -316,6 +316,37 @@ TEST(SettingsText, GarbageLinesAreIgnoredOneLogLineEachAndTheRestStillRead) {
     EXPECT_FALSE(r.settings.fullscreen);
 }
 
+TEST(SettingsText, TheBoardAddressIsKeptOnlyWhenSetAndOnlyAsAnAddress) {
+    struct Case {
+        std::string line;
+        bool bad;
+        std::string kept;  // the address read, for a good line
+    };
+    const Case cases[] = {
+        {"board=http://127.0.0.1:8080", false, "http://127.0.0.1:8080"},
+        {"  board =  https://runs.example/  \r", false, "https://runs.example/"},
+        {"board=", false, ""},
+        {"board=ftp://runs.example", true, ""},
+        {"board=runs.example", true, ""},
+        {"board=http://runs.example/a b", true, ""},
+        {std::string("board=http://x\x01y"), true, ""},
+        {"board=http://" + std::string(3000, 'a'), true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 60));
+        const SettingsReading r = readSettings("music_volume=40\n" + c.line + "\n", {});
+        EXPECT_EQ(r.badLines, c.bad ? 1 : 0);
+        EXPECT_EQ(r.settings.boardAddress, c.kept);
+        EXPECT_EQ(r.settings.musicVolume, 40);  // the rest still read
+    }
+    // The defaults write no board line; a set address comes back as it went.
+    EXPECT_EQ(settingsText(Settings{}).find("board"), std::string::npos);
+    Settings s;
+    s.boardAddress = "http://127.0.0.1:9/";
+    s.ghost = true;
+    EXPECT_EQ(readSettings(settingsText(s), {}).settings, s);
+}
+
 TEST(SettingsFile, MissingMeansDefaultsAWriteIsAtomicAndAGarbledFileIsKeptAside) {
     const std::string folder = freshFolder();
     const std::string path = folder + "/cfg/settings.ini";
