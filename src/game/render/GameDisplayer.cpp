@@ -252,7 +252,7 @@ void GameDisplayer::drawGhost() const {
     // pixel row would paint it twice, a line across the figure.
     const double px = c.scale() > 0 ? c.scale() : 1;
     auto onPixel = [px](double at) { return std::round(at * px) / px; };
-    const double topY = onPixel(y - h / 2), bottomY = onPixel(y + h / 2 - w / 2), r = w / 2;
+    const double topY = onPixel(y - h / 2), bottomY = onPixel(y + h / 2 - w / 2), half = w / 2;
     // A two-tone outline, white inside black, each three pixels wide: against any backdrop one
     // of the two reads at 4.58:1 or more, whatever lies behind the figure.
     const double t = 3 / px;
@@ -277,13 +277,13 @@ void GameDisplayer::drawGhost() const {
         to(x - radius, topY);
     };
     c.setStroke(kGhostOuter);
-    outline(r + 1.5 * t, t);
+    outline(half + 1.5 * t, t);
     c.setStroke(kGhostInner);
-    outline(r + 0.5 * t - 0.25 / px, t + 0.5 / px);  // reaching a little under the body's edge
+    outline(half + 0.5 * t - 0.25 / px, t + 0.5 / px);  // reaching a little under the body's edge
     c.setFill(backdropLuminanceAt(x, y, -ghost->x, -ghost->y) > kGhostShadeTurn ? kGhostOnLight : kGhostOnDark);
-    c.fillHalfDisc(x, topY, r, true);
-    c.fillHalfDisc(x, bottomY, r, false);
-    c.fillRect(x - r, topY, w, bottomY - topY);
+    c.fillHalfDisc(x, topY, half, true);
+    c.fillHalfDisc(x, bottomY, half, false);
+    c.fillRect(x - half, topY, w, bottomY - topY);
 }
 
 void GameDisplayer::drawHeld() const {
