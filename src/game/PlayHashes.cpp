@@ -4,40 +4,18 @@
 #include "FrameLoop.h"
 #include "Game.h"
 #include "core/Hash64.h"
+#include "world/Level.h"
 
 namespace tc {
 namespace {
 
-void payload(Hash64& h, const Payload& p) {
-    h.count(int(p.kind()));
-    h.number(p.number());
-    h.text(p.text());
-}
-
-void row(Hash64& h, const Hitbox& r) {
-    h.number(r.x);
-    h.number(r.y);
-    h.number(r.width);
-    h.number(r.height);
-    h.flag(r.hidden);
-    payload(h, r.extraInfoI);
-    payload(h, r.extraInfoII);
-    payload(h, r.extraInfoIII);
-    payload(h, r.extraInfoIIII);
-}
-
-void rows(Hash64& h, const std::vector<Hitbox>& rs) {
-    h.count(std::int64_t(rs.size()));
-    for (const Hitbox& r : rs) row(h, r);
-}
-
 void mapSet(Hash64& h, const Map& m) {
-    rows(h, m.ground->hitboxes.all());
-    rows(h, m.lava->hitboxes.all());
-    rows(h, m.teleport->hitboxes.all());
-    rows(h, m.checkpoint->hitboxes.all());
-    rows(h, m.enabler->hitboxes.all());
-    rows(h, m.door->hitboxes.all());
+    hashRows(h, m.ground->hitboxes.all());
+    hashRows(h, m.lava->hitboxes.all());
+    hashRows(h, m.teleport->hitboxes.all());
+    hashRows(h, m.checkpoint->hitboxes.all());
+    hashRows(h, m.enabler->hitboxes.all());
+    hashRows(h, m.door->hitboxes.all());
 }
 
 // The body's tuning, shared by the player and the enemies.
@@ -149,7 +127,7 @@ void editorState(Hash64& h, const Edit& e) {
     for (double v : {e.x, e.y, e.currentX, e.currentY}) h.number(v);
     h.flag(e.anchored);
     h.flag(e.first);
-    rows(h, e.tempHitboxes);
+    hashRows(h, e.tempHitboxes);
     h.count(std::int64_t(e.hitNum));
     h.count(e.layer);
     h.count(e.layerOffset);

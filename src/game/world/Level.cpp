@@ -11,24 +11,10 @@ void payload(Hash64& h, const Payload& p) {
     h.text(p.text());
 }
 
-void rows(Hash64& h, const std::vector<Hitbox>& rs) {
-    h.count(std::int64_t(rs.size()));
-    for (const Hitbox& r : rs) {
-        h.number(r.x);
-        h.number(r.y);
-        h.number(r.width);
-        h.number(r.height);
-        h.flag(r.hidden);
-        payload(h, r.extraInfoI);
-        payload(h, r.extraInfoII);
-        payload(h, r.extraInfoIII);
-        payload(h, r.extraInfoIIII);
-    }
-}
 
 void mapSet(Hash64& h, const MapTables& m) {
     for (const LayerTable* t : {&m.ground, &m.lava, &m.teleport, &m.checkpoint, &m.enabler, &m.door})
-        rows(h, t->rows);
+        hashRows(h, t->rows);
 }
 
 void point(Hash64& h, const std::optional<StartPoint>& p) {
@@ -46,12 +32,27 @@ void backdrop(Hash64& h, const std::optional<Backdrop>& b) {
 
 }  // namespace
 
+void hashRows(Hash64& h, const std::vector<Hitbox>& rs) {
+    h.count(std::int64_t(rs.size()));
+    for (const Hitbox& r : rs) {
+        h.number(r.x);
+        h.number(r.y);
+        h.number(r.width);
+        h.number(r.height);
+        h.flag(r.hidden);
+        payload(h, r.extraInfoI);
+        payload(h, r.extraInfoII);
+        payload(h, r.extraInfoIII);
+        payload(h, r.extraInfoIIII);
+    }
+}
+
 std::uint64_t levelHash(const Level& level) {
     Hash64 h;
     mapSet(h, level.main);
     mapSet(h, level.shorts);
     // The scenery is only drawn, but the editor places its rows by the layers' lengths.
-    for (const LayerTable& t : level.scenery) rows(h, t.rows);
+    for (const LayerTable& t : level.scenery) hashRows(h, t.rows);
     h.count(std::int64_t(level.signs.size()));
     for (const SignPlace& s : level.signs) {
         h.number(s.x);

@@ -80,4 +80,9 @@ struct Level {
 // points and the backdrops. The colours and the key hints are only drawn, and are left out.
 std::uint64_t levelHash(const Level& level);
 
+class Hash64;
+// A table's rows into a hash: their count, then each row's box, hidden flag and payloads.
+// The level hash and the state hash (the editor's added rows) take rows this one way.
+void hashRows(Hash64& h, const std::vector<Hitbox>& rows);
+
 }  // namespace tc
