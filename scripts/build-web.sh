@@ -28,23 +28,14 @@ done
 
 # shellcheck source=scripts/lib/debian-source.sh
 source scripts/lib/debian-source.sh
+source scripts/lib/debian-packages.sh
 
 say() { echo "build-web: $*" >&2; }
 
 # --- Debian's packages ------------------------------------------------------------------
 bash scripts/install-deps.sh
 web_packages=(emscripten binaryen nodejs node-acorn ninja-build $(debian_source_tools))
-missing=()
-for p in "${web_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_debian_packages "${web_packages[@]}"
 
 # --- emscripten, offline ----------------------------------------------------------------
 # Debian's emscripten runs its JavaScript passes with the node modules Debian installs

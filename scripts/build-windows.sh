@@ -18,6 +18,7 @@ jobs="${jobs#-j}"
 [ -n "$jobs" ] || jobs="$(nproc)"
 # shellcheck source=lib/debian-source.sh
 source scripts/lib/debian-source.sh
+source scripts/lib/debian-packages.sh
 
 triple=x86_64-w64-mingw32
 out="$root/build-windows"
@@ -26,17 +27,7 @@ out="$root/build-windows"
 packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           cmake ninja-build pkg-config zip nsis icoutils wine wine64 xvfb xauth
           $(debian_source_tools))
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_debian_packages "${packages[@]}"
 # The native build's own dependencies (SDL2 for the asset tools, and so on).
 bash scripts/install-deps.sh
 

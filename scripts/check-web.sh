@@ -8,21 +8,12 @@
 #   bash scripts/check-web.sh NATIVE_BUILD [ARTEFACTS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/debian-packages.sh
 native="$1"
 artefacts="${2:-ci-artefacts/web}"
 
 packages=(chromium chromium-driver python3-selenium)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_debian_packages "${packages[@]}"
 
 start="$(date +%s)"
 bash scripts/build-web.sh

@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages that building, running and testing the game need.
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
+source "$(dirname "$0")/lib/debian-packages.sh"
 
 packages=(
   build-essential cmake pkg-config git
@@ -28,15 +29,4 @@ packages=(
   chromium chromium-driver python3-selenium
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-if [ "${#missing[@]}" -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+install_debian_packages "${packages[@]}"
